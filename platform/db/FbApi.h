@@ -1,0 +1,40 @@
+#pragma once
+
+// Internal glue over the Firebird OO API. Not for use outside platform/db.
+
+#include "platform/db/DbError.h"
+
+#include <firebird/Interface.h>
+
+#include <QString>
+
+#include <utility>
+
+namespace ld::db::fb {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+
+// Turns an engine status into a DbError that names the database.
+[[noreturn]] void raise(Firebird::IStatus* status, const QString& database,
+                        ErrorKind fallback = ErrorKind::Other);
+
+// Runs f(ThrowStatusWrapper&) and converts the engine's exception into DbError.
+template <class F>
+auto call(const QString& database, F&& f, ErrorKind fallback = ErrorKind::Other) {
+  Firebird::ThrowStatusWrapper status(master()->getStatus());
+  struct Disposer {
+    Firebird::ThrowStatusWrapper& s;
+    ~Disposer() { s.dispose(); }
+  } disposer{status};
+  try {
+    return f(status);
+  } catch (const Firebird::FbException& e) {
+    raise(e.getStatus(), database, fallback);
+  }
+}
+
+// Days between the engine's date origin (1858-11-17) and QDate's Julian day.
+constexpr qint64 kDateOffset = 2400001;
+
+} // namespace ld::db::fb

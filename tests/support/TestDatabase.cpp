@@ -1,0 +1,86 @@
+#include "tests/support/TestDatabase.h"
+
+#include "updater/DatabaseCreator.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace ld::test {
+
+namespace {
+
+QString templatePath() {
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  hash.addData(updater::programVersion().toUtf8());
+  for (const auto& f : updater::schemaFiles()) {
+    hash.addData(f.folder.toUtf8());
+    hash.addData(f.name.toUtf8());
+    hash.addData(f.text.toUtf8());
+  }
+  return TestDatabase::scratchFolder() + QStringLiteral("/template-") +
+         QString::fromLatin1(hash.result().toHex().left(16)) + QStringLiteral(".fdb");
+}
+
+QString ensureTemplate() {
+  static const QString path = [] {
+    const QString p = templatePath();
+    QLockFile lock(p + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) throw std::runtime_error("cannot lock the template database");
+    if (!QFile::exists(p)) {
+      const QString building = p + QStringLiteral(".building");
+      QFile::remove(building);
+      {
+        db::ConnectOptions o;
+        o.serverName = building;
+        auto c = updater::DatabaseCreator::create(o);
+        c->close();
+      }
+      if (!QFile::rename(building, p)) throw std::runtime_error("cannot place the template database");
+    }
+    return p;
+  }();
+  return path;
+}
+
+} // namespace
+
+QString TestDatabase::scratchFolder() {
+  const QString dir = QDir::tempPath() + QStringLiteral("/ld-tests");
+  QDir().mkpath(dir);
+  // The Firebird server of the multi-workstation tests runs as another user.
+  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                 QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                 QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+  return dir;
+}
+
+QString TestDatabase::scratchPath(const QString& suffix) {
+  return scratchFolder() + QLatin1Char('/') +
+         QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
+}
+
+TestDatabase::TestDatabase() {
+  const QString source = ensureTemplate();
+  m_path = scratchPath(QStringLiteral(".fdb"));
+  if (!QFile::copy(source, m_path)) throw std::runtime_error("cannot copy the template database");
+  QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadOther | QFileDevice::WriteOther);
+}
+
+TestDatabase::~TestDatabase() { QFile::remove(m_path); }
+
+db::ConnectOptions TestDatabase::options() const {
+  db::ConnectOptions o;
+  o.serverName = m_path;
+  return o;
+}
+
+std::unique_ptr<db::Connection> TestDatabase::connect() const { return db::Connection::open(options()); }
+
+} // namespace ld::test

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# install-tree.sh <build folder> <installation root>
+# Lays out an installation (bin/, Dll/, KeldaRovevozo/, Reports/) from a
+# build and creates the embedded demo client database when it has none.
+set -euo pipefail
+build=$1
+root=$2
+
+mkdir -p "$root/bin" "$root/Dll" "$root/KeldaRovevozo" "$root/Reports" "$root/Data"
+cmake --install "$build" --prefix "$root" >/dev/null
+# Our own shared libraries live beside the programs.
+cp -a "$build"/bin/*.so* "$root/bin/" 2>/dev/null || true
+# Libraries loaded by file name.
+if [ -d "$build/Dll" ]; then cp -a "$build"/Dll/. "$root/Dll/"; fi
+
+db="$root/Data/DEMO.FDB"
+if [ ! -f "$db" ]; then
+  "$root/bin/ldcreatedb" "$db"
+fi
+
+aliases="$root/KeldaRovevozo/Aliases.ini"
+if [ ! -f "$aliases" ]; then
+  umask 077
+  cat > "$aliases" <<INI
+[Davazedu]
+DRIVER=INTRBASE
+SERVER NAME=$db
+USER NAME=SYSDBA
+INI
+fi
+echo "Instalação em $root (banco de dados $db)"
