@@ -5,7 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "updater/DatabaseCreator.h"
+
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +34,16 @@ struct ScratchDatabase {
         "IT_DATA date, IT_VALOR numeric(15,3), IT_HISTORICO varchar(200))"));
     tx.commit();
   }
+  void clear() {
+    ld::db::TransactionGuard tx(*conn);
+    conn->executeImmediate(*tx, QStringLiteral("delete from BENCH_ITEM"));
+    tx.commit();
+    // Reading the table once lets the engine collect the deleted versions now.
+    ld::db::TransactionGuard sweep(*conn);
+    ld::db::Statement count(*conn, *sweep, QStringLiteral("select count(*) from BENCH_ITEM"));
+    count.execute(*sweep);
+    sweep.commit();
+  }
   ~ScratchDatabase() {
     conn->close();
     QFile::remove(path);
@@ -43,10 +53,8 @@ struct ScratchDatabase {
 };
 
 void BM_LayerInsert(benchmark::State& state) {
+  ScratchDatabase db;
   for (auto _ : state) {
-    state.PauseTiming();
-    ScratchDatabase db;
-    state.ResumeTiming();
     ld::db::TransactionGuard tx(*db.conn);
     ld::db::Statement ins(*db.conn, *tx, QStringLiteral(
         "insert into BENCH_ITEM (ID_EMPRESA, ID_ITEM, ID_PLANO, IT_DATA, IT_VALOR, IT_HISTORICO) "
@@ -64,15 +72,15 @@ void BM_LayerInsert(benchmark::State& state) {
     }
     tx.commit();
     state.PauseTiming();
+    db.clear();
+    state.ResumeTiming();
   }
   state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_EngineLoop(benchmark::State& state) {
+  ScratchDatabase db;
   for (auto _ : state) {
-    state.PauseTiming();
-    ScratchDatabase db;
-    state.ResumeTiming();
     ld::db::TransactionGuard tx(*db.conn);
     db.conn->executeImmediate(*tx, QStringLiteral(
         "execute block as declare i integer = 0; begin "
@@ -83,6 +91,8 @@ void BM_EngineLoop(benchmark::State& state) {
         "i = i + 1; end end").arg(kRows));
     tx.commit();
     state.PauseTiming();
+    db.clear();
+    state.ResumeTiming();
   }
   state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
