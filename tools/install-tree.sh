@@ -15,7 +15,7 @@ if [ -d "$build/Dll" ]; then cp -a "$build"/Dll/. "$root/Dll/"; fi
 
 db="$root/Data/DEMO.FDB"
 if [ ! -f "$db" ]; then
-  "$root/bin/ldcreatedb" "$db"
+  "$root/bin/ldcreatedb" --demo "$db" # supervisor password: $LD_DEMO_PASSWORD, else generated and printed
 fi
 
 aliases="$root/KeldaRovevozo/Aliases.ini"
@@ -27,5 +27,10 @@ DRIVER=INTRBASE
 SERVER NAME=$db
 USER NAME=SYSDBA
 INI
+fi
+config="$root/KeldaRovevozo/Davazedu.ini"
+if [ ! -f "$config" ]; then
+  # The configuration file may hold the database administrator's password.
+  (umask 077; printf '[Davazedu]\nServerName=Davazedu\n' > "$config")
 fi
 echo "Instalação em $root (banco de dados $db)"
