@@ -27,6 +27,16 @@ TsysDataModules::~TsysDataModules() {
     closeMainConnection();
   } catch (...) {
   }
+  try {
+    closeDirectConnection();
+  } catch (...) {
+  }
+  for (auto& module : m_modules) {
+    try {
+      if (module) module->close();
+    } catch (...) {
+    }
+  }
 }
 
 db::Connection& TsysDataModules::VantorServer() const {
@@ -118,6 +128,21 @@ QString TsysDataModules::GetHelpText(int tag) {
     if (started) RollbackTransaction();
     throw;
   }
+}
+
+ScopedTransaction::~ScopedTransaction() {
+  if (m_started && !m_done) {
+    try {
+      m_modules.RollbackTransaction();
+    } catch (...) {
+      // Leaving after a failure: the original error is the one that matters.
+    }
+  }
+}
+
+void ScopedTransaction::commit() {
+  if (m_started && !m_done) m_modules.CommitTransaction();
+  m_done = true;
 }
 
 TsysDataModules& sysDataModules() {

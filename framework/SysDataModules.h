@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ConnectDatabase.h"
+#include "platform/Aliases.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/Value.h"
@@ -7,8 +9,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ld::fw {
@@ -35,8 +39,10 @@ public:
 enum AuditOperation { opInsert = 0, opDelete = 1, opUpdate = 2 };
 
 // The main data module: owner of the main connection (`VantorServer`) and
-// its one transaction, the transaction helpers, the audit-log writer and the
-// help-text reader. The connection and alias logic build on it.
+// its one transaction, the second direct connection to the same database
+// (`VantConection`), the sibling modules' connections, the transaction
+// helpers, the audit-log writer and the help-text reader. The login and the
+// rights (framework/Login.h, framework/Rights.h) work through it.
 class TsysDataModules {
 public:
   explicit TsysDataModules(TsysControl& control);
@@ -73,15 +79,76 @@ public:
 
   QString GetHelpText(int tag);
 
+  // --- Connections (ConnectDatabase.cpp) ------------------------------------
+  // Opens the main and the direct connection to the client's database, by
+  // the alias that the session's settings name: normal (ServerName), a
+  // choice among the aliases (MultiAlias) or a client code that prefixes
+  // the alias (MultiAliasWeb). Updates ServerName, HostName, HostPath,
+  // DatabasePath, Reports and ClientCode as the mode says. A failure is
+  // shown through the message helpers and then ends the program: throws
+  // EProgramEnd carrying the text shown.
+  void ConnectDatabase(const ConnectPrompts& prompts = {});
+  // Opens one sibling module's database (ModuleKind); the payroll one asks
+  // for its alias through prompts.selectAlias. On failure shows "Erro na
+  // conexão com o ..." and returns false; a payroll choice closed without a
+  // selection returns false without a message.
+  bool ConnectModuleDatabase(int kind, const ConnectPrompts& prompts = {});
+  // The module's connection when it is open, else nullptr.
+  db::Connection* moduleConnection(int kind) const;
+  // The payroll alias last chosen (empty before the first choice).
+  const QString& lastPayrollAlias() const { return m_lastPayrollAlias; }
+
+  // The "SERVER NAME" of an alias; empty when the alias or the parameter
+  // does not exist.
+  QString GetAliasServerName(const QString& alias);
+  // The alias file ("Aliases.ini" beside the configuration file), read on
+  // first use.
+  const Aliases& aliases();
+  void setAliases(Aliases aliases);
+
+  // The direct connection and its default transaction (not started).
+  // Throw when the connection is not open.
+  db::Connection& VantConection() const;
+  db::Transaction& VantorTransaction() const;
+
   // The workstation clock; tests may replace it.
   void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
   QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
 
 private:
+  void closeDirectConnection();
+
   TsysControl& m_control;
   std::unique_ptr<db::Connection> m_main;
   std::unique_ptr<db::Transaction> m_transaction;
+  std::unique_ptr<db::Connection> m_direct;
+  std::unique_ptr<db::Transaction> m_directTransaction;
+  std::array<std::unique_ptr<db::Connection>, kModuleKindCount> m_modules;
+  std::optional<Aliases> m_aliases;
+  QString m_lastPayrollAlias;
   std::function<QDateTime()> m_clock;
+};
+
+// Start-if-none for one scope: starts the main connection's transaction when
+// none is open; commit() commits it and leaving the scope without commit()
+// rolls it back, both only when this scope started it (an outer transaction
+// is left to its owner).
+class ScopedTransaction {
+public:
+  explicit ScopedTransaction(TsysDataModules& modules)
+      : m_modules(modules), m_started(modules.StartTransaction()) {}
+  ~ScopedTransaction();
+  ScopedTransaction(const ScopedTransaction&) = delete;
+  ScopedTransaction& operator=(const ScopedTransaction&) = delete;
+
+  bool started() const { return m_started; }
+  db::Transaction& transaction() const { return m_modules.transaction(); }
+  void commit();
+
+private:
+  TsysDataModules& m_modules;
+  bool m_started;
+  bool m_done = false;
 };
 
 // The process-wide data module (shared by the program and the libraries it

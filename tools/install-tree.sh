@@ -10,8 +10,9 @@ mkdir -p "$root/bin" "$root/Dll" "$root/KeldaRovevozo" "$root/Reports" "$root/Da
 cmake --install "$build" --prefix "$root" >/dev/null
 # Our own shared libraries live beside the programs.
 cp -a "$build"/bin/*.so* "$root/bin/" 2>/dev/null || true
-# Libraries loaded by file name.
-if [ -d "$build/Dll" ]; then cp -a "$build"/Dll/. "$root/Dll/"; fi
+# Libraries loaded by file name (those with install rules are in place
+# already; this only adds any that lack one).
+if [ -d "$build/Dll" ]; then cp -an "$build"/Dll/. "$root/Dll/"; fi
 
 db="$root/Data/DEMO.FDB"
 if [ ! -f "$db" ]; then

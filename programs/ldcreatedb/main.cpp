@@ -1,6 +1,13 @@
-// ldcreatedb <database> [user password]: creates a new client database with
-// the schema of this version. A database that already exists is left alone.
+// ldcreatedb [--demo] <database> [user password]: creates a new client
+// database with the schema of this version. A database that already exists
+// is left alone.
+//
+// With --demo the database also receives the demonstration data: a
+// supervisor, a company and its head office. The supervisor's password is
+// taken from the environment variable LD_DEMO_PASSWORD, or generated and
+// printed when that is not set.
 
+#include "masterdata/DemoData.h"
 #include "platform/db/DbError.h"
 #include "updater/DatabaseCreator.h"
 
@@ -8,28 +15,77 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kPasswordVariable = "LD_DEMO_PASSWORD";
+
+int usage() {
+  std::fprintf(stderr, "uso: ldcreatedb [--demo] <banco de dados> [usuario senha]\n");
+  return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.size() != 2 && args.size() != 4) {
-    std::fprintf(stderr, "uso: ldcreatedb <banco de dados> [usuario senha]\n");
-    return 2;
-  }
+  QStringList args = app.arguments().mid(1);
+  const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
+  if (args.size() != 1 && args.size() != 3) return usage();
   ld::db::ConnectOptions o;
-  o.serverName = args[1];
-  if (args.size() == 4) {
-    o.user = args[2];
-    o.password = args[3];
+  o.serverName = args[0];
+  if (args.size() == 3) {
+    o.user = args[1];
+    o.password = args[2];
   }
+
+  QString password;
+  bool generated = false;
+  if (demo) {
+    password = qEnvironmentVariable(kPasswordVariable);
+    if (password.isEmpty()) {
+      password = ld::masterdata::generateDemoPassword();
+      generated = true;
+    } else if (!ld::masterdata::isUsableDemoPassword(password)) {
+      std::fprintf(stderr, "%s: a senha deve ter de 1 a 10 caracteres.\n", kPasswordVariable);
+      return 2;
+    }
+  }
+
   try {
     auto c = ld::updater::DatabaseCreator::create(o);
+    if (demo) {
+      try {
+        ld::masterdata::createDemoData(*c, password);
+      } catch (...) {
+        // A database without its demonstration data would be kept
+        // forever by the set-up: remove it so that the next run
+        // creates it whole.
+        try {
+          c->dropDatabase();
+        } catch (...) {
+        }
+        throw;
+      }
+    }
     c->close();
   } catch (const ld::db::DbError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
   std::printf("Banco de dados criado: %s (versão %s)\n", qPrintable(o.serverName),
               qPrintable(ld::updater::programVersion()));
+  if (demo) {
+    if (generated)
+      std::printf("Usuário de demonstração: %s  senha: %s\n", ld::masterdata::kDemoSupervisorLogin,
+                  qPrintable(password));
+    else
+      std::printf("Usuário de demonstração: %s  senha: a de %s\n", ld::masterdata::kDemoSupervisorLogin,
+                  kPasswordVariable);
+  }
   return 0;
 }
