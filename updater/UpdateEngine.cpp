@@ -130,6 +130,13 @@ UpdateOutcome UpdateEngine::run() {
     readVersion();
 
     const std::vector<PlannedItem> items = plan();
+    // An item whose statements this program does not carry yet must not be
+    // recorded as applied: the database would claim a schema it lacks.
+    for (const PlannedItem& item : items)
+      if (m_versions.pendingVersions().contains(item.item->Version))
+        throw RunStopped{QStringLiteral("O script da versão %1 não está disponível nesta versão do "
+                                        "programa; o banco de dados (versão %2) não foi alterado.")
+                             .arg(item.item->Version, DatabaseVersion.isEmpty() ? QStringLiteral("?") : DatabaseVersion)};
     m_itemsToRun = static_cast<int>(items.size());
     m_view.setProgress(0, m_itemsToRun);
     if (!items.empty()) UpdateProgress::ensureTable(*m_connection);

@@ -126,18 +126,21 @@ TEST_F(RenovoSchemaTest, EmptyDatabaseIsBuiltAtTheProgramVersion) {
 
 // The written update scripts build their objects exactly as the subsystems'
 // SQL builds them in a new database. (Objects whose scripts are not written
-// yet are not compared.)
+// yet are left out of the run and not compared.)
 TEST_F(RenovoSchemaTest, UpgradedObjectsMatchANewDatabase) {
   newDatabase(true);
-  UpdateEngine engine(view, TSysUpdateVersion::builtIn(), install.options());
+  TSysUpdateVersion written = TSysUpdateVersion::builtIn();
+  const QStringList pending = written.pendingVersions();
+  std::erase_if(written.Querys, [&](const TQueryItem& item) { return pending.contains(item.Version); });
+  UpdateEngine engine(view, written, install.options());
   EXPECT_EQ(engine.RunUpdate(), UpdateOutcome::Updated);
   EXPECT_TRUE(view.questions.isEmpty());
   EXPECT_TRUE(presenter.calls().empty());
-  EXPECT_EQ(view.progressMaximum, 128);
+  EXPECT_EQ(view.progressMaximum, static_cast<int>(written.Querys.size()));
 
   auto c = connect();
   EXPECT_EQ(test::versionRows(*c), 1);
-  EXPECT_EQ(test::storedVersion(*c), programVersion());
+  EXPECT_EQ(test::storedVersion(*c), written.Querys.back().Version);
 
   test::TestDatabase reference;
   auto r = reference.connect();

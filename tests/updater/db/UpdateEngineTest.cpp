@@ -171,6 +171,23 @@ TEST_F(UpdateEngineTest, DatabaseAtTheProgramVersionIsLeftAlone) {
   EXPECT_TRUE(presenter.calls().empty());
 }
 
+TEST_F(UpdateEngineTest, ItemsWithoutTheirScriptsAreNotRecordedAsApplied) {
+  test::TestDatabase database;
+  {
+    auto c = database.connect();
+    setVersion(*c, QStringLiteral("2.0.3.9"), QDate(2020, 1, 2));
+  }
+  install.setAlias(QStringLiteral("Davazedu"), database.path());
+
+  EXPECT_EQ(run(TSysUpdateVersion::builtIn()), UpdateOutcome::Failed);
+
+  auto c = database.connect();
+  EXPECT_EQ(storedVersion(*c), QStringLiteral("2.0.3.9"));
+  EXPECT_EQ(storedDate(*c), QDate(2020, 1, 2));
+  ASSERT_EQ(presenter.calls().size(), 1u);
+  EXPECT_TRUE(presenter.last().text.startsWith(QStringLiteral("Não foi possível atualizar banco de dados. ")));
+}
+
 TEST_F(UpdateEngineTest, VersionsCompareAsNumbers) {
   ScratchDatabase database;
   {
