@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   qt6-base-dev
-  xvfb xauth fonts-liberation
+  xvfb xauth fonts-liberation poppler-utils
 )
 
 missing=()
