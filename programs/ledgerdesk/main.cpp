@@ -1,50 +1,165 @@
-// Ledgerdesk: opens the client database of the configured alias and shows
-// its schema version.
+// Ledgerdesk: the accounting program. The start-up runs in a fixed order
+// (configuration, dialog library, splash and connection, version check, main
+// window); the main window's first activation logs the user in and asks for
+// the company and the period.
 
-#include "platform/IniFile.h"
-#include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Statement.h"
-#include "platform/db/Transaction.h"
+#include "framework/Login.h"
+#include "framework/LoginProperties.h"
+#include "framework/Messages.h"
+#include "framework/ProgramEnd.h"
+#include "framework/SelecaoEmpresa.h"
+#include "framework/Startup.h"
+#include "framework/StartupSecurityLibrary.h"
+#include "framework/SysControl.h"
+#include "framework/SysDataModules.h"
+#include "framework/VersionCheck.h"
+#include "framework/ui/QtMessagePresenter.h"
+#include "framework/ui/SelecaoEmpresaDialog.h"
+#include "framework/ui/SobreVersionDialog.h"
+#include "framework/ui/StartupMainWindow.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLabel>
-#include <QMessageBox>
+#include <QDialog>
+#include <QInputDialog>
+#include <QListWidget>
 #include <QVBoxLayout>
-#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace ld;
+using namespace ld::fw;
+
+// While the splash is up it stays above every other window: a message box or
+// a prompt of the start-up takes it away first.
+class SplashAwarePresenter : public MessagePresenter {
+public:
+  SplashAwarePresenter(MessagePresenter& inner, SecurityLibrary& library)
+      : m_inner(inner), m_library(library) {}
+  MessageAnswer present(const MessageRequest& request) override {
+    removeSplash(m_library);
+    return m_inner.present(request);
+  }
+  static void removeSplash(SecurityLibrary& library) {
+    try {
+      library.RemoveSplash();
+    } catch (...) {
+    }
+  }
+
+private:
+  MessagePresenter& m_inner;
+  SecurityLibrary& m_library;
+};
+
+// The prompts of the connection: the alias list and the client code.
+ConnectPrompts connectPrompts(SecurityLibrary& library) {
+  ConnectPrompts prompts;
+  prompts.selectAlias = [&library](const QStringList& aliases,
+                                   const QString& current) -> std::optional<QString> {
+    SplashAwarePresenter::removeSplash(library);
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("sysDlgSelectAlias"));
+    dialog.setWindowTitle(connect_texts::SelectAliasCaption);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("listAliasBDE"));
+    list->addItems(aliases);
+    const int index = static_cast<int>(aliases.indexOf(current));
+    if (index >= 0) list->setCurrentRow(index);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    dialog.resize(360, 260);
+    dialog.exec(); // Enter, a double-click or the title bar's close button
+    if (!list->currentItem() || !list->currentItem()->isSelected()) return std::nullopt;
+    return list->currentItem()->text();
+  };
+  prompts.askClientCode = [&library](const QString& caption,
+                                     const QString& prompt) -> std::optional<QString> {
+    SplashAwarePresenter::removeSplash(library);
+    bool ok = false;
+    const QString code = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, QString(), &ok);
+    if (!ok) return std::nullopt;
+    return code;
+  };
+  return prompts;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  app.setApplicationName(QStringLiteral("Ledgerdesk"));
+  QApplication::setApplicationName(QStringLiteral("Ledgerdesk"));
 
-  // The installation root is the parent of the current directory.
-  const QString root = QDir::current().absoluteFilePath(QStringLiteral(".."));
-  ld::IniFile aliases;
-  aliases.load(root + QStringLiteral("/KeldaRovevozo/Aliases.ini"));
-  ld::db::ConnectOptions o;
-  o.serverName = aliases.value(QStringLiteral("Davazedu"), QStringLiteral("SERVER NAME"), QString());
-  o.user = aliases.value(QStringLiteral("Davazedu"), QStringLiteral("USER NAME"), QStringLiteral("SYSDBA"));
-  o.password = qEnvironmentVariable("LD_DBA_PASSWORD");
+  // Wardlock comes from the installation this executable belongs to.
+  SecurityLibrary library;
+  QtMessagePresenter qtPresenter;
+  SplashAwarePresenter presenter(qtPresenter, library);
+  ScopedMessagePresenter installPresenter(presenter);
 
-  QString version;
-  try {
-    auto c = ld::db::Connection::open(o);
-    ld::db::TransactionGuard tx(*c);
-    ld::db::Statement q(*c, *tx, QStringLiteral("select VERSAO from VTNVersionDB"));
-    q.execute(*tx);
-    version = q.hasRow() ? q.value(0).toString() : QString();
-  } catch (const ld::db::DbError& e) {
-    QMessageBox::critical(nullptr, QStringLiteral("Erro"), e.message());
-    return 1;
+  std::unique_ptr<StartupMainWindow> window;
+  StartupSteps steps = securityLibrarySteps(library);
+  steps.loadConfig = [](TsysControl& control) { control.LoadConfig(); };
+  steps.createDataModules = [](TsysControl& control) { return std::make_unique<TsysDataModules>(control); };
+  steps.connectDatabase = [&library](TsysDataModules& modules) {
+    modules.ConnectDatabase(connectPrompts(library));
+    return true;
+  };
+  steps.compareVersions = [](TsysDataModules& modules) {
+    return CheckDatabaseVersion(modules, ProgramVersion());
+  };
+  steps.showVersionDialog = [](const QString& databaseVersion, const QString& programVersion) {
+    TfrmSobreVersion dialog(databaseVersion, programVersion);
+    dialog.exec();
+  };
+  steps.setApplicationTitle = [](const QString& title) { QGuiApplication::setApplicationDisplayName(title); };
+  steps.createMainWindow = [&] {
+    TsysControl& control = sysControl();
+    TsysDataModules& modules = sysDataModules();
+    ShellSteps shell;
+    shell.removeSplash = [&library] { SplashAwarePresenter::removeSplash(library); };
+    shell.loadSecurityLibrary = [&library, &control] { library.LoadSecurityLibrary(control.Security); };
+    shell.freeSecurityLibrary = [&library] { library.FreeSecurityLibrary(); };
+    shell.login = [&] {
+      return Login(modules, [&](const LoginPrompt& prompt) -> std::optional<LoginEntry> {
+        // Each login binds the library again when it was freed.
+        library.LoadSecurityLibrary(control.Security);
+        LoginEntry entry{prompt.login, QString()};
+        if (!library.GetPasswordDlg(window.get(), entry.login, entry.password, prompt.loginMax,
+                                    prompt.passwordMax, &modules))
+          return std::nullopt;
+        return entry;
+      });
+    };
+    shell.selectCompany = [&] { return SelectCompany(window.get(), modules, control); };
+    shell.branchCaption = [&control] { return SelecaoEmpresa::FormatBranchCaption(control); };
+    shell.companyChanged = [&modules] { LoadSessionProperties(modules); };
+    shell.displayAbout = [&library, &control] { library.DisplayAbout(control.SystemName, control.Version); };
+    shell.saveSettings = [&control] {
+      control.SaveToIni();
+      control.setWriteBackOnDestroy(false); // written once, here
+    };
+    window = std::make_unique<StartupMainWindow>(control, std::move(shell));
+    window->show();
+  };
+
+  int exitCode = 0;
+  {
+    Startup startup(std::move(steps));
+    if (startup.run() == Startup::Outcome::Running) {
+      try {
+        exitCode = app.exec();
+      } catch (const EProgramEnd& e) {
+        exitCode = e.exitCode();
+      }
+    } else {
+      exitCode = startup.exitCode();
+    }
+    // Every window goes before the data module and the session object.
+    window.reset();
   }
-
-  QWidget window;
-  window.setWindowTitle(QStringLiteral("KeldaContábil"));
-  auto* layout = new QVBoxLayout(&window);
-  layout->addWidget(new QLabel(QStringLiteral("Banco de dados: %1").arg(o.serverName)));
-  layout->addWidget(new QLabel(QStringLiteral("Versão do banco de dados: %1").arg(version)));
-  window.resize(520, 120);
-  window.show();
-  return app.exec();
+  library.FreeSecurityLibrary();
+  return exitCode;
 }

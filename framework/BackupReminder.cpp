@@ -1,0 +1,14 @@
+#include "framework/BackupReminder.h"
+
+#include "framework/SysControl.h"
+
+namespace ld::fw {
+
+bool RunBackupReminder(TsysControl& control, const MakerContacts& contacts,
+                       const BackupReminderPresenter& present) {
+  if (!control.AlertaBackup || !present) return false;
+  control.AlertaBackup = !present(contacts);
+  return true;
+}
+
+} // namespace ld::fw

@@ -1,0 +1,45 @@
+SET TERM ^ ;
+
+-- The companies a user may open: those with at least one branch the user (or,
+-- without a row of the user's own, the user's group) may browse. ID_FILIAL is
+-- the first such branch, the head office first, then by branch code.
+CREATE OR ALTER PROCEDURE SP_LIST_EMP_ACESSO (
+  PID_USUARIO INTEGER)
+RETURNS (
+  ID_EMPRESA   INTEGER,
+  ID_FILIAL    INTEGER,
+  EM_NOMERAZAO VARCHAR(150),
+  EM_FANTASIA  VARCHAR(60))
+AS
+  DECLARE VARIABLE VID_FILIAL INTEGER;
+  DECLARE VARIABLE VBROWSE CHAR(1);
+BEGIN
+  FOR SELECT E.ID_EMPRESA, E.EM_NOMERAZAO, E.EM_FANTASIA
+        FROM EMPRESA E
+       ORDER BY E.ID_EMPRESA
+        INTO :ID_EMPRESA, :EM_NOMERAZAO, :EM_FANTASIA
+  DO
+  BEGIN
+    ID_FILIAL = NULL;
+    FOR SELECT F.ID_FILIAL
+          FROM FILIAL F
+         WHERE F.ID_EMPRESA = :ID_EMPRESA
+         ORDER BY CASE WHEN F.FL_MATRIZ = 'S' THEN 0 ELSE 1 END, F.ID_FILIAL
+          INTO :VID_FILIAL
+    DO
+    BEGIN
+      VBROWSE = NULL;
+      EXECUTE PROCEDURE SP_LOCATE_ACESSO_EMP (:ID_EMPRESA, :VID_FILIAL, :PID_USUARIO)
+        RETURNING_VALUES :VBROWSE;
+      IF (VBROWSE = 'S') THEN
+      BEGIN
+        ID_FILIAL = VID_FILIAL;
+        LEAVE;
+      END
+    END
+    IF (ID_FILIAL IS NOT NULL) THEN
+      SUSPEND;
+  END
+END^
+
+SET TERM ; ^
