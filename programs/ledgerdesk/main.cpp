@@ -16,7 +16,7 @@
 #include "framework/ui/QtMessagePresenter.h"
 #include "framework/ui/SelecaoEmpresaDialog.h"
 #include "framework/ui/SobreVersionDialog.h"
-#include "framework/ui/StartupMainWindow.h"
+#include "framework/ui/FmRovevozo.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   SplashAwarePresenter presenter(qtPresenter, library);
   ScopedMessagePresenter installPresenter(presenter);
 
-  std::unique_ptr<StartupMainWindow> window;
+  std::unique_ptr<TFmRovevozo> window;
   StartupSteps steps = securityLibrarySteps(library);
   steps.loadConfig = [](TsysControl& control) { control.LoadConfig(); };
   steps.createDataModules = [](TsysControl& control) { return std::make_unique<TsysDataModules>(control); };
@@ -115,35 +115,7 @@ int main(int argc, char** argv) {
     dialog.exec();
   };
   steps.setApplicationTitle = [](const QString& title) { QGuiApplication::setApplicationDisplayName(title); };
-  steps.createMainWindow = [&] {
-    TsysControl& control = sysControl();
-    TsysDataModules& modules = sysDataModules();
-    ShellSteps shell;
-    shell.removeSplash = [&library] { SplashAwarePresenter::removeSplash(library); };
-    shell.loadSecurityLibrary = [&library, &control] { library.LoadSecurityLibrary(control.Security); };
-    shell.freeSecurityLibrary = [&library] { library.FreeSecurityLibrary(); };
-    shell.login = [&] {
-      return Login(modules, [&](const LoginPrompt& prompt) -> std::optional<LoginEntry> {
-        // Each login binds the library again when it was freed.
-        library.LoadSecurityLibrary(control.Security);
-        LoginEntry entry{prompt.login, QString()};
-        if (!library.GetPasswordDlg(window.get(), entry.login, entry.password, prompt.loginMax,
-                                    prompt.passwordMax, &modules))
-          return std::nullopt;
-        return entry;
-      });
-    };
-    shell.selectCompany = [&] { return SelectCompany(window.get(), modules, control); };
-    shell.branchCaption = [&control] { return SelecaoEmpresa::FormatBranchCaption(control); };
-    shell.companyChanged = [&modules] { LoadSessionProperties(modules); };
-    shell.displayAbout = [&library, &control] { library.DisplayAbout(control.SystemName, control.Version); };
-    shell.saveSettings = [&control] {
-      control.SaveToIni();
-      control.setWriteBackOnDestroy(false); // written once, here
-    };
-    window = std::make_unique<StartupMainWindow>(control, std::move(shell));
-    window->show();
-  };
+  steps.createMainWindow = [&] { window = createMainWindow(library); };
 
   int exitCode = 0;
   {
