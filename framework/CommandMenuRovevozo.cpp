@@ -1,5 +1,6 @@
 #include "framework/CommandMenuRovevozo.h"
 
+#include "framework/AuditLogQueryAccess.h"
 #include "framework/CommandTableRovevozo.h"
 #include "framework/MenuSecurity.h"
 
@@ -136,7 +137,7 @@ void buildUtilitarios(MenuItem &root, const MainMenuActions &actions)
     bound(*selecoes, actions.selecionarEmpresa, "mnuSelecionarEmpresa");
     util->addSeparator(QStringLiteral("mnuUtilitariosSep1"));
     bound(*util, actions.exportImport, "mnuExportImport");
-    plain(*util, QStringLiteral("Log do sistema"), n::logSistema);
+    group(*util, QStringLiteral("Log do sistema"), kLogSistemaRight, n::logSistema);
     plain(*util, QStringLiteral("Desfazer Lançamentos Importados"), n::desfazerImport);
     util->addSeparator(QStringLiteral("mnuUtilitariosSep2"));
     plain(*util, QStringLiteral("Correção e Depreciação"), n::depreciacao);

@@ -3,14 +3,17 @@
 // Tdef_sysMain: construction of the window, its action list, base menu,
 // toolbars, status bar and the shell flow behind the first activation.
 
+#include "framework/HtmlHelp.h"
 #include "framework/SysControl.h"
 #include "framework/ui/MainWindowMenus.h"
 #include "framework/ui/SidePanel.h"
+#include "framework/ui/SiteWindow.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -76,6 +79,12 @@ Tdef_sysMain::Tdef_sysMain(MainWindowServices services, QWidget *parent)
 
     createActions();
     LoadBitmaps();
+
+    m_help = std::make_unique<THtmlHelp>();
+    m_help->setChmFile(THtmlHelp::applicationHelpFile());
+    m_help->Loaded();
+    auto *helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, [] { THtmlHelp::ApplicationHelp(HelpCommand::Contents); });
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_sidePanel = new SidePanel(m_splitter);
@@ -171,7 +180,12 @@ void Tdef_sysMain::createActions()
         else
             notAvailable(QStringLiteral("Verificar atualização"));
     });
-    m_actVantorDirect->setHandler([this](MenuAction &) { notAvailable(QStringLiteral("Vantor Direct...")); });
+    m_actVantorDirect->setHandler([this](MenuAction &) {
+        TVantorDirect *site = NewVantorDirect(this);
+        site->setAttribute(Qt::WA_DeleteOnClose);
+        dockScreen(site);
+        site->show();
+    });
     auto toggle = [this](MenuAction &action, QToolBar *toolbar) {
         action.setChecked(!action.isChecked());
         toolbar->setVisible(action.isChecked());

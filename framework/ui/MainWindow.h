@@ -26,6 +26,8 @@ class QToolBar;
 
 namespace ld::fw {
 
+class THtmlHelp;
+
 class MenuBinder;
 class SidePanel;
 class TOutlookTreeView;
@@ -177,6 +179,7 @@ private:
     QList<QLabel *> m_statusPanels;
     QTimer *m_sleepTimer = nullptr;
     std::unique_ptr<ShellFlow> m_shell;
+    std::unique_ptr<THtmlHelp> m_help; // F1 opens the program's help pages
 
     MenuAction *m_actUsuarios = nullptr;
     MenuAction *m_actLoginLogout = nullptr;
