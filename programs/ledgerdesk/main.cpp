@@ -17,6 +17,7 @@
 #include "framework/ui/SelecaoEmpresaDialog.h"
 #include "framework/ui/SobreVersionDialog.h"
 #include "framework/ui/FmRovevozo.h"
+#include "masterdata/ui/MasterdataScreens.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -92,6 +93,7 @@ ConnectPrompts connectPrompts(SecurityLibrary& library) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ledgerdesk"));
+  ld::masterdata::RegisterMasterdataScreens();
 
   // Wardlock comes from the installation this executable belongs to.
   SecurityLibrary library;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "framework/RecordEditor.h"
+
+// The cost-centre register: the company's cost centres (CENTRO_CUSTO), new
+// ones numbered by SP_INSERT_CUSTO. Cost centre 1 belongs to every company
+// and cannot be deleted, nor can one that accounts of the chart are linked to.
+namespace ld::masterdata {
+
+class CentroCustoEditor : public fw::RecordEditor {
+  Q_OBJECT
+
+public:
+  static constexpr int kDefaultCostCentre = 1;
+
+  CentroCustoEditor(fw::TsysDataModules& modules, fw::TsysControl& session, MessagePresenter& presenter,
+                    QObject* parent = nullptr);
+
+  // The links of a cost centre of the working company to accounts of the
+  // chart (0 while the chart's link table does not exist).
+  qint64 CountChartLinks(qint64 costCentre);
+
+protected:
+  void DeleteRecordInDatabase() override;
+};
+
+} // namespace ld::masterdata
