@@ -20,6 +20,8 @@ namespace {
 constexpr int kRows = 100000;
 double g_layerRate = 0;
 double g_engineRate = 0;
+double g_layerCpuRate = 0;
+double g_engineCpuRate = 0;
 
 struct ScratchDatabase {
   ScratchDatabase() {
@@ -105,8 +107,14 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
       const double rate = double(kRows) / (r.GetAdjustedRealTime() / 1000.0);
-      if (r.benchmark_name().find("Layer") != std::string::npos) g_layerRate = rate;
-      else g_engineRate = rate;
+      const double cpuRate = double(kRows) / (r.GetAdjustedCPUTime() / 1000.0);
+      if (r.benchmark_name().find("Layer") != std::string::npos) {
+        g_layerRate = rate;
+        g_layerCpuRate = cpuRate;
+      } else {
+        g_engineRate = rate;
+        g_engineCpuRate = cpuRate;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -121,6 +129,12 @@ int main(int argc, char** argv) {
   if (g_layerRate > 0 && g_engineRate > 0)
     std::printf("\nplatform/db: %.0f rows/s; engine loop: %.0f rows/s; ratio (engine/layer): %.2f (target <= 2.00)\n",
                 g_layerRate, g_engineRate, g_engineRate / g_layerRate);
+  // Page writes of the engine (forced writes are on, as for real books) make
+  // wall time depend on the disk; the processor time of this thread compares
+  // the two paths without that noise.
+  if (g_layerCpuRate > 0 && g_engineCpuRate > 0)
+    std::printf("by processor time: platform/db %.0f rows/s; engine loop %.0f rows/s; ratio %.2f\n",
+                g_layerCpuRate, g_engineCpuRate, g_engineCpuRate / g_layerCpuRate);
   benchmark::Shutdown();
   return 0;
 }

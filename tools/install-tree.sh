@@ -32,6 +32,6 @@ fi
 config="$root/KeldaRovevozo/Davazedu.ini"
 if [ ! -f "$config" ]; then
   # The configuration file may hold the database administrator's password.
-  (umask 077; printf '[Davazedu]\nServerName=Davazedu\n' > "$config")
+  (umask 077; printf '[Davazedu]\nServerName=Davazedu\nReports=%s/Reports/\n' "$root" > "$config")
 fi
 echo "Instalação em $root (banco de dados $db)"

@@ -16,6 +16,14 @@ Firebird::IUtil* util() {
   return u;
 }
 
+Firebird::IStatus* threadStatus() {
+  thread_local struct Holder {
+    Firebird::IStatus* status = master()->getStatus();
+    ~Holder() { status->dispose(); }
+  } holder;
+  return holder.status;
+}
+
 void raise(Firebird::IStatus* status, const QString& database, ErrorKind fallback) {
   char buffer[2048];
   util()->formatStatus(buffer, sizeof buffer, status);

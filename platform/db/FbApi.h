@@ -20,13 +20,14 @@ Firebird::IUtil* util();
                         ErrorKind fallback = ErrorKind::Other);
 
 // Runs f(ThrowStatusWrapper&) and converts the engine's exception into DbError.
+// One status object per thread, cleared before each call: every statement
+// run goes through here, so it is not allocated anew each time.
+Firebird::IStatus* threadStatus();
+
 template <class F>
 auto call(const QString& database, F&& f, ErrorKind fallback = ErrorKind::Other) {
-  Firebird::ThrowStatusWrapper status(master()->getStatus());
-  struct Disposer {
-    Firebird::ThrowStatusWrapper& s;
-    ~Disposer() { s.dispose(); }
-  } disposer{status};
+  Firebird::ThrowStatusWrapper status(threadStatus());
+  status.init();
   try {
     return f(status);
   } catch (const Firebird::FbException& e) {

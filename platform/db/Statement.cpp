@@ -63,6 +63,7 @@ Statement::Statement(Connection& connection, Transaction& prepareIn, const QStri
       p.charset = m_inMeta->getCharSet(&st, i);
       p.offset = m_inMeta->getOffset(&st, i);
       p.nullOffset = m_inMeta->getNullOffset(&st, i);
+      if (!p.name.isEmpty()) m_paramIndex[p.name].append(static_cast<int>(i));
     }
 
     const unsigned outCount = m_outMeta->getCount(&st);
@@ -106,14 +107,11 @@ Statement::~Statement() {
 void Statement::fail(const QString& text) const { throw DbError(text, m_connection.serverName()); }
 
 void Statement::setParam(const QString& name, const Value& value) {
-  bool found = false;
-  for (size_t i = 0; i < m_params.size(); ++i) {
-    if (m_params[i].name.compare(name, Qt::CaseInsensitive) == 0) {
-      m_values[i] = value;
-      found = true;
-    }
-  }
-  if (!found) fail(QStringLiteral("Parâmetro [%1] não existe na instrução.").arg(name));
+  // Names are kept in upper case; most callers already write them so.
+  auto it = m_paramIndex.constFind(name);
+  if (it == m_paramIndex.cend()) it = m_paramIndex.constFind(name.toUpper());
+  if (it == m_paramIndex.cend()) fail(QStringLiteral("Parâmetro [%1] não existe na instrução.").arg(name));
+  for (int i : *it) m_values[static_cast<size_t>(i)] = value;
 }
 
 void Statement::setParam(int index, const Value& value) {
@@ -125,11 +123,7 @@ void Statement::clearParams() {
   for (auto& v : m_values) v = Value();
 }
 
-bool Statement::hasParam(const QString& name) const {
-  for (const auto& p : m_params)
-    if (p.name.compare(name, Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
+bool Statement::hasParam(const QString& name) const { return m_paramIndex.contains(name.toUpper()); }
 
 QStringList Statement::paramNames() const {
   QStringList out;

@@ -3,6 +3,8 @@
 #include "platform/db/Row.h"
 #include "platform/db/Value.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -91,6 +93,7 @@ private:
   std::vector<unsigned char> m_inBuffer;
   std::vector<unsigned char> m_outBuffer;
   std::vector<Param> m_params;
+  QHash<QString, QList<int>> m_paramIndex; // upper-case name -> positions
   std::vector<Value> m_values;
   std::vector<Column> m_columns;
   std::shared_ptr<QStringList> m_columnNames;

@@ -3,6 +3,7 @@
 // window); the main window's first activation logs the user in and asks for
 // the company and the period.
 
+#include "books/ui/BooksScreens.h"
 #include "framework/Login.h"
 #include "framework/LoginProperties.h"
 #include "framework/Messages.h"
@@ -93,6 +94,7 @@ ConnectPrompts connectPrompts(SecurityLibrary& library) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ledgerdesk"));
+  ld::books::registerScreens();
   ld::masterdata::RegisterMasterdataScreens();
 
   // Wardlock comes from the installation this executable belongs to.

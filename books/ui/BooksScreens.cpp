@@ -1,0 +1,13 @@
+#include "books/ui/BooksScreens.h"
+
+#include "books/ui/RepCentroCusto.h"
+#include "framework/ui/FormFactory.h"
+
+namespace ld::books {
+
+void registerScreens() {
+  fw::RegisterScreenClass(QStringLiteral("TRepCentroCusto"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TRepCentroCusto; });
+}
+
+} // namespace ld::books

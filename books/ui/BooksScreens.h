@@ -1,0 +1,9 @@
+#pragma once
+
+// The screens of the books and balance reports, registered by the class
+// names the command table gives them. The program calls this once at start-up.
+namespace ld::books {
+
+void registerScreens();
+
+} // namespace ld::books
