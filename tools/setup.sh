@@ -11,6 +11,11 @@ packages=(
   xvfb xauth fonts-liberation poppler-utils
 )
 
+# The tests also open the report files with LibreOffice, as a user would.
+if [ "${1:-}" = "--test" ]; then
+  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
