@@ -2,6 +2,7 @@
 
 #include "framework/Messages.h"
 #include "framework/SysControl.h"
+#include "framework/ui/DialogParts.h"
 #include "framework/ui/ShellLink.h"
 
 #include <QApplication>
@@ -102,9 +103,7 @@ TCheckForm::TCheckForm(TsysControl& control, UpdateCheckSettings settings, QWidg
   heading->setFont(headingFont);
   layout->addWidget(heading);
 
-  auto* line = new QFrame(this);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
+  auto* line = sunkenLine(this);
   layout->addWidget(line);
 
   const QString stepTexts[4] = {

@@ -3,6 +3,7 @@
 #include "framework/FormDialogo.h"
 #include "framework/Messages.h"
 #include "framework/SysControl.h"
+#include "framework/ui/DialogParts.h"
 
 #include <QBoxLayout>
 #include <QFileDialog>
@@ -15,31 +16,6 @@
 
 namespace ld::fw {
 
-namespace {
-
-// The dialog's header: a horizontal gradient under the title.
-class GradientShape : public QWidget {
-public:
-  using QWidget::QWidget;
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    QLinearGradient g(rect().topLeft(), rect().topRight());
-    g.setColorAt(0, QColor(0, 51, 128));
-    g.setColorAt(1, QColor(166, 202, 240));
-    p.fillRect(rect(), g);
-  }
-};
-
-QFrame* bevel(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
-
-} // namespace
 
 TFilenameEdit::TFilenameEdit(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
@@ -78,11 +54,11 @@ TsysFormDialogo::TsysFormDialogo(QWidget* parent)
   header->addWidget(def_labComentario);
   header->addWidget(def_labDescComentario);
   layout->addWidget(def_Shape);
-  layout->addWidget(bevel(this));
+  layout->addWidget(sunkenLine(this));
 
   m_client = new QWidget(this);
   layout->addWidget(m_client, 1);
-  layout->addWidget(bevel(this));
+  layout->addWidget(sunkenLine(this));
 
   m_buttons = new QWidget(this);
   auto* buttons = new QHBoxLayout(m_buttons);

@@ -1,6 +1,7 @@
 #include "framework/ui/SelecaoEmpresaDialog.h"
 
 #include "framework/Messages.h"
+#include "framework/ui/DialogParts.h"
 #include "platform/db/DbError.h"
 
 #include <QComboBox>
@@ -146,9 +147,7 @@ TsysDlgSelecaoEmpresa::TsysDlgSelecaoEmpresa(SelecaoEmpresa& selection, QWidget*
   period->setColumnStretch(0, 2);
   period->setColumnStretch(1, 1);
 
-  auto* line = new QFrame(this);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
+  auto* line = sunkenLine(this);
 
   m_ok = new QPushButton(QStringLiteral("&Ok"), this);
   m_ok->setObjectName(QStringLiteral("btnOk"));

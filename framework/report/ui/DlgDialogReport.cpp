@@ -3,6 +3,7 @@
 #include "framework/HtmlHelp.h"
 #include "framework/Messages.h"
 #include "framework/report/ReportFormEditor.h"
+#include "framework/ui/DialogParts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,28 +23,6 @@
 namespace ld::fw {
 
 namespace {
-
-// The header's horizontal gradient under the title.
-class GradientShape : public QWidget {
-public:
-  using QWidget::QWidget;
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    QLinearGradient g(rect().topLeft(), rect().topRight());
-    g.setColorAt(0, QColor(0, 51, 128));
-    g.setColorAt(1, QColor(166, 202, 240));
-    p.fillRect(rect(), g);
-  }
-};
-
-QFrame* bevel(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
 
 // The same nineteen images as the record-maintenance form, in its order.
 const QList<QStyle::StandardPixmap>& imagePixmaps() {
@@ -109,11 +88,11 @@ TDlgDialogReport::TDlgDialogReport(QWidget* parent) : QWidget(parent) {
   header->addWidget(def_labComentario);
   header->addWidget(def_labDescComentario);
   layout->addWidget(def_Shape);
-  layout->addWidget(bevel(this));
+  layout->addWidget(sunkenLine(this));
 
   buildToolbar();
   layout->addWidget(def_Toolbar3);
-  layout->addWidget(bevel(this));
+  layout->addWidget(sunkenLine(this));
 
   m_client = new QWidget(this);
   m_client->setObjectName(QStringLiteral("clientArea"));
