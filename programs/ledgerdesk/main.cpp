@@ -18,6 +18,7 @@
 #include "framework/ui/SelecaoEmpresaDialog.h"
 #include "framework/ui/SobreVersionDialog.h"
 #include "framework/ui/FmRovevozo.h"
+#include "masterdata/ui/CadastroScreens.h"
 #include "masterdata/ui/MasterdataScreens.h"
 
 #include <QApplication>
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Ledgerdesk"));
   ld::books::registerScreens();
   ld::masterdata::RegisterMasterdataScreens();
+  ld::masterdata::RegisterCadastroScreens();
 
   // Wardlock comes from the installation this executable belongs to.
   SecurityLibrary library;

@@ -1,0 +1,278 @@
+#include "masterdata/CadFilial.h"
+
+#include "framework/Documents.h"
+
+namespace ld::masterdata {
+
+using namespace ld::fw;
+
+namespace {
+
+QString digitsOf(const QString& text) {
+  QString out;
+  for (QChar c : text)
+    if (c.isDigit()) out += c;
+  return out;
+}
+
+} // namespace
+
+FilialEditor::FilialEditor(EmpresaEditor& company, MessagePresenter& presenter, QObject* parent)
+    : QObject(parent), m_company(company), m_presenter(presenter) {
+  connect(&branches(), &TDataSet::stateChanged, this, &FilialEditor::changed);
+  connect(&branches(), &TDataSet::recordsChanged, this, &FilialEditor::changed);
+  connect(&branches(), &TDataSet::currentChanged, this, &FilialEditor::changed);
+}
+
+FilialActions FilialEditor::actions() const {
+  FilialActions a;
+  const bool browse = branches().state() == TDataSetState::Browse;
+  const bool editing = branches().isEditing();
+  a.novo = browse;
+  a.excluir = browse && branches().recordCount() > 0;
+  a.setas = browse && branches().recordCount() > 0;
+  a.gravar = editing;
+  a.cancelar = editing;
+  return a;
+}
+
+bool FilialEditor::run(const std::function<void()>& work) {
+  QString text;
+  try {
+    work();
+    emit changed();
+    return true;
+  } catch (const EAbort&) {
+    emit changed();
+    return false;
+  } catch (const db::DbError& e) {
+    text = e.message();
+  } catch (const std::exception& e) {
+    text = QString::fromUtf8(e.what());
+  }
+  ShowErrorMessage(m_presenter, text);
+  emit changed();
+  return false;
+}
+
+bool FilialEditor::actNovo() {
+  if (!actions().novo) return false;
+  return run([this] { branches().append(); });
+}
+
+QString FilialEditor::registrationError(const QString& branchNumber, const QString& responsibleNumber) {
+  const QString number = branchNumber.trimmed();
+  if (!number.isEmpty()) {
+    if (number.size() == 11 && !IsValidCPF(digitsOf(number))) return filial_texts::BadCpf;
+    if (number.size() == 14 && !IsValidCNPJ(digitsOf(number))) return filial_texts::BadCnpj;
+    return QString();
+  }
+  const QString responsible = responsibleNumber.trimmed();
+  if (!responsible.isEmpty() && !IsValidCPF(digitsOf(responsible))) return filial_texts::BadResponsibleCpf;
+  return QString();
+}
+
+bool FilialEditor::actGravar() {
+  if (!actions().gravar) return false;
+  return run([this] {
+    SqlQuery& q = branches();
+    if (q.fieldByName(QStringLiteral("FL_NOME")).asString().trimmed().isEmpty()) {
+      ShowErrorMessage(m_presenter, filial_texts::NameRequired);
+      throw EAbort();
+    }
+    const QString error = registrationError(q.fieldByName(QStringLiteral("FL_CGC")).asString(),
+                                            q.fieldByName(QStringLiteral("FL_RESPONSAVEL_CPF")).asString());
+    if (!error.isEmpty()) {
+      ShowErrorMessage(m_presenter, error);
+      throw EAbort();
+    }
+    const bool inserted = q.state() == TDataSetState::Insert;
+    q.post();
+    if (inserted) q.append();
+  });
+}
+
+bool FilialEditor::actExcluir() {
+  if (!actions().excluir) return false;
+  return run([this] {
+    if (!ConfirmYesNo(m_presenter, filial_texts::DeleteQuestion)) throw EAbort();
+    if (branches().recordCount() > 0) branches().deleteRecord();
+  });
+}
+
+void FilialEditor::actCancelar() {
+  if (branches().isEditing()) run([this] { branches().cancel(); });
+}
+
+void FilialEditor::actFechar() {
+  actCancelar();
+}
+
+bool FilialEditor::actSetaAcima() {
+  if (!actions().setas) return false;
+  return run([this] { branches().prior(); });
+}
+
+bool FilialEditor::actSetaAbaixo() {
+  if (!actions().setas) return false;
+  return run([this] { branches().next(); });
+}
+
+db::Value FilialEditor::value(const QString& field) const {
+  const TField* f = branches().findField(field);
+  return f ? f->value() : db::Value();
+}
+
+void FilialEditor::setValue(const QString& field, const db::Value& value) {
+  SqlQuery& q = branches();
+  if (!q.isEditing()) {
+    if (q.recordCount() == 0)
+      q.append();
+    else
+      q.edit();
+  }
+  q.fieldByName(field).setValue(value);
+}
+
+// --- Commercial registry -----------------------------------------------------------------------
+
+void FilialEditor::registryNumberLeft() {
+  if (!branches().isEditing()) return;
+  const QString number = value(QStringLiteral("FL_NUMERO_JUCEB")).toString().trimmed();
+  setValue(QStringLiteral("FL_NIRE"), number.isEmpty() ? db::Value() : db::Value(number.left(11)));
+}
+
+void FilialEditor::registryKindChanged() {
+  if (!branches().isEditing()) return;
+  const QString kind = value(QStringLiteral("FL_CART_JUCEB")).toString().trimmed();
+  if (kind == QLatin1String("C")) {
+    setValue(QStringLiteral("FL_IND_NIRE"), QStringLiteral("0"));
+    setValue(QStringLiteral("FL_DT_ARQUIVAMENTO"), db::Value());
+  } else if (kind == QLatin1String("J")) {
+    setValue(QStringLiteral("FL_IND_NIRE"), QStringLiteral("1"));
+    registryNumberLeft();
+    setValue(QStringLiteral("FL_DT_ARQUIVAMENTO"), value(QStringLiteral("FL_DT_JUCEB")));
+  }
+}
+
+void FilialEditor::registryDateChanged() {
+  if (!branches().isEditing()) return;
+  const QString kind = value(QStringLiteral("FL_CART_JUCEB")).toString().trimmed();
+  if (kind == QLatin1String("J") || kind == QLatin1String("O"))
+    setValue(QStringLiteral("FL_DT_ARQUIVAMENTO"), value(QStringLiteral("FL_DT_JUCEB")));
+}
+
+// --- Value lists ----------------------------------------------------------------------------------
+
+QList<ValueChoice> FilialEditor::funcaoChoices() {
+  return {
+      {QStringLiteral("Diretor"), QStringLiteral("203")},
+      {QStringLiteral("Conselheiro de Administração"), QStringLiteral("204")},
+      {QStringLiteral("Administrador"), QStringLiteral("205")},
+      {QStringLiteral("Administrador de Grupo"), QStringLiteral("206")},
+      {QStringLiteral("Administrador de Sociedade Filiada"), QStringLiteral("207")},
+      {QStringLiteral("Administrador Judicial - Pessoa Física"), QStringLiteral("220")},
+      {QStringLiteral("Administrador Judicial - Pessoa Jurídica - Profissional Responsável"),
+       QStringLiteral("222")},
+      {QStringLiteral("Administrador Judicial/Gestor"), QStringLiteral("223")},
+      {QStringLiteral("Gestor Judicial"), QStringLiteral("226")},
+      {QStringLiteral("Procurador"), QStringLiteral("309")},
+      {QStringLiteral("Inventariante"), QStringLiteral("312")},
+      {QStringLiteral("Liquidante"), QStringLiteral("313")},
+      {QStringLiteral("Interventor"), QStringLiteral("315")},
+      {QStringLiteral("Empresário"), QStringLiteral("801")},
+      {QStringLiteral("Contador/Rovevozoista"), QStringLiteral("900")},
+      {QStringLiteral("Contador Responsável Pelo Termo de Verificação Para Fins de Substituição da ECD"),
+       QStringLiteral("910")},
+      {QStringLiteral(
+           "Auditor Independente Responsável Pelo Termo de Verificação para Fins de Subistituição da ECD"),
+       QStringLiteral("920")},
+      {QStringLiteral("Signatário da ECD com e-CNPJ ou e-PJ"), QStringLiteral("001")},
+      {QStringLiteral("Outros"), QStringLiteral("999")}};
+}
+
+QList<ValueChoice> FilialEditor::entidadeChoices() {
+  QList<ValueChoice> out{
+      {QStringLiteral("Banco Central"), QStringLiteral("01")},
+      {QStringLiteral("Superintendência de Seguros Privados - Susep"), QStringLiteral("02")},
+      {QStringLiteral("Comissão de Valores Mobiliários - CVM"), QStringLiteral("03")},
+      {QStringLiteral("Agência Nacional de Transportes Terrestres - ANTT"), QStringLiteral("04")}};
+  const std::pair<const char*, const char*> states[] = {{"Acre", "AC"},
+                                                        {"Alagoas", "AL"},
+                                                        {"Amapá", "AP"},
+                                                        {"Amazonas", "AM"},
+                                                        {"Bahia", "BA"},
+                                                        {"Ceará", "CE"},
+                                                        {"Distrito Federal", "DF"},
+                                                        {"Espírito Santo", "ES"},
+                                                        {"Goiás", "GO"},
+                                                        {"Maranhão", "MA"},
+                                                        {"Mato Grosso", "MT"},
+                                                        {"Mato Grosso do Sul", "MS"},
+                                                        {"Minas Gerais", "MG"},
+                                                        {"Pará", "PA"},
+                                                        {"Paraíba", "PB"},
+                                                        {"Paraná", "PR"},
+                                                        {"Pernambuco", "PE"},
+                                                        {"Piauí", "PI"},
+                                                        {"Rio de Janeiro", "RJ"},
+                                                        {"Rio Grande do Norte", "RN"},
+                                                        {"Rio Grande do Sul", "RS"},
+                                                        {"Rondônia", "RO"},
+                                                        {"Roraima", "RR"},
+                                                        {"Santa Catarina", "SC"},
+                                                        {"São Paulo", "SP"},
+                                                        {"Sergipe", "SE"},
+                                                        {"Tocantins", "TO"}};
+  for (const auto& [name, code] : states)
+    out << ValueChoice{QString::fromUtf8(name), QString::fromLatin1(code)};
+  out << ValueChoice{QStringLiteral("OO"), QStringLiteral("00")};
+  return out;
+}
+
+QList<ValueChoice> FilialEditor::relacionamentoChoices() {
+  return {
+      {QStringLiteral("01 - Matriz no exterior;"), QStringLiteral("01")},
+      {QStringLiteral("02 - Filial, inclusive agência ou dependência, no exterior;"), QStringLiteral("02")},
+      {QStringLiteral("03 - Coligada, inclusive equiparada;"), QStringLiteral("03")},
+      {QStringLiteral("04 - Controladora;"), QStringLiteral("04")},
+      {QStringLiteral("05 - Controlada (exceto subsidiária integral);"), QStringLiteral("05")},
+      {QStringLiteral("06 - Subsidiária integral;"), QStringLiteral("06")},
+      {QStringLiteral("07 - Controlada em conjunto;"), QStringLiteral("07")},
+      {QStringLiteral("08 - Entidade de Propósito Específico (conforme definição da CVM);"),
+       QStringLiteral("08")},
+      {QStringLiteral(
+           "09 - Participante do conglomerado, conforme norma específica do órgão regulamentador."),
+       QStringLiteral("09")},
+      {QStringLiteral("10 - Vinculadas (Art. 23 da Lei 9.430/96), exceto as que se "), QStringLiteral("10")}};
+}
+
+QList<ValueChoice> FilialEditor::registroChoices() {
+  return {{QStringLiteral("Cartório"), QStringLiteral("C")},
+          {QStringLiteral("Junta Com."), QStringLiteral("J")},
+          {QStringLiteral("OAB"), QStringLiteral("O")}};
+}
+
+QList<ValueChoice> FilialEditor::situacaoInicialChoices() {
+  return {{QStringLiteral("Normal ( Inicio no Primiero dia do Ano )"), QStringLiteral("0")},
+          {QStringLiteral("Abertura"), QStringLiteral("1")},
+          {QStringLiteral("Resultante de Cisão / Fusao"), QStringLiteral("2")},
+          {QStringLiteral("Inicio da Obrigatoriedade da Entrega da ECD"), QStringLiteral("3")}};
+}
+
+QList<ValueChoice> FilialEditor::finalidadeChoices() {
+  return {{QStringLiteral("Original "), QStringLiteral("0")},
+          {QStringLiteral("Subistituta"), QStringLiteral("1")}};
+}
+
+QList<ValueChoice> FilialEditor::grandePorteChoices() {
+  return {{QStringLiteral("Empresa de Grande Porte"), QStringLiteral("1")},
+          {QStringLiteral("Empresa Não é de Grande Porte"), QStringLiteral("0")}};
+}
+
+QList<ValueChoice> FilialEditor::nireChoices() {
+  return {{QStringLiteral("Não Possui NIRE"), QStringLiteral("0")},
+          {QStringLiteral("Possui NIRE"), QStringLiteral("1")}};
+}
+
+} // namespace ld::masterdata

@@ -1,0 +1,17 @@
+-- Aggregation codes of a company's chart of accounts (the groups the
+-- aggregation reports total by). The code is unique within the company.
+-- The codes go with their company; accounts that use a code keep it from
+-- being deleted (see PLANO_CONTA).
+CREATE TABLE AGLUTINACAO_CONTA (
+  ID_EMPRESA               INTEGER     NOT NULL,
+  ID_AGLUTINACAO_CONTA     INTEGER     NOT NULL,
+  AC_DESCRICAO_AGLUTINACAO VARCHAR(60),
+  AC_NIVEL_AGLUTINACAO     CHAR(1),
+  AC_COD_AGLUTINACAO       VARCHAR(20),
+  AC_ORDEM                 VARCHAR(20),
+  CONSTRAINT PK_AGLUTINACAO_CONTA PRIMARY KEY (ID_EMPRESA, ID_AGLUTINACAO_CONTA),
+  CONSTRAINT FK_AGLUTINACAO_CONTA_EMPRESA FOREIGN KEY (ID_EMPRESA)
+    REFERENCES EMPRESA (ID_EMPRESA) ON DELETE CASCADE
+);
+
+CREATE UNIQUE INDEX IDX_AGLUTINACAO_CONTA_COD ON AGLUTINACAO_CONTA (ID_EMPRESA, AC_COD_AGLUTINACAO);

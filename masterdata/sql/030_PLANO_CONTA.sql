@@ -1,0 +1,43 @@
+-- The chart of accounts of a company: one row per account, keyed by the
+-- company and the reduced code (ID_PLANO); PL_COD_ORDEM is the classified
+-- code ("1.01.001"), PL_COD_ORDEM_PARENTE the parent's, PL_GRAU the number
+-- of its segments. A new company gets its three accounts of grade 1 here
+-- (ATIVO, PASSIVO, RESULTADO).
+--
+-- An aggregation code in use by an account cannot be deleted; a change of
+-- the code's company or identifier is carried over to its accounts.
+CREATE TABLE PLANO_CONTA (
+  ID_EMPRESA               INTEGER      NOT NULL,
+  ID_PLANO                 INTEGER      NOT NULL,
+  PL_DESCRICAO             VARCHAR(60),
+  PL_COD_ORDEM             VARCHAR(50),
+  PL_COD_ORDEM_PARENTE     VARCHAR(40),
+  PL_GRAU                  CHAR(1),
+  PL_SINAL                 CHAR(1),
+  PL_TIPO                  CHAR(1),
+  PL_DEPRECIACAO           CHAR(1),
+  PL_TAXA                  NUMERIC(9,2),
+  PL_CORRECAO              CHAR(1),
+  ID_PLANO_DEPRECIACAO     INTEGER,
+  ID_FISCAL                INTEGER,
+  ID_AUTOMACAO             INTEGER,
+  ID_ZODAD                 INTEGER,
+  PL_COD_PERSONALIZADO     VARCHAR(60),
+  PL_COD_NATUREZA          CHAR(2),
+  PL_COD_REFERENCIAL       VARCHAR(20),
+  PL_COD_REFERENCIAL_FCONT VARCHAR(20),
+  PL_COD_ANT_I157          VARCHAR(40),
+  ID_AGLUTINACAO_CONTA     INTEGER,
+  ID_USUARIO               INTEGER,
+  DT_UPDATE                TIMESTAMP,
+  CONSTRAINT XPKPLANO_CONTA PRIMARY KEY (ID_EMPRESA, ID_PLANO),
+  CONSTRAINT FK_PLANO_CONTA_AGLUTINACAO FOREIGN KEY (ID_EMPRESA, ID_AGLUTINACAO_CONTA)
+    REFERENCES AGLUTINACAO_CONTA (ID_EMPRESA, ID_AGLUTINACAO_CONTA) ON UPDATE CASCADE
+);
+
+CREATE INDEX IDX_COD_ORDEM ON PLANO_CONTA (ID_EMPRESA, PL_COD_ORDEM);
+CREATE INDEX IDX_CONTA_PARENTE ON PLANO_CONTA (ID_EMPRESA, PL_COD_ORDEM_PARENTE);
+CREATE INDEX IDX_GRAU_CONTA ON PLANO_CONTA (ID_EMPRESA, PL_GRAU);
+
+-- Raised by SP_INSERT_PLANO when the parent of a new account is missing.
+CREATE EXCEPTION ERWIN_CHILD_DELETE_RESTRICT 'A conta superior não existe no plano de contas da empresa.';

@@ -1,0 +1,69 @@
+SET TERM ^ ;
+
+-- Inserts an account of a company's chart. Empty depreciation class, sign,
+-- correction flag and type take "0", "C", "N" and "3". Below grade 1 the
+-- parent account must exist. A positive reduced code not yet used in the
+-- company is kept; any other (none, 0 or taken) becomes the company's
+-- highest code plus 1 (1 for the first account). PGRAU1 is accepted for the
+-- callers' sake and not used.
+CREATE OR ALTER PROCEDURE SP_INSERT_PLANO (
+  PID_EMPRESA               INTEGER,
+  PID_PLANO                 INTEGER,
+  PPL_DESCRICAO             VARCHAR(60),
+  PPL_COD_ORDEM_PARENTE     VARCHAR(40),
+  PPL_COD_ORDEM             VARCHAR(50),
+  PPL_GRAU                  CHAR(1),
+  PPL_DEPRECIACAO           CHAR(1),
+  PPL_SINAL                 CHAR(1),
+  PPL_TAXA                  NUMERIC(9,2),
+  PPL_CORRECAO              CHAR(1),
+  PID_PLANO_DEPRECIACAO     INTEGER,
+  PPL_TIPO                  CHAR(1),
+  PID_USUARIO               INTEGER,
+  PDT_UPDATE                TIMESTAMP,
+  PGRAU1                    CHAR(1),
+  PID_FISCAL                INTEGER,
+  PID_AUTOMACAO             INTEGER,
+  PID_ZODAD                 INTEGER,
+  PPL_COD_PERSONALIZADO     VARCHAR(60),
+  PPL_COD_NATUREZA          CHAR(2),
+  PPL_COD_REFERENCIAL       VARCHAR(20),
+  PID_AGLUTINACAO_CONTA     INTEGER,
+  PPL_COD_REFERENCIAL_FCONT VARCHAR(20))
+RETURNS (
+  RID_PLANO INTEGER)
+AS
+BEGIN
+  IF (COALESCE(TRIM(PPL_DEPRECIACAO), '') = '') THEN PPL_DEPRECIACAO = '0';
+  IF (COALESCE(TRIM(PPL_SINAL), '') = '') THEN PPL_SINAL = 'C';
+  IF (COALESCE(TRIM(PPL_CORRECAO), '') = '') THEN PPL_CORRECAO = 'N';
+  IF (COALESCE(TRIM(PPL_TIPO), '') = '') THEN PPL_TIPO = '3';
+
+  IF (COALESCE(PPL_GRAU, '') <> '1') THEN
+    IF (NOT EXISTS(SELECT 1 FROM PLANO_CONTA
+                   WHERE ID_EMPRESA = :PID_EMPRESA AND PL_COD_ORDEM = :PPL_COD_ORDEM_PARENTE)) THEN
+      EXCEPTION ERWIN_CHILD_DELETE_RESTRICT;
+
+  RID_PLANO = COALESCE(PID_PLANO, 0);
+  IF (RID_PLANO > 0) THEN
+    IF (EXISTS(SELECT 1 FROM PLANO_CONTA
+               WHERE ID_EMPRESA = :PID_EMPRESA AND ID_PLANO = :RID_PLANO)) THEN
+      RID_PLANO = 0;
+  IF (RID_PLANO <= 0) THEN
+    SELECT COALESCE(MAX(ID_PLANO), 0) + 1 FROM PLANO_CONTA
+      WHERE ID_EMPRESA = :PID_EMPRESA
+      INTO :RID_PLANO;
+
+  INSERT INTO PLANO_CONTA (ID_EMPRESA, ID_PLANO, PL_DESCRICAO, PL_COD_ORDEM_PARENTE, PL_COD_ORDEM,
+                           PL_GRAU, PL_DEPRECIACAO, PL_SINAL, PL_TAXA, PL_CORRECAO,
+                           ID_PLANO_DEPRECIACAO, PL_TIPO, ID_USUARIO, DT_UPDATE, ID_FISCAL,
+                           ID_AUTOMACAO, ID_ZODAD, PL_COD_PERSONALIZADO, PL_COD_NATUREZA,
+                           PL_COD_REFERENCIAL, ID_AGLUTINACAO_CONTA, PL_COD_REFERENCIAL_FCONT)
+  VALUES (:PID_EMPRESA, :RID_PLANO, :PPL_DESCRICAO, :PPL_COD_ORDEM_PARENTE, :PPL_COD_ORDEM,
+          :PPL_GRAU, :PPL_DEPRECIACAO, :PPL_SINAL, :PPL_TAXA, :PPL_CORRECAO,
+          :PID_PLANO_DEPRECIACAO, :PPL_TIPO, :PID_USUARIO, :PDT_UPDATE, :PID_FISCAL,
+          :PID_AUTOMACAO, :PID_ZODAD, :PPL_COD_PERSONALIZADO, :PPL_COD_NATUREZA,
+          :PPL_COD_REFERENCIAL, :PID_AGLUTINACAO_CONTA, :PPL_COD_REFERENCIAL_FCONT);
+END^
+
+SET TERM ; ^

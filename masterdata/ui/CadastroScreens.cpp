@@ -1,0 +1,27 @@
+#include "masterdata/ui/CadastroScreens.h"
+
+#include "framework/MenuSecurity.h"
+#include "framework/ui/FormFactory.h"
+#include "masterdata/ui/DlgCadAglutinacaoConta.h"
+#include "masterdata/ui/DlgCadEmpresa.h"
+#include "masterdata/ui/DlgCadMunicipio.h"
+#include "masterdata/ui/DlgCadPais.h"
+#include "masterdata/ui/DlgCadUsuario.h"
+
+namespace ld::masterdata {
+
+void RegisterCadastroScreens() {
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadUsuario"),
+                          [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadUsuario(item); });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadEmpresa"),
+                          [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadEmpresa(item); });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadPais"),
+                          [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadPais(item); });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadMunicipio"),
+                          [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadMunicipio(item); });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadAglutinacaoConta"), [](fw::TMenuSecurity* item) -> QWidget* {
+    return new TDlgCadAglutinacaoConta(item);
+  });
+}
+
+} // namespace ld::masterdata

@@ -1,0 +1,436 @@
+#include "masterdata/ui/DlgCadUsuario.h"
+
+#include "framework/CommandHostRequest.h"
+#include "framework/Login.h"
+#include "framework/MenuSecurity.h"
+#include "framework/ui/DlgDefaultDbEdit.h"
+#include "masterdata/ui/FieldBinder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace ld::masterdata {
+
+using namespace ld::fw;
+
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole + 1;
+
+Qt::CheckState qtState(RightsCheck check) {
+  switch (check) {
+  case RightsCheck::Checked:
+    return Qt::Checked;
+  case RightsCheck::Partial:
+    return Qt::PartiallyChecked;
+  case RightsCheck::Unchecked:
+    break;
+  }
+  return Qt::Unchecked;
+}
+
+RightsCheck rightsCheck(Qt::CheckState state) {
+  switch (state) {
+  case Qt::Checked:
+    return RightsCheck::Checked;
+  case Qt::PartiallyChecked:
+    return RightsCheck::Partial;
+  case Qt::Unchecked:
+    break;
+  }
+  return RightsCheck::Unchecked;
+}
+
+QString errorText(const std::exception& e) {
+  if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->message();
+  return QString::fromUtf8(e.what());
+}
+
+QIcon pictureOf(int picture) {
+  QStyle* s = QApplication::style();
+  switch (picture) {
+  case 3:
+    return s->standardIcon(QStyle::SP_DirIcon);
+  case 1:
+    return s->standardIcon(QStyle::SP_DirClosedIcon);
+  case 2:
+    return s->standardIcon(QStyle::SP_FileDialogInfoView);
+  default:
+    return s->standardIcon(QStyle::SP_FileIcon);
+  }
+}
+
+} // namespace
+
+TDlgCadUsuario::TDlgCadUsuario(const SecuredItem* menuItem, QWidget* parent)
+    : TDlgCadUsuario(
+          std::make_unique<UsuarioEditor>(sysDataModules(), sysControl(), currentMessagePresenter()),
+          menuItem, parent) {}
+
+TDlgCadUsuario::TDlgCadUsuario(std::unique_ptr<UsuarioEditor> editor, const SecuredItem* menuItem,
+                               QWidget* parent)
+    : TDlgDefault(std::move(editor), menuItem, parent) {
+  setObjectName(QStringLiteral("DlgCadUsuario"));
+  setWindowTitle(QStringLiteral("Cadastro de Usuário/Grupo"));
+  setProperty("HelpContext", kHelpContext);
+  m_binder = new FieldBinder(this);
+  buildMainPage();
+  buildTreePages();
+
+  UsuarioEditor& e = users();
+  e.setConfirmationControl(edtConfirmaSenha);
+  e.setPendingInput([this] { handOverPassword(); });
+  TSysTable& t = e.defTable;
+  connect(&t, &TDataSet::fieldChanged, this, &TDlgCadUsuario::refreshMainPage);
+  connect(&t, &TDataSet::stateChanged, this, &TDlgCadUsuario::refreshMainPage);
+  connect(&t, &TDataSet::recordsChanged, this, &TDlgCadUsuario::refreshMainPage);
+  connect(&e, &RecordEditor::recordChanged, this, [this] { pageShown(PageControl->currentIndex()); });
+  connect(&e, &UsuarioEditor::passwordFieldsCleared, this, [this] {
+    edtSenha->clear();
+    edtConfirmaSenha->clear();
+    m_passwordEdited = false;
+  });
+  connect(&e.qryGrupos, &TDataSet::stateChanged, this, &TDlgCadUsuario::refreshGroups);
+  // This table's last change names ID_USUARIO_UPDATE, not the key.
+  connect(&e, &RecordEditor::actionsChanged, this,
+          [this] { LabelLast_Change->setToolTip(users().lastUpdateHint()); });
+  connect(PageControl, &QTabWidget::currentChanged, this, &TDlgCadUsuario::pageShown);
+  refreshGroups();
+  refreshMainPage();
+
+  // Anybody but a supervisor gets no page to work on.
+  if (!e.sessionIsSupervisor()) {
+    for (int i = 0; i < PageControl->count(); ++i)
+      PageControl->setTabVisible(i, false);
+    PageControl->setEnabled(false);
+    def_Toolbar3->setEnabled(false);
+  }
+}
+
+void TDlgCadUsuario::Prepare() {
+  prepareWith(hostMainMenu());
+}
+
+void TDlgCadUsuario::prepareWith(const MenuItem* mainMenu) {
+  users().Prepare(mainMenu);
+}
+
+// --- "&Principal" ---------------------------------------------------------------------------
+
+void TDlgCadUsuario::buildMainPage() {
+  UsuarioEditor& e = users();
+  auto* page = new QVBoxLayout(tabMain);
+  auto* box = new QGroupBox(QStringLiteral("Usuário/Grupo"), tabMain);
+  auto* grid = new QGridLayout(box);
+  grid->setColumnStretch(3, 1);
+
+  edtCodigo = addFieldEdit(QStringLiteral("ID_USUARIO"));
+  edtNome = addFieldEdit(QStringLiteral("US_NOME"));
+  edtLogin = addFieldEdit(QStringLiteral("US_LOGIN"));
+  edtCodigo->setFixedWidth(90);
+  edtLogin->setFixedWidth(180);
+  edtSenha = new QLineEdit(box);
+  edtSenha->setObjectName(QStringLiteral("edtSenha"));
+  edtSenha->setEchoMode(QLineEdit::Password);
+  edtSenha->setMaxLength(kPasswordMaxLength);
+  edtSenha->setFixedWidth(180);
+  edtConfirmaSenha = new QLineEdit(box);
+  edtConfirmaSenha->setObjectName(QStringLiteral("edtConfirmaSenha"));
+  edtConfirmaSenha->setEchoMode(QLineEdit::Password);
+  edtConfirmaSenha->setMaxLength(kPasswordMaxLength);
+  edtConfirmaSenha->setFixedWidth(180);
+  cboGrupo = new QComboBox(box);
+  cboGrupo->setObjectName(QStringLiteral("cboGrupo"));
+  cboGrupo->setMinimumWidth(280);
+
+  auto label = [box](const char* text, QWidget* buddy) {
+    auto* l = new QLabel(QString::fromUtf8(text), box);
+    l->setBuddy(buddy);
+    return l;
+  };
+  grid->addWidget(label("&Código", edtCodigo), 0, 0);
+  grid->addWidget(edtCodigo, 0, 1);
+  grid->addWidget(label("&Nome Completo", edtNome), 1, 0);
+  grid->addWidget(edtNome, 1, 1, 1, 3);
+  grid->addWidget(label("Usuário", edtLogin), 2, 0);
+  grid->addWidget(edtLogin, 2, 1, 1, 2);
+  grid->addWidget(label("&Senha", edtSenha), 3, 0);
+  grid->addWidget(edtSenha, 3, 1, 1, 2);
+  grid->addWidget(label("Confirme a Senha", edtConfirmaSenha), 4, 0);
+  grid->addWidget(edtConfirmaSenha, 4, 1, 1, 2);
+  grid->addWidget(label("Grupo US", cboGrupo), 5, 0);
+  grid->addWidget(cboGrupo, 5, 1, 1, 3);
+  page->addWidget(box);
+
+  auto* options = new QGroupBox(QStringLiteral("Opções"), tabMain);
+  auto* og = new QGridLayout(options);
+  og->setColumnStretch(3, 1);
+  auto check = [&](QCheckBox*& target, const char* name, const char* caption, const char* field) {
+    target = new QCheckBox(QString::fromUtf8(caption), options);
+    target->setObjectName(QString::fromLatin1(name));
+    m_binder->bindCheck(target, FieldBinder::recordReader(e, QString::fromLatin1(field)),
+                        FieldBinder::recordWriter(e, QString::fromLatin1(field)));
+  };
+  check(chkSupervisor, "chkSupervisor", "Usuário é Supervisor", "US_SUPER");
+  check(chkDuplicar, "chkDuplicar", "Duplicar Login na Rede", "US_DUPLIC");
+  check(chkBloquear, "chkBloquear", "Bloquear acesso quando errar a senha", "US_LOCKUSER");
+  check(chkForcarSenha, "chkForcarSenha", "Forçar mudança de senha na próxima conexão", "US_FORCEPASS");
+  check(chkBloqueado, "chkBloqueado", "Acesso bloqueado", "US_LOCKED");
+  check(chkMudarSenha, "chkMudarSenha", "Usuário pode mudar a própria senha", "US_CHANGEPASS");
+  edtTentativas = addFieldEdit(QStringLiteral("US_LOCKCOUNT"));
+  edtTentativas->setFixedWidth(50);
+  edtDias = addFieldEdit(QStringLiteral("US_DAYS"));
+  edtDias->setFixedWidth(50);
+  chkExpira = new QCheckBox(QStringLiteral("Senha expira em"), options);
+  chkExpira->setObjectName(QStringLiteral("chkExpira"));
+  chkExpira->setEnabled(false); // follows the number of days
+  og->addWidget(chkSupervisor, 0, 0, 1, 3);
+  og->addWidget(chkDuplicar, 1, 0, 1, 3);
+  og->addWidget(chkBloquear, 2, 0);
+  og->addWidget(edtTentativas, 2, 1);
+  og->addWidget(new QLabel(QStringLiteral("veze(s)"), options), 2, 2);
+  og->addWidget(chkForcarSenha, 3, 0, 1, 3);
+  og->addWidget(chkExpira, 4, 0);
+  og->addWidget(edtDias, 4, 1);
+  og->addWidget(new QLabel(QStringLiteral("dia(s)"), options), 4, 2);
+  og->addWidget(chkBloqueado, 5, 0, 1, 3);
+  og->addWidget(chkMudarSenha, 6, 0, 1, 3);
+  page->addWidget(options);
+
+  auto* audit = new QGroupBox(QStringLiteral("Auditoria"), tabMain);
+  auto* ag = new QGridLayout(audit);
+  ag->setColumnStretch(1, 1);
+  lblUltimaSenha = new QLabel(audit);
+  lblUltimaSenha->setObjectName(QStringLiteral("lblUltimaSenha"));
+  lblUltimaConexao = new QLabel(audit);
+  lblUltimaConexao->setObjectName(QStringLiteral("lblUltimaConexao"));
+  ag->addWidget(new QLabel(QStringLiteral("Última mudança de senha :"), audit), 0, 0);
+  ag->addWidget(lblUltimaSenha, 0, 1);
+  ag->addWidget(new QLabel(QStringLiteral("Última conexão :"), audit), 1, 0);
+  ag->addWidget(lblUltimaConexao, 1, 1);
+  page->addWidget(audit);
+  page->addStretch();
+
+  m_binder->bindChoice(cboGrupo, {}, FieldBinder::recordReader(e, QStringLiteral("US_GRUPO")),
+                       FieldBinder::recordWriter(e, QStringLiteral("US_GRUPO")));
+
+  // The password: typed text is hashed when it is handed over (on leaving
+  // the edit, or before a save); the confirmation goes over as typed.
+  connect(edtSenha, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const QString typed = text; // starting the edit empties the password edits
+    if (!FieldBinder::ensureEditing(users())) {
+      edtSenha->clear();
+      return;
+    }
+    if (edtSenha->text() != typed) edtSenha->setText(typed);
+    m_passwordEdited = true;
+  });
+  connect(edtSenha, &QLineEdit::editingFinished, this, &TDlgCadUsuario::handOverPassword);
+  connect(edtConfirmaSenha, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const QString typed = text;
+    if (!FieldBinder::ensureEditing(users())) {
+      edtConfirmaSenha->clear();
+      return;
+    }
+    if (edtConfirmaSenha->text() != typed) edtConfirmaSenha->setText(typed);
+    users().setConfirmation(typed);
+  });
+
+  setTabOrder(edtCodigo, edtNome);
+  setTabOrder(edtNome, edtLogin);
+  setTabOrder(edtLogin, edtSenha);
+  setTabOrder(edtSenha, edtConfirmaSenha);
+  setTabOrder(edtConfirmaSenha, cboGrupo);
+}
+
+void TDlgCadUsuario::handOverPassword() {
+  if (!m_passwordEdited || !users().defTable.isEditing()) return;
+  m_passwordEdited = false;
+  const QString typed = edtSenha->text();
+  users().setPassword(typed);
+}
+
+void TDlgCadUsuario::refreshGroups() {
+  QList<ValueChoice> choices{{QString(), QString()}};
+  for (const GroupChoice& g : users().groups())
+    choices << ValueChoice{QStringLiteral("%1 (%2)").arg(g.name).arg(g.id), QString::number(g.id)};
+  m_binder->setChoices(cboGrupo, choices);
+}
+
+void TDlgCadUsuario::refreshMainPage() {
+  m_binder->refresh();
+  const TSysTable& t = users().defTable;
+  const bool active = t.isActive() && (t.isEditing() || t.currentIndex() >= 0);
+  lblUltimaSenha->setText(active ? users().lastPasswordChangeText() : QString());
+  lblUltimaConexao->setText(active ? users().lastLoginText() : QString());
+  const TField* days = t.findField(QStringLiteral("US_DAYS"));
+  chkExpira->setChecked(active && days && days->asInteger() > 0);
+  const bool editable = t.isEditing() || users().autoEdit();
+  edtSenha->setReadOnly(!editable);
+  edtConfirmaSenha->setReadOnly(!editable);
+}
+
+// --- Trees --------------------------------------------------------------------------------------
+
+void TDlgCadUsuario::buildTreePages() {
+  auto makePage = [this](QWidget*& page, QTreeWidget*& tree, const char* pageName, const char* treeName,
+                         const char* caption) {
+    page = new QWidget;
+    page->setObjectName(QString::fromLatin1(pageName));
+    auto* layout = new QVBoxLayout(page);
+    tree = new QTreeWidget(page);
+    tree->setObjectName(QString::fromLatin1(treeName));
+    tree->setHeaderHidden(true);
+    layout->addWidget(tree);
+    PageControl->insertTab(PageControl->indexOf(tabLocate), page, QString::fromUtf8(caption));
+  };
+  makePage(tabAcesso, AcessList, "tabAcesso", "AcessList", "&Acesso");
+  makePage(tabEmpresa, EmpList, "tabEmpresa", "EmpList", "Empresas/&Filiais");
+  makePage(tabGrupo, GrupoList, "tabGrupo", "GrupoList", "Grupos");
+
+  connect(AcessList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+    if (m_filling) return;
+    const int node = item->data(0, kNodeRole).toInt();
+    const RightsCheck wanted = rightsCheck(item->checkState(0));
+    try {
+      users().AcessListChecked(node, wanted);
+    } catch (const std::exception& e) {
+      ShowErrorMessage(users().presenter(), errorText(e));
+    }
+    showRightsChecks();
+  });
+  connect(EmpList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+    if (m_filling) return;
+    try {
+      users().EmpListChecked(item->data(0, kNodeRole).toInt(), item->checkState(0) == Qt::Checked);
+    } catch (const std::exception& e) {
+      ShowErrorMessage(users().presenter(), errorText(e));
+    }
+    showCompanyChecks();
+  });
+}
+
+void TDlgCadUsuario::pageShown(int index) {
+  if (!users().isPrepared()) return; // turned away, or not opened for work yet
+  QWidget* page = PageControl->widget(index);
+  try {
+    if (page == tabAcesso)
+      fillRightsTree();
+    else if (page == tabEmpresa)
+      fillCompanyTree();
+    else if (page == tabGrupo)
+      fillGroupTree();
+  } catch (const std::exception& e) {
+    ShowErrorMessage(users().presenter(), errorText(e));
+  }
+}
+
+void TDlgCadUsuario::fillRightsTree() {
+  UserRightsTree& tree = users().rightsTree();
+  const bool wasBuilt = tree.isBuilt();
+  users().tabAcessoShow();
+  if (!wasBuilt || AcessList->topLevelItemCount() == 0) {
+    m_filling = true;
+    AcessList->clear();
+    std::vector<QTreeWidgetItem*> items(static_cast<size_t>(tree.count()), nullptr);
+    for (int i = 0; i < tree.count(); ++i) {
+      const RightsNode& n = tree.node(i);
+      auto* item = n.parent < 0 ? new QTreeWidgetItem(AcessList)
+                                : new QTreeWidgetItem(items[static_cast<size_t>(n.parent)]);
+      item->setText(0, stripFirstAmpersand(n.text));
+      item->setData(0, kNodeRole, i);
+      Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+      if (n.kind != RightsNodeKind::Root) flags |= Qt::ItemIsUserCheckable;
+      if (n.kind == RightsNodeKind::Menu && !n.children.empty()) flags |= Qt::ItemIsUserTristate;
+      item->setFlags(flags);
+      items[static_cast<size_t>(i)] = item;
+    }
+    if (AcessList->topLevelItemCount() > 0) AcessList->topLevelItem(0)->setExpanded(true);
+    m_filling = false;
+  }
+  if (QTreeWidgetItem* root = AcessList->topLevelItem(0)) root->setDisabled(!users().treeRootsEnabled());
+  showRightsChecks();
+}
+
+void TDlgCadUsuario::showRightsChecks() {
+  m_filling = true;
+  const UserRightsTree& tree = users().rightsTree();
+  QTreeWidgetItemIterator it(AcessList);
+  for (; *it; ++it) {
+    const int node = (*it)->data(0, kNodeRole).toInt();
+    if (tree.node(node).kind != RightsNodeKind::Root) (*it)->setCheckState(0, qtState(tree.checkState(node)));
+  }
+  m_filling = false;
+}
+
+void TDlgCadUsuario::fillCompanyTree() {
+  CompanyAccessTree& tree = users().companyTree();
+  const bool wasBuilt = tree.isBuilt();
+  users().tabEmpresaShow();
+  if (!wasBuilt || EmpList->topLevelItemCount() == 0) {
+    m_filling = true;
+    EmpList->clear();
+    std::vector<QTreeWidgetItem*> items(static_cast<size_t>(tree.count()), nullptr);
+    for (int i = 0; i < tree.count(); ++i) {
+      const AccessNode& n = tree.node(i);
+      auto* item = n.parent < 0 ? new QTreeWidgetItem(EmpList)
+                                : new QTreeWidgetItem(items[static_cast<size_t>(n.parent)]);
+      item->setText(0, n.text);
+      item->setData(0, kNodeRole, i);
+      Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+      if (n.kind != AccessNodeKind::Root) flags |= Qt::ItemIsUserCheckable;
+      item->setFlags(flags);
+      if (n.kind == AccessNodeKind::SelectAll) item->setDisabled(!users().treeRootsEnabled());
+      items[static_cast<size_t>(i)] = item;
+    }
+    EmpList->expandAll();
+    m_filling = false;
+  }
+  showCompanyChecks();
+}
+
+void TDlgCadUsuario::showCompanyChecks() {
+  m_filling = true;
+  const CompanyAccessTree& tree = users().companyTree();
+  QTreeWidgetItemIterator it(EmpList);
+  for (; *it; ++it) {
+    const int node = (*it)->data(0, kNodeRole).toInt();
+    if (tree.node(node).kind != AccessNodeKind::Root)
+      (*it)->setCheckState(0, tree.isChecked(node) ? Qt::Checked : Qt::Unchecked);
+  }
+  m_filling = false;
+}
+
+void TDlgCadUsuario::fillGroupTree() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    GrupoList->clear();
+    for (const GroupTreeNode& g : users().tabGrupoShow()) {
+      auto* item = new QTreeWidgetItem(GrupoList, {g.text});
+      item->setIcon(0, pictureOf(g.picture));
+      for (const GroupTreeNode& m : g.members) {
+        auto* member = new QTreeWidgetItem(item, {m.text});
+        member->setIcon(0, pictureOf(m.picture));
+      }
+    }
+    GrupoList->expandAll();
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+} // namespace ld::masterdata

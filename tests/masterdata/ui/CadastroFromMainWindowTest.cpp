@@ -1,0 +1,119 @@
+// The users and companies screens opened from the accounting main window
+// through its command table: a plain user is turned away from "Usuários",
+// a supervisor gets the rights tree of the window's own menu, and saving a
+// company from the docked screen reaches the window.
+
+#include "tests/masterdata/db/MasterdataFixture.h"
+#include "tests/support/QtTestApplication.h"
+
+#include "framework/CommandMenuRovevozo.h"
+#include "framework/MenuSecurity.h"
+#include "framework/ui/FmRovevozo.h"
+#include "framework/ui/FormFactory.h"
+#include "masterdata/ui/CadastroScreens.h"
+#include "masterdata/ui/DlgCadEmpresa.h"
+#include "masterdata/ui/DlgCadUsuario.h"
+
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace ld;
+using namespace ld::fw;
+using namespace ld::masterdata;
+
+namespace {
+
+class CadastroFromMainWindow : public test::MasterdataFixture {
+protected:
+  void SetUp() override {
+    test::QtTestApplication::ensure();
+    MasterdataFixture::SetUp();
+    ASSERT_TRUE(dir.isValid());
+    qputenv("LD_REGISTRY_FILE", QDir(dir.path()).filePath(QStringLiteral("registry.ini")).toUtf8());
+    Tdef_sysMain::setScreenWidthOverride(1280);
+    control.Title = QStringLiteral("KeldaContábil");
+    control.Version = QStringLiteral("2.0.4.4");
+    RegisterCadastroScreens();
+  }
+
+  void TearDown() override {
+    window.reset();
+    for (const char* name :
+         {"TDlgCadUsuario", "TDlgCadEmpresa", "TDlgCadPais", "TDlgCadMunicipio", "TDlgCadAglutinacaoConta"})
+      UnregisterScreenClass(QString::fromLatin1(name));
+    Tdef_sysMain::setScreenWidthOverride(0);
+    qunsetenv("LD_REGISTRY_FILE");
+  }
+
+  // The main window with scripted services: `user` logs in, company 1 is
+  // chosen, and every entry is granted in full.
+  TFmRovevozo& openWindow(int user, const QString& login) {
+    MainWindowServices s;
+    s.login = [this, user, login](QWidget*) {
+      logIn(user, login);
+      return true;
+    };
+    s.selectCompany = [this](QWidget*) {
+      control.Empresa = 1;
+      return QStringLiteral("00001 - ESCRITÓRIO MODELO LTDA");
+    };
+    s.branchCaption = [] { return QStringLiteral(" [ 00001 - MATRIZ ]"); };
+    s.userRights = [](int, const QList<int>& ids) {
+      RightsMap map;
+      for (int id : ids)
+        map[id] = TSecurityOptions{taBrowse, taInsert, taEdit, taDelete};
+      return map;
+    };
+    s.masterVisibility = [](const QList<int>&) { return std::optional<VisibilityMap>(); };
+    s.userUpdateStamp = [](int) { return QDateTime(); };
+    s.inTransaction = [] { return false; };
+    s.loadCompanyHeader = [this](CompanyHeader&) { ++headerLoads; };
+    s.saveSettings = [] {};
+    window = std::make_unique<TFmRovevozo>(s);
+    window->firstActivation();
+    return *window;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TFmRovevozo> window;
+  int headerLoads = 0;
+};
+
+TEST_F(CadastroFromMainWindow, APlainUserIsTurnedAwayFromTheUsersScreen) {
+  TFmRovevozo& w = openWindow(ana, QStringLiteral("ana"));
+  presenter.clear();
+  w.def_MenuClick(findCommandItem(w.mainMenu(), QStringLiteral("PluginUsuario")));
+  EXPECT_EQ(presenter.texts(MessageKind::Error),
+            QStringList{QStringLiteral("Acesso permitido somente ao SUPERVISOR !")});
+  auto* form = qobject_cast<TDlgCadUsuario*>(w.pageControl()->currentWidget());
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->PageControl->isEnabled()); // nothing to work on
+}
+
+TEST_F(CadastroFromMainWindow, ASupervisorGetsTheRightsOfTheWindowsMenu) {
+  TFmRovevozo& w = openWindow(chefe, QStringLiteral("chefe"));
+  presenter.clear();
+  w.def_MenuClick(findCommandItem(w.mainMenu(), QStringLiteral("PluginUsuario")));
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
+  auto* form = qobject_cast<TDlgCadUsuario*>(w.pageControl()->currentWidget());
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->acNew->isEnabled());
+  form->PageControl->setCurrentWidget(form->tabAcesso);
+  EXPECT_GE(form->users().rightsTree().findMenuNode(915), 0); // "Grupos/Usuários" itself
+  EXPECT_GT(form->AcessList->topLevelItem(0)->childCount(), 3);
+
+  // The companies screen: a saved company makes the window read its company again.
+  w.def_MenuClick(findCommandItem(w.mainMenu(), QStringLiteral("PluginEmpresa")));
+  auto* companies = qobject_cast<TDlgCadEmpresa*>(w.pageControl()->currentWidget());
+  ASSERT_NE(companies, nullptr);
+  load(companies->editor(), "ID_EMPRESA", 1);
+  ASSERT_TRUE(companies->editor().acEdit());
+  companies->companies().setSwitch(QStringLiteral("PR_CENTRO_CUSTO"), QStringLiteral("S"));
+  const int before = headerLoads;
+  ASSERT_TRUE(companies->editor().acSave()) << pendingText(companies->editor());
+  EXPECT_GT(headerLoads, before);
+  EXPECT_EQ(control.CompanyProperties.value(QStringLiteral("PR_CENTRO_CUSTO")), QStringLiteral("S"));
+}
+
+} // namespace

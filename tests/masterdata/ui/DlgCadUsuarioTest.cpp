@@ -1,0 +1,185 @@
+// The users screen's wiring, offscreen: who gets to work with it, typing
+// and the password edits reach the record, the rights pages show and take
+// clicks, and the command table finds the screens of this group. With
+// LD_SCREENSHOT_DIR set it also saves pictures of the screen there.
+
+#include "tests/masterdata/db/MasterdataFixture.h"
+#include "tests/support/QtTestApplication.h"
+
+#include "framework/CommandMenuRovevozo.h"
+#include "framework/MenuSecurity.h"
+#include "framework/ui/DlgDefaultDbEdit.h"
+#include "framework/ui/FormFactory.h"
+#include "masterdata/ui/CadastroScreens.h"
+#include "masterdata/ui/DlgCadUsuario.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using namespace ld;
+using namespace ld::fw;
+using ld::masterdata::TDlgCadUsuario;
+
+namespace {
+
+class DlgCadUsuarioTest : public test::MasterdataFixture {
+protected:
+  void SetUp() override {
+    test::QtTestApplication::ensure();
+    MasterdataFixture::SetUp();
+    BuildRovevozoMainMenu(menu, MainMenuActions{});
+  }
+
+  std::unique_ptr<TDlgCadUsuario> makeForm() {
+    rights.setOptions({taBrowse, taInsert, taEdit, taDelete});
+    auto editor = std::make_unique<masterdata::UsuarioEditor>(modules, control, presenter);
+    editor->setPasswordIterations(kIterations);
+    editor->setSleeper([](int) {});
+    auto form = std::make_unique<TDlgCadUsuario>(std::move(editor), &rights);
+    form->resize(900, 640);
+    form->show();
+    return form;
+  }
+
+  static void saveShot(QWidget& w, const QString& name) {
+    const QString dir = qEnvironmentVariable("LD_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(QDir(dir).filePath(name)));
+  }
+
+  static QTreeWidgetItem* findItem(QTreeWidget* tree, const QString& text) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if ((*it)->text(0) == text) return *it;
+    return nullptr;
+  }
+
+  MenuItem menu;
+};
+
+TEST_F(DlgCadUsuarioTest, APlainUserGetsNoPageAndTheSupervisorMessage) {
+  logIn(ana, QStringLiteral("ana"));
+  masterdata::RegisterCadastroScreens();
+  std::unique_ptr<QWidget> screen(CreateScreen(QStringLiteral("TDlgCadUsuario"), nullptr));
+  ASSERT_NE(screen, nullptr);
+  auto* form = qobject_cast<TDlgCadUsuario*>(screen.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->PageControl->isEnabled());
+  EXPECT_FALSE(form->def_Toolbar3->isEnabled());
+  // The command runs "Prepare" on the new screen, as the main window does.
+  try {
+    QMetaObject::invokeMethod(form, "Prepare", Qt::DirectConnection);
+    FAIL() << "Prepare let a plain user in";
+  } catch (const EsysDatabaseError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Acesso permitido somente ao SUPERVISOR !"));
+  }
+  for (const char* name :
+       {"TDlgCadUsuario", "TDlgCadEmpresa", "TDlgCadPais", "TDlgCadMunicipio", "TDlgCadAglutinacaoConta"}) {
+    EXPECT_TRUE(IsScreenClassRegistered(QString::fromLatin1(name))) << name;
+    UnregisterScreenClass(QString::fromLatin1(name));
+  }
+}
+
+TEST_F(DlgCadUsuarioTest, TypingAUserWithItsPasswordAndSaving) {
+  auto form = makeForm();
+  form->prepareWith(&menu);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Cadastro de Usuário/Grupo"));
+  QStringList tabs;
+  for (int i = 0; i < form->PageControl->count(); ++i)
+    if (form->PageControl->isTabVisible(i)) tabs << form->PageControl->tabText(i);
+  EXPECT_EQ(tabs, (QStringList{"&Principal", "&Acesso", "Empresas/&Filiais", "Grupos"}));
+
+  form->acNew->trigger();
+  QTest::keyClicks(form->edtNome, QStringLiteral("JOANA PRADO"));
+  QTest::keyClicks(form->edtLogin, QStringLiteral("joana"));
+  QTest::keyClicks(form->edtSenha, QStringLiteral("abc123"));
+  QTest::keyClicks(form->edtConfirmaSenha, QStringLiteral("abc124"));
+  EXPECT_EQ(form->edtSenha->echoMode(), QLineEdit::Password);
+  form->chkBloquear->click();
+  EXPECT_EQ(form->users().defTable.fieldByName("US_LOCKUSER").asString(), QStringLiteral("S"));
+  form->acSave->trigger();
+  ASSERT_EQ(form->ListViewErrors->topLevelItemCount(), 1);
+  EXPECT_EQ(form->ListViewErrors->topLevelItem(0)->text(0),
+            QStringLiteral("O campo [Confirme a Senha] deve ter o conteúdo igual do campo [Senha]"));
+  EXPECT_EQ(count("select count(*) from USUARIO where US_LOGIN = 'joana'"), 0);
+  saveShot(*form, QStringLiteral("usuarios_principal.png"));
+
+  form->edtConfirmaSenha->clear();
+  QTest::keyClicks(form->edtConfirmaSenha, QStringLiteral("abc123"));
+  form->acSave->trigger();
+  EXPECT_EQ(count("select count(*) from USUARIO where US_LOGIN = 'joana' and US_LOCKUSER = 'S'"), 1);
+  EXPECT_EQ(VerifyPassword(QStringLiteral("abc123"),
+                           scalar("select US_SENHA from USUARIO where US_LOGIN = 'joana'").toString()),
+            PasswordMatch::Match);
+  // The next record starts with empty password edits; the stored value never shows.
+  EXPECT_TRUE(form->edtSenha->text().isEmpty());
+  EXPECT_TRUE(form->edtConfirmaSenha->text().isEmpty());
+  EXPECT_TRUE(presenter.calls().empty()) << presenter.texts().join('\n').toStdString();
+}
+
+TEST_F(DlgCadUsuarioTest, TypingANewPasswordStartsTheEditWithoutLosingAKey) {
+  auto form = makeForm();
+  form->prepareWith(&menu);
+  load(form->editor(), "ID_USUARIO", ana);
+  QTest::keyClicks(form->edtSenha, QStringLiteral("nova1"));
+  EXPECT_EQ(form->users().defTable.state(), TDataSetState::Edit);
+  EXPECT_EQ(form->edtSenha->text(), QStringLiteral("nova1"));
+  QTest::keyClicks(form->edtConfirmaSenha, QStringLiteral("nova1"));
+  form->acSave->trigger(); // hands the password over before saving
+  EXPECT_EQ(form->ListViewErrors->topLevelItemCount(), 0);
+  EXPECT_EQ(VerifyPassword(QStringLiteral("nova1"),
+                           scalar("select US_SENHA from USUARIO where ID_USUARIO = :U", {{"U", ana}}).toString()),
+            PasswordMatch::Match);
+}
+
+TEST_F(DlgCadUsuarioTest, RightsPagesShowAndTakeClicks) {
+  const int g = addUser(QStringLiteral("g"), QStringLiteral("GRUPO FISCAL"), false);
+  addUser(QStringLiteral("zeca"), QStringLiteral("ZECA"), false, g);
+  auto form = makeForm();
+  form->prepareWith(&menu);
+  load(form->editor(), "ID_USUARIO", ana);
+  EXPECT_EQ(form->edtNome->text(), QStringLiteral("ANA SOUZA"));
+  EXPECT_TRUE(form->edtSenha->text().isEmpty());
+
+  form->PageControl->setCurrentWidget(form->tabAcesso);
+  QTreeWidgetItem* empresas = findItem(form->AcessList, QStringLiteral("Empresas/Filiais"));
+  ASSERT_NE(empresas, nullptr);
+  EXPECT_EQ(empresas->checkState(0), Qt::Unchecked);
+  ASSERT_EQ(empresas->childCount(), 4);
+  empresas->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(form->users().defTable.state(), TDataSetState::Edit);
+  EXPECT_EQ(empresas->child(3)->checkState(0), Qt::Checked); // "Visualizar"
+  EXPECT_EQ(empresas->child(0)->checkState(0), Qt::Unchecked);
+  empresas->child(0)->setCheckState(0, Qt::Checked); // "Incluir"
+  form->AcessList->expandAll();
+  saveShot(*form, QStringLiteral("usuarios_acesso.png"));
+
+  form->PageControl->setCurrentWidget(form->tabEmpresa);
+  QTreeWidgetItem* matriz = findItem(form->EmpList, QStringLiteral("MATRIZ (  )"));
+  ASSERT_NE(matriz, nullptr);
+  matriz->setCheckState(0, Qt::Checked);
+  form->acSave->trigger();
+  EXPECT_EQ(scalar("select AC_BROWSE || AC_INSERT from ACESSO where ID_USUARIO = :U and ID_ACESSO = 11",
+                   {{"U", ana}})
+                .toString(),
+            QStringLiteral("SS"));
+  EXPECT_EQ(
+      count("select count(*) from ACESSOEMPRESA where ID_USUARIO = :U and AC_BROWSE = 'S'", {{"U", ana}}), 1);
+
+  form->PageControl->setCurrentWidget(form->tabGrupo);
+  QTreeWidgetItem* group = findItem(form->GrupoList, QStringLiteral("GRUPO FISCAL"));
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->childCount(), 1);
+  EXPECT_EQ(group->child(0)->text(0), QStringLiteral("zeca"));
+  saveShot(*form, QStringLiteral("usuarios_grupos.png"));
+}
+
+} // namespace

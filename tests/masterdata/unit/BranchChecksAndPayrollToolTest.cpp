@@ -1,0 +1,106 @@
+// The registration check of the branch dialog, the grade masks of the
+// companies screen and the start of the payroll module's company tool.
+
+#include "framework/SysControl.h"
+#include "masterdata/CadEmpresa.h"
+#include "masterdata/CadFilial.h"
+#include "masterdata/PayrollCompanyTool.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace ld;
+using namespace ld::masterdata;
+
+namespace {
+
+TEST(BranchRegistration, CpfOrCnpjByLengthAndTheResponsibleOnlyWithoutOne) {
+  struct Case {
+    const char* branch;
+    const char* responsible;
+    QString error;
+  };
+  const Case cases[] = {
+      {"11222333000181", "", QString()},             // valid CNPJ
+      {"11222333000182", "", filial_texts::BadCnpj}, // wrong check digit
+      {"11111111111111", "", filial_texts::BadCnpj}, // one repeated digit
+      {"52998224725", "", QString()},                // valid CPF
+      {"52998224726", "", filial_texts::BadCpf},
+      {"52998224725   ", "", QString()}, // CHAR(14) padding
+      {"112223330001", "", QString()},   // 12 digits: not checked
+      {"", "111.111.111-11", filial_texts::BadResponsibleCpf},
+      {"", "529.982.247-25", QString()},
+      {"", "", QString()},
+      {"11222333000181", "111.111.111-11", QString()}, // with a CNPJ the responsible is not checked
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.branch) + " / " + c.responsible);
+    EXPECT_EQ(
+        FilialEditor::registrationError(QString::fromLatin1(c.branch), QString::fromLatin1(c.responsible)),
+        c.error);
+  }
+}
+
+TEST(CompanySwitches, EachGradeHasItsMask) {
+  EXPECT_EQ(EmpresaEditor::maskForGrade("5"), QStringLiteral("0.0.0.0.00000"));
+  EXPECT_EQ(EmpresaEditor::maskForGrade("6"), QStringLiteral("0.0.0.0.0.00000"));
+  EXPECT_EQ(EmpresaEditor::maskForGrade("7"), QStringLiteral("0.0.0.0.0.0.00000"));
+  EXPECT_EQ(EmpresaEditor::maskForGrade("8"), QStringLiteral("0.0.0.0.0.0.0.00000"));
+  EXPECT_TRUE(EmpresaEditor::maskForGrade("9").isEmpty());
+  EXPECT_EQ(FilialEditor::entidadeChoices().size(), 32);
+}
+
+class PayrollTool : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("KeldaRovevozo")));
+    control.setWriteBackOnDestroy(false);
+    control.setInstallRoot(root.path() + QLatin1Char('/'));
+  }
+  void configure(const QString& value) {
+    QFile file(root.path() + QStringLiteral("/KeldaRovevozo/Davazedu.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("[Davazedu]\r\nFirmSync=" + value + "\r\n").toUtf8());
+    file.close();
+    control.LoadConfig();
+  }
+  fw::ProgramStarter recorder() {
+    return [this](const QString& program, const QStringList& arguments) {
+      started << program;
+      args = arguments;
+      return true;
+    };
+  }
+
+  QTemporaryDir root;
+  fw::TsysControl control;
+  QStringList started;
+  QStringList args{QStringLiteral("untouched")};
+};
+
+TEST_F(PayrollTool, StartsOnlyAConfiguredAbsoluteProgram) {
+  configure(QString());
+  EXPECT_EQ(StartPayrollCompanyTool(control, recorder()), PayrollToolResult::NotConfigured);
+
+  configure(QStringLiteral("zodad/firmsync"));
+  EXPECT_EQ(StartPayrollCompanyTool(control, recorder()), PayrollToolResult::NotFound);
+
+  const QString program = root.path() + QStringLiteral("/firmsync");
+  configure(program);
+  EXPECT_EQ(StartPayrollCompanyTool(control, recorder()), PayrollToolResult::NotFound); // not there yet
+  QFile file(program);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\n");
+  file.close();
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(StartPayrollCompanyTool(control, recorder()), PayrollToolResult::Started);
+  EXPECT_EQ(started, QStringList{program});
+  EXPECT_TRUE(args.isEmpty());
+  EXPECT_TRUE(PayrollToolMessage(PayrollToolResult::NotFound, program).contains(program));
+}
+
+} // namespace
