@@ -355,22 +355,19 @@ void EmpresaEditor::defTableAfterInsert() {
   m_lastName.clear();
 }
 
-void EmpresaEditor::AfterInsertRecord() {
-  // Seeds the new company in the save transaction.
-  const qint64 company = companyCode();
-  const QDateTime now = modules().now();
-  const int user = session().UserId;
-  db::StoredProc custo(connection(), QStringLiteral("SP_INSERT_CUSTO"));
+void seedNewCompany(db::Connection& connection, db::Transaction& transaction, qint64 company, int user,
+                    const QDateTime& now) {
+  db::StoredProc custo(connection, QStringLiteral("SP_INSERT_CUSTO"));
   custo.setParam(QStringLiteral("PID_EMPRESA"), static_cast<long long>(company));
   custo.setParam(QStringLiteral("PID_CUSTO"), 0);
   custo.setParam(QStringLiteral("PCU_DESCRICAO"), kSeedCostCentre);
   custo.setParam(QStringLiteral("PCU_OBSERVACAO"), kSeedCostCentreNote);
   custo.setParam(QStringLiteral("PID_USUARIO"), user);
   custo.setParam(QStringLiteral("PDT_UPDATE"), now);
-  custo.execute(saveTransaction());
+  custo.execute(transaction);
 
   for (const RootAccount& a : kRootAccounts) {
-    db::StoredProc plano(connection(), QStringLiteral("SP_INSERT_PLANO"));
+    db::StoredProc plano(connection, QStringLiteral("SP_INSERT_PLANO"));
     plano.setParam(QStringLiteral("PID_EMPRESA"), static_cast<long long>(company));
     plano.setParam(QStringLiteral("PPL_DESCRICAO"), QString::fromLatin1(a.name));
     plano.setParam(QStringLiteral("PPL_COD_ORDEM"), QString::fromLatin1(a.code));
@@ -383,8 +380,13 @@ void EmpresaEditor::AfterInsertRecord() {
     plano.setParam(QStringLiteral("PID_USUARIO"), user);
     plano.setParam(QStringLiteral("PDT_UPDATE"), now);
     plano.setParam(QStringLiteral("PGRAU1"), QStringLiteral("S"));
-    plano.execute(saveTransaction());
+    plano.execute(transaction);
   }
+}
+
+void EmpresaEditor::AfterInsertRecord() {
+  // Seeds the new company in the save transaction.
+  seedNewCompany(connection(), saveTransaction(), companyCode(), session().UserId, modules().now());
 }
 
 void EmpresaEditor::ApplyDetails() {

@@ -38,6 +38,11 @@ struct ValueChoice {
   QString value;
 };
 
+// What every new company starts with, written in the caller's transaction:
+// cost centre 1 "ADM" and the root accounts ATIVO, PASSIVO and RESULTADO.
+void seedNewCompany(db::Connection& connection, db::Transaction& transaction, qint64 company, int user,
+                    const QDateTime& now);
+
 class EmpresaEditor : public fw::RecordEditor {
   Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include "framework/Login.h"
 #include "framework/Password.h"
+#include "masterdata/CadEmpresa.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
@@ -158,6 +159,7 @@ DemoData createDemoData(db::Connection& connection, const QString& supervisorPas
             {QStringLiteral("PPR_ASSINATURA"), QStringLiteral("N")},
             {QStringLiteral("PPR_COD_ENT_REF_PLANO"), QStringLiteral("1")},
             {QStringLiteral("PPR_DATA_ABERTURA"), exercise}});
+  seedNewCompany(connection, *tx, data.companyId, data.supervisorId, now);
   callProc(connection, *tx, QStringLiteral("SP_EMP_ACESSO"),
            {{QStringLiteral("PID_EMPRESA"), data.companyId},
             {QStringLiteral("PID_FILIAL"), kDemoBranch},

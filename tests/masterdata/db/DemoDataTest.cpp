@@ -56,6 +56,15 @@ TEST(DemoData, TheSupervisorLogsInAndMayOpenTheDemoCompany) {
   EXPECT_EQ(branch.value(4).toString(), QStringLiteral("5"));
   EXPECT_EQ(branch.value(5).toString(), QStringLiteral("0.0.0.0.00000"));
   EXPECT_FALSE(branch.fetch());
+
+  // Seeded as every new company is: cost centre "ADM" and the three root accounts.
+  db::Statement seeded(modules.VantorServer(), *tx,
+                       QStringLiteral("select (select list(CU_DESCRICAO) from CENTRO_CUSTO where ID_EMPRESA = 1), "
+                                      "(select count(*) from PLANO_CONTA where ID_EMPRESA = 1 and PL_GRAU = '1') "
+                                      "from RDB$DATABASE"));
+  seeded.execute(*tx);
+  EXPECT_EQ(seeded.value(0).toString(), QStringLiteral("ADM"));
+  EXPECT_EQ(seeded.value(1).toInt(), 3);
 }
 
 TEST(DemoData, PasswordsTheLoginDialogCannotTakeAreRefused) {
