@@ -191,7 +191,7 @@ void TDlgDefault::LoadBitmaps() {
 // --- Actions ---------------------------------------------------------------------------------
 
 void TDlgDefault::buildActions() {
-  struct Spec {
+  struct ActionDef {
     QAction** target;
     const char* name;
     const char* caption;
@@ -200,7 +200,7 @@ void TDlgDefault::buildActions() {
     QKeySequence shortcut;
     const char* popupShortcut;
   };
-  const QList<Spec> specs = {
+  const QList<ActionDef> actionDefs = {
       {&acNew, "acNew", "Novo", "Incluir|Incluir um novo ", "NEW", QKeySequence("Ctrl+N"), "Ctrl+N"},
       {&acEdit, "acEdit", "Editar", "Editar|Altera as informações do registro corrente", "EDIT",
        QKeySequence("Ctrl+D"), "Ctrl+D"},
@@ -216,7 +216,7 @@ void TDlgDefault::buildActions() {
        "RUN_SQL", QKeySequence("Ctrl+F9"), "Ctrl+F9"},
   };
   defPopupMenu = new QMenu(this);
-  for (const Spec& s : specs) {
+  for (const ActionDef& s : actionDefs) {
     auto* a = new QAction(m_images.value(QString::fromLatin1(s.image)), QString::fromUtf8(s.caption), this);
     a->setObjectName(QString::fromLatin1(s.name));
     setHint(a, QString::fromUtf8(s.hint));

@@ -42,13 +42,13 @@ QString resolveFontFamily(const QString& family) {
   return result;
 }
 
-QFont makeFont(const FontSpec& spec) {
-  QFont font(resolveFontFamily(spec.family));
-  font.setPointSizeF(spec.pointSize > 0 ? spec.pointSize : 10);
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  font.setStrikeOut(spec.strikeOut);
+QFont makeFont(const FontSpec& def) {
+  QFont font(resolveFontFamily(def.family));
+  font.setPointSizeF(def.pointSize > 0 ? def.pointSize : 10);
+  font.setBold(def.bold);
+  font.setItalic(def.italic);
+  font.setUnderline(def.underline);
+  font.setStrikeOut(def.strikeOut);
   font.setKerning(false); // widths add up the same on every device
   font.setHintingPreference(QFont::PreferNoHinting);
   return font;

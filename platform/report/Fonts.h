@@ -19,7 +19,7 @@ namespace ld::report {
 QString resolveFontFamily(const QString& family);
 
 // A QFont for a template font (point size; the device's resolution scales it).
-QFont makeFont(const FontSpec& spec);
+QFont makeFont(const FontSpec& def);
 
 // Text measurement in millimetres, device-independent: fonts are measured at a
 // fixed high resolution so that the preview, the printer and PDF break lines
