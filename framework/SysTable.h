@@ -53,8 +53,10 @@ public:
   // The secured menu item whose options are the rights; none means no right.
   const SecuredItem* MenuItem = nullptr;
   QStringList KeyFields;
-  const QString AuditUserField = QStringLiteral("ID_USUARIO");
-  const QString AuditDateField = QStringLiteral("DT_UPDATE");
+  // The audit columns a save stamps (a table whose key is ID_USUARIO names
+  // another user column).
+  QString AuditUserField = QStringLiteral("ID_USUARIO");
+  QString AuditDateField = QStringLiteral("DT_UPDATE");
   bool SkipValidation = false;
   quint8 Mode = kModeBrowse;
   bool DuplicatesModified = false;

@@ -104,17 +104,9 @@ UsuarioEditor::UsuarioEditor(TsysDataModules& modules, TsysControl& session, Mes
   // is not: every new user starts as a plain user (defTableAfterInsert).
   defTable.Commands.add(kGroup, {voDuplicate}, table);
 
-  // The audit-user column of this table is ID_USUARIO_UPDATE: ID_USUARIO is
-  // the key. The save stamps the session's user into the table's audit
-  // column before the checks run; the first check puts the key back and
-  // stamps the right column instead.
-  defTable.OnValidate = [this](TValidCommand&, bool& accept, TValidEvent) {
-    accept = true;
-    if (!m_restoreKey) return;
-    m_restoreKey = false;
-    defTable.fieldByName(kId).setValue(m_keyBeforeStamp);
-    defTable.fieldByName(kUpdater).setValue(static_cast<int>(this->session().UserId));
-  };
+  // ID_USUARIO is this table's key: the save stamps its user into
+  // ID_USUARIO_UPDATE instead.
+  defTable.AuditUserField = kUpdater;
   defTable.afterEdit = [this](TDataSet&) { SetModifiedState(); };
   defTable.afterCancel = [this](TDataSet&) {
     m_rights.clearMarks();
@@ -222,21 +214,8 @@ void UsuarioEditor::defTableAfterInsert() {
   defTable.Modified = false;
 }
 
-void UsuarioEditor::CheckDetailsBrowseMode() {
-  // Runs right before the save stamps the audit columns: keep the key.
-  m_keyBeforeStamp = defTable.fieldByName(kId).value();
-  m_restoreKey = true;
-  RecordEditor::CheckDetailsBrowseMode();
-}
-
 void UsuarioEditor::defTableBeforePost() {
   RecordEditor::defTableBeforePost();
-  if (m_restoreKey) {
-    // A table without checks would not have run the validation hook.
-    m_restoreKey = false;
-    defTable.fieldByName(kId).setValue(m_keyBeforeStamp);
-    defTable.fieldByName(kUpdater).setValue(static_cast<int>(session().UserId));
-  }
   TField& group = defTable.fieldByName(kGroup);
   group.setValue(groupValue(group.value()));
 
@@ -322,20 +301,7 @@ void UsuarioEditor::SaveRecord() {
   if (m_flushInput && defTable.isEditing()) m_flushInput();
   const bool saving = defTable.isEditing();
   TField& key = defTable.fieldByName(kId);
-  TField& updater = defTable.fieldByName(kUpdater);
-  const db::Value typedKey = key.value();
-  const db::Value typedUpdater = updater.value();
-  try {
-    RecordEditor::SaveRecord();
-  } catch (...) {
-    // A failed attempt puts the audit columns back; here they are not the key.
-    m_restoreKey = false;
-    if (defTable.isEditing()) {
-      key.setValue(typedKey);
-      updater.setValue(typedUpdater);
-    }
-    throw;
-  }
+  RecordEditor::SaveRecord();
   if (!saving) return;
   const int saved = static_cast<int>(key.asInteger());
   SetModifiedState();

@@ -127,7 +127,6 @@ signals:
   void passwordFieldsCleared();
 
 protected:
-  void CheckDetailsBrowseMode() override;
   void defTableBeforePost() override;
   void defTableAfterInsert() override;
   void ApplyDetails() override;
@@ -149,8 +148,6 @@ private:
   int m_iterations = fw::kPasswordIterations;
   std::function<void()> m_flushInput;
   db::Value m_rememberedGroup;
-  db::Value m_keyBeforeStamp;
-  bool m_restoreKey = false;
 };
 
 } // namespace ld::masterdata
