@@ -186,4 +186,28 @@ bool IsValidDateStr(const QString &text)
     return y >= 1 && QDate::isValid(y, month.toInt(), day.toInt());
 }
 
+namespace {
+const char *const kShortDays[] = {"seg", "ter", "qua", "qui", "sex", "sáb", "dom"};
+const char *const kShortMonths[] = {"jan", "fev", "mar", "abr", "mai", "jun",
+                                    "jul", "ago", "set", "out", "nov", "dez"};
+} // namespace
+
+QString StampText(const QDateTime &stamp)
+{
+    const QDate d = stamp.date();
+    const QTime t = stamp.time();
+    int hour = t.hour() % 12;
+    if (hour == 0)
+        hour = 12;
+    return QStringLiteral("%1, %2 de %3 de %4 às %5:%6:%7 %8")
+        .arg(QString::fromUtf8(kShortDays[d.dayOfWeek() - 1]))
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(QString::fromUtf8(kShortMonths[d.month() - 1]))
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.second(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+}
+
 } // namespace ld

@@ -23,6 +23,10 @@ QString AmountInWords(const QString &singular, const QString &plural, bool oldFo
 // "05 de Março de 2024".
 QString DateInWords(const QDate &date);
 
+// A moment as the screens show a record's last change, with Brazilian short
+// names: "qui, 02 de mai de 2024 às 09:30:00 am".
+QString StampText(const QDateTime &stamp);
+
 // "Janeiro" .. "Dezembro" for 1 .. 12, "13º Salário" for 13, empty otherwise.
 QString MonthName(int month);
 QString MonthName(const QDate &date);

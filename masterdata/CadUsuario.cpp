@@ -4,6 +4,7 @@
 #include "framework/Login.h"
 #include "framework/MenuSecurity.h"
 #include "framework/Rights.h"
+#include "framework/Words.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 
@@ -18,26 +19,6 @@ const QString kGroup = QStringLiteral("US_GRUPO");
 const QString kPassword = QStringLiteral("US_SENHA");
 const QString kUpdater = QStringLiteral("ID_USUARIO_UPDATE");
 
-const char* const kShortDays[] = {"seg", "ter", "qua", "qui", "sex", "sáb", "dom"};
-const char* const kShortMonths[] = {"jan", "fev", "mar", "abr", "mai", "jun",
-                                    "jul", "ago", "set", "out", "nov", "dez"};
-
-// "ddd, dd 'de' mmm 'de' yyyy 'às' hh:nn:ss am/pm" with Brazilian names.
-QString stampText(const QDateTime& stamp) {
-  const QDate d = stamp.date();
-  const QTime t = stamp.time();
-  int hour = t.hour() % 12;
-  if (hour == 0) hour = 12;
-  return QStringLiteral("%1, %2 de %3 de %4 às %5:%6:%7 %8")
-      .arg(QString::fromUtf8(kShortDays[d.dayOfWeek() - 1]))
-      .arg(d.day(), 2, 10, QLatin1Char('0'))
-      .arg(QString::fromUtf8(kShortMonths[d.month() - 1]))
-      .arg(d.year(), 4, 10, QLatin1Char('0'))
-      .arg(hour, 2, 10, QLatin1Char('0'))
-      .arg(t.minute(), 2, 10, QLatin1Char('0'))
-      .arg(t.second(), 2, 10, QLatin1Char('0'))
-      .arg(t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
-}
 
 // A group id as stored: none for empty or 0.
 db::Value groupValue(const db::Value& value) {
@@ -164,13 +145,13 @@ void UsuarioEditor::setConfirmation(const QString& typed) {
 QString UsuarioEditor::lastPasswordChangeText() const {
   const TField& f = defTable.fieldByName(QStringLiteral("US_LASTPASS"));
   if (f.isNull() || !f.asDateTime().isValid()) return usuario_texts::NoPasswordChange;
-  return stampText(f.asDateTime()) + QLatin1Char('.');
+  return StampText(f.asDateTime()) + QLatin1Char('.');
 }
 
 QString UsuarioEditor::lastLoginText() const {
   const TField& f = defTable.fieldByName(QStringLiteral("US_LASTLOGIN"));
   if (f.isNull() || !f.asDateTime().isValid()) return usuario_texts::NoLastLogin;
-  return stampText(f.asDateTime());
+  return StampText(f.asDateTime());
 }
 
 QString UsuarioEditor::lastUpdateHint() const {

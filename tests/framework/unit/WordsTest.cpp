@@ -109,3 +109,12 @@ TEST(WordsTest, IsValidDateStrReadsDayMonthYear)
 
 } // namespace
 } // namespace ld
+
+TEST(WordsTest, StampTextUsesBrazilianShortNamesAndTwelveHours) {
+    EXPECT_EQ(ld::StampText(QDateTime(QDate(2024, 5, 2), QTime(9, 30, 0))),
+              QString::fromUtf8("qui, 02 de mai de 2024 às 09:30:00 am"));
+    EXPECT_EQ(ld::StampText(QDateTime(QDate(2024, 3, 16), QTime(0, 5, 7))),
+              QString::fromUtf8("sáb, 16 de mar de 2024 às 12:05:07 am"));
+    EXPECT_EQ(ld::StampText(QDateTime(QDate(2024, 3, 17), QTime(13, 0, 0))),
+              QString::fromUtf8("dom, 17 de mar de 2024 às 01:00:00 pm"));
+}
