@@ -35,20 +35,7 @@ TDlgSobre::TDlgSobre(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   setObjectName(QStringLiteral("DlgSobre"));
   setWindowTitle(QStringLiteral("Sobre o Sistema"));
   setModal(true);
-  setFixedSize(kWidth, kHeight);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0x0b, 0x2e, 0x59));
-  setPalette(pal);
-
-  for (size_t i = 0; i < std::size(kProducts); ++i) {
-    auto* label = new QLabel(this);
-    label->setObjectName(pictureName(kProducts[i]));
-    label->setGeometry(0, 0, kWidth, kHeight);
-    label->setPixmap(productPicture(kProducts[i], size()));
-    label->hide();
-    m_pictures[i] = label;
-  }
+  addProductPictures(this, QSize(kWidth, kHeight), kProducts, m_pictures, static_cast<int>(std::size(kProducts)));
 
   auto* heading = whiteLabel(this, QStringLiteral("Sobre o Sistema"), QStringLiteral("LabelSobre"));
   QFont headingFont(QStringLiteral("DejaVu Serif"));

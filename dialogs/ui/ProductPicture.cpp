@@ -90,4 +90,20 @@ QPixmap productPicture(Product product, QSize size) {
   return pixmap;
 }
 
+void addProductPictures(QWidget* window, QSize size, const Product* products, QLabel** labels, int count) {
+  window->setFixedSize(size);
+  window->setAutoFillBackground(true);
+  QPalette pal = window->palette();
+  pal.setColor(QPalette::Window, QColor(0x0b, 0x2e, 0x59));
+  window->setPalette(pal);
+  for (int i = 0; i < count; ++i) {
+    auto* label = new QLabel(window);
+    label->setObjectName(pictureName(products[i]));
+    label->setGeometry(QRect(QPoint(0, 0), size));
+    label->setPixmap(productPicture(products[i], size));
+    label->hide();
+    labels[i] = label;
+  }
+}
+
 } // namespace ld::dialogs

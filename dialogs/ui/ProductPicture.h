@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -16,5 +17,9 @@ QPixmap productPicture(Product product, QSize size);
 // The object name of a product's picture in the splash and about windows
 // ("def_img_rovevozo", ...).
 QString pictureName(Product product);
+
+// Gives a fixed-size window the dark background of the splash and about
+// windows and one hidden full-window picture per product, in `labels`.
+void addProductPictures(QWidget* window, QSize size, const Product* products, QLabel** labels, int count);
 
 } // namespace ld::dialogs

@@ -19,20 +19,7 @@ TSplashDlg::TSplashDlg(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("SplashDlg"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(kWidth, kHeight);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0x0b, 0x2e, 0x59));
-  setPalette(pal);
-
-  for (size_t i = 0; i < std::size(kProducts); ++i) {
-    auto* label = new QLabel(this);
-    label->setObjectName(pictureName(kProducts[i]));
-    label->setGeometry(0, 0, kWidth, kHeight);
-    label->setPixmap(productPicture(kProducts[i], size()));
-    label->hide();
-    m_pictures[i] = label;
-  }
+  addProductPictures(this, QSize(kWidth, kHeight), kProducts, m_pictures, static_cast<int>(std::size(kProducts)));
 
   m_labelApp = new QLabel(this);
   m_labelApp->setObjectName(QStringLiteral("LabelApp"));
