@@ -2,7 +2,7 @@
 
 #include "framework/Messages.h"
 #include "framework/SysTableRules.h"
-#include "framework/ui/DataInspector.h"
+#include "framework/ui/DlgDataRecord.h"
 #include "framework/ui/DlgDefaultDbEdit.h"
 #include "framework/ui/DlgDefaultGridModel.h"
 #include "framework/ui/DlgDuplicacoes.h"

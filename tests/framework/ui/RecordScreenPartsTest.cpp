@@ -3,7 +3,7 @@
 // record-search dialog, the record inspector and the notice panel.
 
 #include "framework/RecordEditor.h"
-#include "framework/ui/DataInspector.h"
+#include "framework/ui/DlgDataRecord.h"
 #include "framework/ui/DlgDuplicacoes.h"
 #include "framework/ui/DlgLocate.h"
 #include "framework/ui/FormDialogo.h"

@@ -1,4 +1,4 @@
-#include "framework/ui/DataInspector.h"
+#include "framework/ui/DlgDataRecord.h"
 
 #include "framework/Messages.h"
 #include "framework/RecordEditor.h"
