@@ -11,6 +11,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
+#include "tests/support/EditorSteps.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestDatabase.h"
 
@@ -29,7 +30,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace ld::test {
 
-class CentroCustoFixture : public ::testing::Test {
+class CentroCustoFixture : public ::testing::Test, public EditorSteps {
 protected:
   void SetUp() override {
     ASSERT_TRUE(settingsDir.isValid());
@@ -116,21 +117,7 @@ protected:
   }
 
   // Brings a stored cost centre into the editor as the search view does.
-  static void load(fw::RecordEditor& e, int code) {
-    e.LocateRecord({QStringLiteral("ID_CUSTO")}, {code});
-    e.LoadRecordFromQuery(true, true);
-  }
-
-  static void type(fw::RecordEditor& e, const QString& field, const db::Value& value) {
-    e.defTable.fieldByName(field).setValue(value);
-  }
-
-  static QStringList pending(const fw::RecordEditor& e) {
-    QStringList out;
-    for (const auto& item : e.errorViewItems())
-      out << item.message;
-    return out;
-  }
+  static void load(fw::RecordEditor& e, int code) { EditorSteps::load(e, QStringLiteral("ID_CUSTO"), code); }
 
   QTemporaryDir settingsDir;
   TestDatabase database;

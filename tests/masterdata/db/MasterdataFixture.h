@@ -12,6 +12,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
+#include "tests/support/EditorSteps.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestDatabase.h"
 
@@ -23,7 +24,7 @@
 
 namespace ld::test {
 
-class MasterdataFixture : public ::testing::Test {
+class MasterdataFixture : public ::testing::Test, public EditorSteps {
 protected:
   using Params = QList<std::pair<QString, db::Value>>;
 
@@ -105,24 +106,6 @@ protected:
     e->open();
     return e;
   }
-
-  // Brings a stored record into the editor as the search view does.
-  static void load(fw::RecordEditor& e, const QString& keyField, const db::Value& key) {
-    e.LocateRecord({keyField}, {key});
-    e.LoadRecordFromQuery(true, true);
-  }
-
-  static void type(fw::RecordEditor& e, const QString& field, const db::Value& value) {
-    e.defTable.fieldByName(field).setValue(value);
-  }
-
-  static QStringList pending(const fw::RecordEditor& e) {
-    QStringList out;
-    for (const auto& item : e.errorViewItems())
-      out << item.message;
-    return out;
-  }
-  static std::string pendingText(const fw::RecordEditor& e) { return pending(e).join('\n').toStdString(); }
 
   QTemporaryDir settingsDir;
   TestDatabase database;
