@@ -148,14 +148,12 @@ void BM_ListingToPreview(benchmark::State& state) {
   report.setTemplate(ld::report::parseTemplate(QString::fromUtf8(kTemplate)));
   report.setDataSource("BDELanc", &data);
   int pages = 0;
-  qint64 spooled = 0;
   for (auto _ : state) {
     ld::report::PreviewDocument preview(report.start());
     preview.generateAll();
     pages = preview.pageCount();
     benchmark::DoNotOptimize(preview.pageImage(pages / 2, 96)); // a page from the middle, read back
   }
-  (void)spooled;
   state.counters["pages"] = pages;
   state.counters["pages_per_s"] =
       benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);

@@ -24,6 +24,7 @@ bool isDatabaseRight(const QString &commandName)
         QStringLiteral("PluginIntegracao"),     QStringLiteral("PluginConfiguracaoDRE"),
         QStringLiteral("PluginConfigAnaliseFinanc"), QStringLiteral("PluginDemonstrativo"),
         QStringLiteral("PluginCorrecaoMonetaria"),   QStringLiteral("PluginLancamentoRovevozo"),
+        QStringLiteral("PluginAglutinacao"),
     };
     return names.contains(commandName);
 }
@@ -89,6 +90,8 @@ void buildCadastro(MenuItem &root, const MainMenuActions &actions)
     cadastro->addSeparator(QStringLiteral("mnuCadastroSep1"));
     command(*cadastro, QStringLiteral("PluginCentroCusto"));
     command(*cadastro, QStringLiteral("PluginPlanoContas"));
+    // The chart's aggregation codes, beside the chart they serve.
+    command(*cadastro, QStringLiteral("PluginAglutinacao"));
     command(*cadastro, QStringLiteral("PluginHistorico"));
     cadastro->addSeparator(QStringLiteral("mnuCadastroSep2"))->setVisible(false);
     TMenuSecurity *config = group(*cadastro, QStringLiteral("Configurações"), 23, "mnuConfiguracoes");

@@ -91,7 +91,7 @@ std::vector<RovevozoCommand> makeTable()
     row("PluginDREGerencialAgrupadoA", {"Relatórios", "Demonstrativo Gerencial (Análise Horizontal)"}, 0, "", "TsysDlgRepDREGerencial_A", "Demonstração de Resultado Gerencial ( Análise Horizontal )", PL, DK, "", false, SCR, false, false),
     row("PluginCentralIntegracao", {}, -1, "", "TsysDlgCentralIntegracao", "Central de Integração Doravive Vantor", PL, FL, "", false, SCR, false, false),
     row("PluginPais", {"Cadastro", "País"}, 31, "", "TDlgCadPais", "Cadastro de Países", RM, DK, "", false, SCR, false, false),
-    row("PluginAglutinacao", {}, -1, "", "TDlgCadAglutinacaoConta", "Cadastro de Aglutinação de Conta", RM, DK, "", false, SCR, false, false),
+    row("PluginAglutinacao", {"Cadastro", "&Aglutinação de Conta"}, 32, "", "TDlgCadAglutinacaoConta", "Cadastro de Aglutinação de Conta", RM, DK, "", false, SCR, false, false),
     row("PluginListaAglutinacao", {}, -1, "", "TRepListaAglutinacoes", "Conferência Balanço e DRE (Códigos Aglutinação)", PL, DK, "", false, SCR, false, false),
     row("PluginSaldosPeriodicos", {}, -1, "", "TRepListaSaldosPeriodicos", "Conferência Saldos Periódicos", PL, DK, "", false, SCR, false, false),
     row("PluginAgruparLancamento", {}, -1, "", "", "", NO, NP, "", false, NOH, false, false),

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <stdexcept>
+#include <utility>
 
 namespace ld::fw {
 
@@ -91,6 +92,25 @@ QString ModuleConnectionErrorText(const QString& alias, const QString& errorMess
 
 QString UnknownAliasText(const QString& alias) {
   return QStringLiteral("Alias [") + alias + QStringLiteral("] não encontrado no arquivo de aliases.");
+}
+
+QString AliasValueProblem(const QString& alias, const QString& serverName, const QString& userName) {
+  const QString limit = QString::number(kAliasValueMaxLength);
+  if (alias.size() > kAliasValueMaxLength) {
+    // The name itself is the problem: show only its beginning.
+    return QStringLiteral("O nome do alias [%1\u2026] do arquivo de aliases é longo demais (%2 caracteres; o "
+                          "máximo é %3).")
+        .arg(alias.left(40), QString::number(alias.size()), limit);
+  }
+  for (const auto& [param, value] :
+       {std::pair{kServerNameParam, serverName}, std::pair{kUserNameParam, userName}}) {
+    if (value.size() > kAliasValueMaxLength) {
+      return QStringLiteral("O alias [%1] do arquivo de aliases tem um valor longo demais em \"%2\" (%3 "
+                            "caracteres; o máximo é %4).")
+          .arg(alias, param, QString::number(value.size()), limit);
+    }
+  }
+  return QString();
 }
 
 // --- TsysDataModules: aliases and connections ------------------------------
@@ -175,6 +195,8 @@ void TsysDataModules::ConnectDatabase(const ConnectPrompts& prompts) {
   }
 
   const QString serverName = GetAliasServerName(alias);
+  const QString problem = AliasValueProblem(alias, serverName, aliases().param(alias, kUserNameParam));
+  if (!problem.isEmpty()) failAndEnd(problem);
   if (serverName.isEmpty()) failAndEnd(MainConnectionErrorText(alias));
 
   db::ConnectOptions options;
@@ -222,6 +244,11 @@ bool TsysDataModules::ConnectModuleDatabase(int kind, const ConnectPrompts& prom
   }
 
   const QString serverName = GetAliasServerName(alias);
+  const QString problem = AliasValueProblem(alias, serverName, aliases().param(alias, kUserNameParam));
+  if (!problem.isEmpty()) {
+    ShowErrorMessage(ModuleConnectionErrorText(alias, problem));
+    return false;
+  }
   if (serverName.isEmpty()) {
     ShowErrorMessage(ModuleConnectionErrorText(alias, UnknownAliasText(alias)));
     return false;

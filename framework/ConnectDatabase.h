@@ -68,4 +68,14 @@ QString ModuleConnectionErrorText(const QString& alias, const QString& errorMess
 // The error text for an alias that the alias file does not hold.
 QString UnknownAliasText(const QString& alias);
 
+// The longest alias name, "SERVER NAME" or "USER NAME" that a connection
+// accepts. The session keeps the server and the database path in texts of
+// this length (HostName, HostPath), so a longer value could not be handed on
+// whole; in practice it means a damaged alias file.
+inline constexpr qsizetype kAliasValueMaxLength = 254;
+
+// Why the alias's own values cannot be used (a name, "SERVER NAME" or "USER
+// NAME" longer than kAliasValueMaxLength), or empty when they can.
+QString AliasValueProblem(const QString& alias, const QString& serverName, const QString& userName);
+
 } // namespace ld::fw

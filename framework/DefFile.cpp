@@ -5,7 +5,6 @@
 #include "platform/IniFile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <stdexcept>
 
@@ -234,9 +233,15 @@ void LoadDuplicates(TSysTable& table) {
 bool SaveDuplicates(TSysTable& table) {
   if (!table.LoadFromFile || !table.DuplicatesModified) return true;
   const QString path = DefFileName(table);
-  if (QFile::exists(path) && !QFile::remove(path)) return false;
 
+  // The carry-over section is written anew; the search view's sections are
+  // kept until SaveDisplays writes them again, so that the file is never
+  // without them. The new contents replace the old file in one rename (a
+  // temporary file in the same folder), so a failed or interrupted save
+  // leaves the previous file as it was.
+  const IniFile previous = readFile(path);
   IniFile ini;
+  ini.addSection(kDuplicates);
   for (const auto& r : table.Commands) {
     TValidCommand& rule = *r;
     if (rule.Reserved || !rule.DataSet) continue;
@@ -251,6 +256,12 @@ bool SaveDuplicates(TSysTable& table) {
     } catch (const std::exception&) {
       // One rule that cannot be written does not stop the others.
     }
+  }
+  for (const QString& section : {kDisplay, kOrderBy}) {
+    if (!previous.hasSection(section)) continue;
+    ini.addSection(section);
+    for (const QString& key : previous.keys(section))
+      ini.setValue(section, key, previous.value(section, key));
   }
   try {
     ini.save(path);
@@ -302,7 +313,11 @@ void ApplyDuplicateItems(const QList<DuplicateItem>& items) {
     rule.SetUseDefault(!item.valueText.trimmed().isEmpty());
     if (rule.UseDefault()) {
       const TField* field = rule.field();
-      rule.DefaultValue = field ? TextToFieldValue(*field, item.valueText) : db::Value(item.valueText);
+      const db::Value value = field ? TextToFieldValue(*field, item.valueText) : db::Value(item.valueText);
+      // A new fixed default is a change of the settings as much as a tick is.
+      if (!(value == rule.DefaultValue))
+        if (TSysTable* t = rule.table()) t->DuplicatesModified = true;
+      rule.DefaultValue = value;
     }
   }
 }

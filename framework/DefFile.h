@@ -42,8 +42,11 @@ void SaveDisplays(const TSysTable& table);
 // children; entries of datasets or fields that no longer exist are skipped.
 void LoadDuplicates(TSysTable& table);
 // Writes the carry-over rules anew (only when LoadFromFile is on and the
-// rules changed since they were read). Returns false when the file cannot
-// be written; the caller shows SaveDuplicatesFailedText then.
+// rules changed since they were read), keeping the search view's sections.
+// The file is replaced through a temporary file in its folder, so it is
+// never left missing or half-written. Returns false when the file cannot be
+// written (the previous one stays as it was); the caller shows
+// SaveDuplicatesFailedText then.
 bool SaveDuplicates(TSysTable& table);
 // "Não foi possível salvar o arquivo de configurações [<file>] !" and the
 // advice about write-protected disks, on the next line.
@@ -67,7 +70,8 @@ struct DuplicateItem {
 QList<DuplicateItem> BuildDuplicateItems(TSysTable& table);
 // What OK in the dialog does, line by line: the tick becomes Checked, a
 // non-blank value becomes the fixed default (converted to the field's
-// type). A value that is not a number for a numeric field throws
+// type); a changed tick or fixed default marks the settings changed. A
+// value that is not a number for a numeric field throws
 // std::invalid_argument and leaves the remaining lines as they were.
 void ApplyDuplicateItems(const QList<DuplicateItem>& items);
 

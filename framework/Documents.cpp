@@ -51,8 +51,25 @@ bool IsValidCPF(const QString &text)
 
 bool IsValidCNPJ(const QString &text)
 {
+    // The registration base (first twelve characters) may hold capital
+    // letters as well as digits; each character is worth its code minus 48,
+    // so the digits keep their own values and 'A' counts 17. The two check
+    // digits are always digits.
     std::array<int, 14> d{};
-    if (!readDigits(text, d))
+    if (text.size() != 14)
+        return false;
+    bool allEqual = true;
+    for (size_t i = 0; i < d.size(); ++i) {
+        const QChar c = text.at(static_cast<qsizetype>(i));
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool letter = c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+        if (!digit && !(letter && i < 12))
+            return false;
+        d[i] = c.unicode() - '0';
+        if (d[i] != d[0])
+            allEqual = false;
+    }
+    if (allEqual)
         return false;
     static constexpr int first[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     static constexpr int second[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};

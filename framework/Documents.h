@@ -11,9 +11,11 @@ namespace ld {
 // the remainder). Punctuation ("123.456.789-09") makes it false.
 bool IsValidCPF(const QString &text);
 
-// Exactly 14 digits, not all equal, and both CNPJ check digits right
-// (modulo 11 with weights 5..2, 9..2 over the first twelve digits, then
-// 6..2, 9..2 over the first thirteen; same remainder rule).
+// Exactly 14 characters, not all equal, and both CNPJ check digits right
+// (modulo 11 with weights 5..2, 9..2 over the first twelve characters, then
+// 6..2, 9..2 over the first thirteen; same remainder rule). The first twelve
+// may be digits or capital letters A-Z (the alphanumeric CNPJ), each worth
+// its character code minus 48; the last two are digits.
 bool IsValidCNPJ(const QString &text);
 
 } // namespace ld

@@ -4,6 +4,8 @@
 #include "framework/Password.h"
 #include "framework/SysControl.h"
 #include "framework/SysDataModules.h"
+#include "platform/Win1252.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 
@@ -13,13 +15,18 @@ namespace ld::fw {
 
 namespace {
 
+// How often an attempt decides again after another attempt on the same user
+// changed the row it waited for: enough for every workstation of an office
+// guessing at once.
+constexpr int kLoginLockAttempts = 100;
+
 bool isYes(const db::Value& flag) {
   return flag.toString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
 }
 
 // Adds one wrong password to the user's count and locks the user when the
-// count reaches the allowed attempts, in one statement, so two workstations
-// counting at once never lose an attempt. Returns the attempts left.
+// count reaches the allowed attempts. The caller holds the user's row, so
+// the count it read is the one this adds to. Returns the attempts left.
 int registerFailure(TsysDataModules& modules, int userId) {
   db::Statement update(
       modules.VantorServer(), modules.transaction(),
@@ -77,6 +84,15 @@ db::Value GetUserField(TsysDataModules& modules, int userId, const QString& colu
   return row->value(output);
 }
 
+QString NewPasswordRefusal(const QString& password) {
+  if (password.isEmpty()) return login_texts::PasswordEmpty;
+  bool encodable = true;
+  const QByteArray bytes = win1252::encode(password, &encodable);
+  if (!encodable) return login_texts::PasswordNotTypable;
+  if (bytes.size() > kPasswordMaxLength) return login_texts::PasswordTooLong;
+  return QString();
+}
+
 void SetUserPassword(TsysDataModules& modules, int userId, const QString& password) {
   const QString hash = HashPassword(password);
   ScopedTransaction tx(modules);
@@ -89,37 +105,73 @@ void SetUserPassword(TsysDataModules& modules, int userId, const QString& passwo
   tx.commit();
 }
 
-LoginCheck CheckUserPassword(TsysDataModules& modules, const QString& login, const QString& password) {
+namespace {
+
+// One decision on a login and password, in the transaction that is open.
+// The user's row is locked before anything is checked, so that attempts on
+// the same user (several workstations, several guesses at once) are decided
+// one after the other: each one sees the count and the lock that the one
+// before it wrote, and no attempt checks a password once the user is locked.
+LoginCheck decideAttempt(TsysDataModules& modules, const QString& login, const QString& password) {
   LoginCheck check;
-  ScopedTransaction tx(modules);
   const auto row = LocateUser(modules, 0, login, QLatin1Char('L'));
   const db::Value group = row ? row->value(QStringLiteral("RUS_GRUPO")) : db::Value();
   // A row without a group is a group itself: nobody logs in as a group.
-  if (row && !group.isNull() && group.toInt() > 0) {
-    check.UserId = static_cast<int>(row->value(QStringLiteral("RID_USUARIO")).toInt());
-    check.UserGroup = static_cast<int>(group.toInt());
-    if (isYes(row->value(QStringLiteral("RUS_LOCKED")))) {
-      check.Result = lrUserLocked;
-    } else {
-      const PasswordMatch match =
-          VerifyPassword(password, row->value(QStringLiteral("RUS_SENHA")).toString());
-      if (match == PasswordMatch::LegacyMatch) {
-        // The old scrambled form is accepted this once; from now on
-        // only its hash is kept.
-        SetUserPassword(modules, check.UserId, password);
-        check.Result = lrLoginOk;
-      } else if (match == PasswordMatch::Match) {
-        if (row->value(QStringLiteral("RUS_FAILCOUNT")).toInt() != 0) clearFailures(modules, check.UserId);
-        check.Result = lrLoginOk;
-      } else if (isYes(row->value(QStringLiteral("RUS_LOCKUSER")))) {
-        check.Result = registerFailure(modules, check.UserId);
-      } else {
-        check.Result = lrWrongPassword;
-      }
+  if (!row || group.isNull() || group.toInt() <= 0) return check;
+  const int userId = static_cast<int>(row->value(QStringLiteral("RID_USUARIO")).toInt());
+
+  // The transaction waits here while another attempt holds the row.
+  db::Statement locked(modules.VantorServer(), modules.transaction(),
+                       QStringLiteral("select US_SENHA, US_LOCKED, US_LOCKUSER, US_FAILCOUNT from USUARIO "
+                                      "where ID_USUARIO = :ID_USUARIO with lock"));
+  locked.setParam(QStringLiteral("ID_USUARIO"), userId);
+  locked.open(modules.transaction());
+  if (!locked.fetch()) return check; // deleted since it was found
+  const QString stored = locked.value(QStringLiteral("US_SENHA")).toString();
+  const bool isLocked = isYes(locked.value(QStringLiteral("US_LOCKED")));
+  const bool lockOut = isYes(locked.value(QStringLiteral("US_LOCKUSER")));
+  const bool hadFailures = locked.value(QStringLiteral("US_FAILCOUNT")).toInt() != 0;
+  locked.close();
+
+  check.UserId = userId;
+  check.UserGroup = static_cast<int>(group.toInt());
+  if (isLocked) {
+    check.Result = lrUserLocked;
+    return check;
+  }
+  const PasswordMatch match = VerifyPassword(password, stored);
+  if (match == PasswordMatch::LegacyMatch) {
+    // The old scrambled form is accepted this once; from now on only its
+    // hash is kept.
+    SetUserPassword(modules, userId, password);
+    check.Result = lrLoginOk;
+  } else if (match == PasswordMatch::Match) {
+    if (hadFailures) clearFailures(modules, userId);
+    check.Result = lrLoginOk;
+  } else if (lockOut) {
+    check.Result = registerFailure(modules, userId);
+  } else {
+    check.Result = lrWrongPassword;
+  }
+  return check;
+}
+
+} // namespace
+
+LoginCheck CheckUserPassword(TsysDataModules& modules, const QString& login, const QString& password) {
+  for (int attempt = 1;; ++attempt) {
+    ScopedTransaction tx(modules);
+    try {
+      const LoginCheck check = decideAttempt(modules, login, password);
+      tx.commit();
+      return check;
+    } catch (const db::DbError& e) {
+      // The attempt before this one changed the user's row while this one
+      // waited for it: decide again, in a new transaction, on the row as it
+      // is now. Inside a caller's transaction the caller decides.
+      if (!tx.started() || !e.isLockConflict() || attempt >= kLoginLockAttempts) throw;
     }
   }
-  tx.commit();
-  return check;
 }
 
 bool Login(TsysDataModules& modules, const AskLoginFunction& askLogin) {

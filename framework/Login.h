@@ -53,6 +53,12 @@ inline const QString WrongPassword = QStringLiteral("Senha inválida !");
 inline const QString UserLocked = QStringLiteral("O Acesso do usuário [%s] está bloqueado !");
 inline const QString UserNotFound = QStringLiteral("Usuário [%s] não encontrado");
 inline const QString AttemptsLeft = QStringLiteral("Senha inválida falta(m) [%d] tentativa(s) !");
+// Refusals of a new password (NewPasswordRefusal).
+inline const QString PasswordEmpty = QStringLiteral("A senha não pode ficar em branco !");
+inline const QString PasswordNotTypable =
+    QStringLiteral("A senha contém caracteres que a tela de acesso não aceita ! "
+                   "Use somente letras, números e símbolos comuns.");
+inline const QString PasswordTooLong = QStringLiteral("A senha pode ter no máximo 10 caracteres !");
 } // namespace login_texts
 
 // What the login dialog starts with, and what it gives back.
@@ -82,6 +88,13 @@ bool Login(TsysDataModules& modules, const AskLoginFunction& askLogin);
 // (US_LOCKUSER "S") adds one to the user's count and locks the user when no
 // attempt is left; a right one sets the count back to 0, and a password
 // still in the old scrambled form is replaced by its hash.
+//
+// The user's row is locked (waiting for any other attempt that holds it)
+// before the lock flag and the password are checked, and the count and the
+// lock are written before that lock is released: attempts on one user are
+// decided one at a time, however many arrive at once. An attempt whose row
+// was changed while it waited decides again on the new row; inside a
+// caller's transaction that conflict goes to the caller.
 LoginCheck CheckUserPassword(TsysDataModules& modules, const QString& login, const QString& password);
 
 // SP_LOCATE_USUARIO by id (kind 'C') or by login (kind 'L'): the
@@ -94,6 +107,11 @@ void LockUser(TsysDataModules& modules, int userId);
 // One column of a user's row, read through LocateUser (output "R" + column):
 // NULL when the user or the output does not exist.
 db::Value GetUserField(TsysDataModules& modules, int userId, const QString& column);
+
+// Why a new password cannot be used, or empty when it can: it must not be
+// empty, and the login dialog must be able to carry it (Windows-1252
+// characters, at most kPasswordMaxLength of them).
+QString NewPasswordRefusal(const QString& password);
 
 // Stores a new password (its hash) for the user and starts its count of
 // wrong passwords afresh.

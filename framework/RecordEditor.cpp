@@ -3,10 +3,15 @@
 #include "framework/CommandHostRequest.h"
 #include "framework/DefFile.h"
 #include "framework/Login.h"
+#include "framework/SqlBuilderProc.h"
 #include "framework/SysTableRules.h"
 #include "framework/Words.h"
+#include "platform/db/StoredProc.h"
 
 #include <QThread>
+
+#include <stdexcept>
+#include <utility>
 
 namespace ld::fw {
 
@@ -86,7 +91,10 @@ db::Connection& RecordEditor::connection() const {
 
 void RecordEditor::bindTableEvents() {
   defTable.afterInsert = [this](TDataSet&) { defTableAfterInsert(); };
-  defTable.beforeEdit = [this](TDataSet&) { CheckRecordChanged(); };
+  defTable.beforeEdit = [this](TDataSet&) {
+    m_bufferVersion = m_readVersion; // an edit starts from the record shown
+    CheckRecordChanged();
+  };
   defTable.beforePost = [this](TDataSet&) { defTableBeforePost(); };
   const auto stateChange = [this] {
     if (defTable.isActive()) {
@@ -104,7 +112,10 @@ void RecordEditor::setMenuItem(const SecuredItem* item) {
 }
 
 void RecordEditor::addDetail(std::unique_ptr<RecordDetail> detail) {
-  if (detail) m_details.push_back(std::move(detail));
+  if (!detail) return;
+  m_details.push_back(std::move(detail));
+  // A detail added to an open screen is prepared as the others were.
+  if (m_opened) prepareDetail(*m_details.back());
 }
 
 void RecordEditor::open() {
@@ -254,16 +265,21 @@ QString RecordEditor::GetDeleteConfirmation() const {
 // --- Details -------------------------------------------------------------------------------
 
 void RecordEditor::PrepareDetails() {
-  for (const auto& d : m_details) {
-    SqlQuery& q = d->dataSet();
-    d->close();
-    if (d->alone()) continue;
-    if (!q.beforeInsert) q.beforeInsert = [this](TDataSet&) { EditRecord(); };
-    if (!q.beforeEdit) q.beforeEdit = [this](TDataSet&) { EditRecord(); };
-    if (!q.beforeDelete) q.beforeDelete = [this](TDataSet&) { EditRecord(); };
-    if (!q.afterDelete) q.afterDelete = [this](TDataSet&) { defTable.Modified = true; };
-    d->open(defTable);
-  }
+  for (const auto& d : m_details)
+    prepareDetail(*d);
+}
+
+void RecordEditor::prepareDetail(RecordDetail& d) {
+  SqlQuery& q = d.dataSet();
+  d.close();
+  if (d.alone()) return;
+  if (!q.beforeInsert) q.beforeInsert = [this](TDataSet&) { EditRecord(); };
+  if (!q.beforeEdit) q.beforeEdit = [this](TDataSet&) { EditRecord(); };
+  if (!q.beforeDelete) q.beforeDelete = [this](TDataSet&) { EditRecord(); };
+  if (!q.afterDelete) q.afterDelete = [this](TDataSet&) { defTable.Modified = true; };
+  // Changes to the rows wait for the master's save.
+  q.setCachedUpdates(true);
+  d.open(defTable);
 }
 
 void RecordEditor::OpenDetails() {
@@ -328,6 +344,47 @@ void RecordEditor::DetailDelete(TDataSet& dataSet) {
 
 void RecordEditor::DetailPost(TDataSet& dataSet) {
   dataSet.post();
+}
+
+void RecordEditor::ApplyDetailUpdate(TDataSet& dataSet, const QString& insertProc, TUpdateKind kind) {
+  RecordDetail* detail = nullptr;
+  for (const auto& d : m_details)
+    if (&d->dataSet() == &dataSet) detail = d.get();
+  if (!detail)
+    throw std::logic_error(
+        QStringLiteral("[%1] não é um detalhe deste cadastro.").arg(dataSet.objectName()).toStdString());
+  if (kind != TUpdateKind::Insert) {
+    detail->applyThroughUpdateObject(kind, connection(), *m_transaction);
+    return;
+  }
+  db::StoredProc sp(connection(), insertProc);
+  ExecStoredProcFrom(sp, dataSet, true, *m_transaction);
+}
+
+bool RecordEditor::CopyQueryToTable(const TDataSet& query, TDataSet& memTable) {
+  const TDataSet::Event beforePost = std::exchange(memTable.beforePost, nullptr);
+  bool copied = true;
+  try {
+    if (!memTable.isActive()) memTable.open();
+    memTable.emptyTable();
+    for (int row = 0; row < query.recordCount(); ++row) {
+      memTable.append();
+      for (const auto& f : memTable.fields()) {
+        const int column = query.fields().indexOf(f->fieldName());
+        if (column >= 0) f->setValue(query.recordValue(row, column));
+      }
+      memTable.post();
+    }
+  } catch (...) {
+    // The caller only needs to know it did not work.
+    copied = false;
+    try {
+      memTable.cancel();
+    } catch (...) {
+    }
+  }
+  memTable.beforePost = beforePost;
+  return copied;
 }
 
 // --- What the form shows ----------------------------------------------------------------------

@@ -88,7 +88,8 @@ public:
   // Typing starts an edit only with the edit right.
   bool autoEdit() const { return rights().contains(taEdit); }
   void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
-  // Registers a detail dataset (kept by the editor).
+  // Registers a detail dataset (kept by the editor); its changes are cached
+  // and written by the save.
   void addDetail(std::unique_ptr<RecordDetail> detail);
   const std::vector<std::unique_ptr<RecordDetail>>& DetailDataSets() const { return m_details; }
   // Opens the table, reads its carry-over and display settings, builds the
@@ -139,6 +140,15 @@ public:
   void DetailEdit(TDataSet& dataSet);
   void DetailDelete(TDataSet& dataSet);
   void DetailPost(TDataSet& dataSet);
+  // Writes a pending change of a detail's row in the save transaction: an
+  // added row through the stored procedure `insertProc` (its P-inputs taken
+  // from the row), a changed or removed row through the detail's update
+  // object. Screens bind it as the detail's onUpdateRecord.
+  void ApplyDetailUpdate(TDataSet& dataSet, const QString& insertProc, TUpdateKind kind);
+  // Empties the in-memory table and appends every row of the query (fields
+  // matched by name) without the table's before-post event. False when
+  // anything failed; the error is not passed on.
+  static bool CopyQueryToTable(const TDataSet& query, TDataSet& memTable);
 
   // --- State read by the form --------------------------------------------------------------
   bool RecordChanged = false;
@@ -154,7 +164,8 @@ public:
   QString lastChangeHint() const;
   // "<Inativo>", "<Consulta>", "<Edição>" or "<Inclusão>".
   QString statusText() const;
-  // The user's name on the stored row read by the last change check.
+  // The user's name on the stored row read by the last change check (empty
+  // when the table has no audit user column or the row names nobody).
   QString changedByUserName() const;
 
   // --- Refresh between screens --------------------------------------------------------------
@@ -209,7 +220,15 @@ protected:
 
 private:
   void bindTableEvents();
+  void prepareDetail(RecordDetail& detail);
   void SaveToDatabase();
+  void finishSave();
+  bool readStoredRow(const QStringList& keyFields, const QList<db::Value>& keyValues, bool lockRow,
+                     const db::Value& lockVersion);
+  db::Value versionAfterSave();
+  // The row version (RDB$RECORD_VERSION) the record shown, or the edit
+  // buffer, was read with; NULL for a record not read from the database.
+  db::Value readVersion() const;
   void addChangedByOtherError();
   void finishSaveOrDelete();
   bool isModified() const;
@@ -226,6 +245,11 @@ private:
   bool m_opened = false;
   bool m_settingsSaved = false;
   int m_changedByUserId = 0;
+  // Row versions: of the record shown, of the edit buffer (the stored row an
+  // edit was refreshed from) and of the row the save under way wrote.
+  db::Value m_readVersion;
+  db::Value m_bufferVersion;
+  db::Value m_savedVersion;
   mutable QHash<int, QString> m_userNames;
 };
 

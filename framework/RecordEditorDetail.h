@@ -4,6 +4,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace ld::db {
 class Connection;
@@ -21,10 +25,18 @@ inline constexpr int kTagDetailNoStamp = 9990; // detail saved with the master, 
 void setComponentTag(QObject* component, int tag);
 int componentTag(const QObject* component);
 
+// The kind of one pending change of a detail row.
+enum class TUpdateKind { Modify, Insert, Delete };
+
 // A detail dataset: rows that follow the master record (their query's
 // parameters named after master fields) and, unless tagged 999, are saved
-// in the master's transaction. A screen derives from it to write its rows
-// (applyUpdates) and to drop what was not saved (cancelUpdates).
+// in the master's transaction. The query caches its changes; at the save
+// each changed, added or removed row is written by `onUpdateRecord` when a
+// screen binds one, else through the update object: generated statements
+// on `UpdateTable` that find a row by the values its `UpdateKeyFields` had
+// when it was read. Added rows first take the master's values for the
+// fields the query's parameters link (the key of a new master is only
+// known at the save). Nothing counts as written until the save commits.
 class RecordDetail {
 public:
   explicit RecordDetail(SqlQuery& query, int tag = 0);
@@ -36,6 +48,13 @@ public:
   int tag() const { return componentTag(m_query); }
   bool alone() const { return tag() == kTagDetailAlone; }
 
+  // --- The update object ---------------------------------------------------------------
+  QString UpdateTable;
+  QStringList UpdateKeyFields;
+  // Writes one pending change instead of the update object (the dataset is
+  // on the changed row; for a removed row see deletedRow()).
+  std::function<void(TUpdateKind)> onUpdateRecord;
+
   // Closes the query, gives every parameter named like a field of the
   // master that field's value, and opens it again.
   virtual void open(const TDataSet& master);
@@ -44,12 +63,28 @@ public:
   virtual void checkBrowseMode();
   // Writes the rows' changes in the master's save transaction.
   virtual void applyUpdates(db::Connection& connection, db::Transaction& transaction);
+  // The save committed: the rows count as read.
+  virtual void commitUpdates();
   // Drops the changes not written.
   virtual void cancelUpdates();
-  virtual bool hasPendingUpdates() const { return false; }
+  virtual bool hasPendingUpdates() const;
+
+  // Writes one change through the update object (generated insert, update
+  // or delete). Raises "Registro não encontrado !" when the row to change
+  // or remove is gone.
+  void applyThroughUpdateObject(TUpdateKind kind, db::Connection& connection, db::Transaction& transaction);
+  // While a removed row is being written: its values as read; else null.
+  const std::vector<db::Value>* deletedRow() const { return m_deletedRow; }
+  // A value of the removed row being written (NULL when there is none).
+  db::Value deletedValue(const QString& fieldName) const;
 
 private:
+  void dispatch(TUpdateKind kind, db::Connection& connection, db::Transaction& transaction);
+  void linkToMaster();
+
   QPointer<SqlQuery> m_query;
+  const TDataSet* m_master = nullptr;
+  const std::vector<db::Value>* m_deletedRow = nullptr;
 };
 
 } // namespace ld::fw

@@ -98,19 +98,22 @@ SqlCommand buildRecordLocateSQL(const RecordLocateQuery& r) {
       if (r.text.trimmed() != QLatin1String("*")) {
         switch (r.mode) {
         case LocateTextMode::Somente:
-          conditions << r.field + QStringLiteral(" = :TEXTO");
+          conditions << r.field + QStringLiteral(" = ") + sizedTextParam(QStringLiteral("TEXTO"), r.text);
           c.params << qMakePair(QStringLiteral("TEXTO"), db::Value(r.text));
           break;
         case LocateTextMode::Iniciado:
-          conditions << r.field + QStringLiteral(" starting with :TEXTO");
+          conditions << r.field + QStringLiteral(" starting with ") +
+                            sizedTextParam(QStringLiteral("TEXTO"), r.text);
           c.params << qMakePair(QStringLiteral("TEXTO"), db::Value(r.text));
           break;
-        case LocateTextMode::Contendo:
+        case LocateTextMode::Contendo: {
           // The typed text is matched literally: its own % and _ are no wildcards.
-          conditions << r.field + QStringLiteral(" like :TEXTO escape '\\'");
-          c.params << qMakePair(QStringLiteral("TEXTO"),
-                                db::Value(QLatin1Char('%') + likeEscaped(r.text) + QLatin1Char('%')));
+          const QString pattern = QLatin1Char('%') + likeEscaped(r.text) + QLatin1Char('%');
+          conditions << r.field + QStringLiteral(" like ") +
+                            sizedTextParam(QStringLiteral("TEXTO"), pattern) + QStringLiteral(" escape '\\'");
+          c.params << qMakePair(QStringLiteral("TEXTO"), db::Value(pattern));
           break;
+        }
         }
       }
       break;

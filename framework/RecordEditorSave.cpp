@@ -15,15 +15,15 @@ namespace {
 
 const QString kChangedByOther =
     QStringLiteral("Os dados deste registro acabaram de ser modificados pelo usuário [%s]");
+// The same for a row that names nobody (a table without an audit user column).
+const QString kChangedByAnother =
+    QStringLiteral("Os dados deste registro acabaram de ser modificados por outro usuário");
 const QString kCriticalError = QStringLiteral("Error crítico no sistema :");
 const QString kNotFound = QStringLiteral("Registro não encontrado !");
-
-// Two stamps are the same change when they agree to the second.
-bool sameStamp(const QDateTime& a, const QDateTime& b) {
-  if (!a.isValid() || !b.isValid()) return a.isValid() == b.isValid();
-  return a.date() == b.date() && a.time().hour() == b.time().hour() &&
-         a.time().minute() == b.time().minute() && a.time().second() == b.time().second();
-}
+// Every write of a row gives it a new version (the number of the
+// transaction that wrote it): the change check compares it, not the
+// workstations' clocks.
+const QString kVersion = QStringLiteral("RDB$RECORD_VERSION");
 
 QString messageOf(const std::exception& e) {
   if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->message();
@@ -78,17 +78,38 @@ void RecordEditor::LogDataSet(int operation) {
 
 void RecordEditor::LocateRecord(const QStringList& keyFields, const QList<db::Value>& keyValues,
                                 bool lockRow) {
+  if (!readStoredRow(keyFields, keyValues, lockRow, db::Value())) RaiseSysDatabaseError(kNotFound);
+}
+
+// Reads the stored row with its version into defQuery. With lockRow (inside
+// the save or delete transaction) the row is locked as it is read, so
+// nobody changes it between the check and the write; with a version, only
+// a row still at that version is read and locked.
+bool RecordEditor::readStoredRow(const QStringList& keyFields, const QList<db::Value>& keyValues,
+                                 bool lockRow, const db::Value& lockVersion) {
   SqlCommand command = buildSelectSQL(defTable.TableName, defTable.MultiEmpresa, defTable.MultiFilial, {},
                                       keyFields, keyValues, {}, {}, {}, SessionFilter::current());
-  // Inside the save or delete transaction the row is locked as it is read,
-  // so nobody changes it between the check and the write.
+  const QString everyColumn = QStringLiteral("select *");
+  if (command.lines.first().startsWith(everyColumn))
+    command.lines.first().replace(0, everyColumn.size(),
+                                  QStringLiteral("select %1.*, %1.%2").arg(defTable.TableName, kVersion));
+  if (!lockVersion.isNull()) {
+    const bool conditioned = command.lines.size() > 1;
+    command.lines << (conditioned ? QStringLiteral(" and ") : QStringLiteral("where ")) + kVersion +
+                         QStringLiteral(" = :VERSAO_LIDA");
+    command.params << qMakePair(QStringLiteral("VERSAO_LIDA"), lockVersion);
+  }
   if (lockRow) command.lines << QStringLiteral("with lock");
   defQuery.clearSql();
   defQuery.SQL = command.lines;
   for (const auto& p : command.params)
     defQuery.setParam(p.first, p.second);
   defQuery.open();
-  if (defQuery.isEmpty()) RaiseSysDatabaseError(kNotFound);
+  return !defQuery.isEmpty();
+}
+
+db::Value RecordEditor::readVersion() const {
+  return defTable.state() == TDataSetState::Edit ? m_bufferVersion : m_readVersion;
 }
 
 bool RecordEditor::CheckRecordChanged(bool lockRow) {
@@ -102,19 +123,26 @@ bool RecordEditor::CheckRecordChanged(bool lockRow) {
     const TField& f = defTable.fieldByName(name);
     keys << (editing ? f.oldValue() : f.value());
   }
-  LocateRecord(defTable.KeyFields, keys, lockRow);
-  const TField* stored = defQuery.findField(defTable.AuditDateField);
-  const TField* mine = defTable.findField(defTable.AuditDateField);
-  if (const TField* user = defQuery.findField(defTable.AuditUserField))
-    m_changedByUserId = static_cast<int>(user->asInteger());
-  if (!stored || !mine) {
-    RecordChanged = false;
+  // The version the screen's values came from (none for a record the
+  // screen did not read: nothing to compare then).
+  const db::Value mine = readVersion();
+  if (lockRow && !mine.isNull()) {
+    if (readStoredRow(defTable.KeyFields, keys, true, mine)) {
+      RecordChanged = false;
+    } else {
+      // Saved by someone else since it was read: read it as it is now to
+      // name who did it ("Registro não encontrado !" when it is gone).
+      LocateRecord(defTable.KeyFields, keys, false);
+      RecordChanged = true;
+    }
   } else {
-    // While editing, the stamp the edit started from (the field itself may
-    // already hold the new stamp of a save under way).
-    const QDateTime read = editing ? defTable.SavedUpdateTime : mine->asDateTime();
-    RecordChanged = !sameStamp(stored->asDateTime(), read);
+    LocateRecord(defTable.KeyFields, keys, lockRow);
+    const TField* stored = defQuery.findField(kVersion);
+    RecordChanged = !mine.isNull() && stored && stored->value() != mine;
   }
+  m_changedByUserId = 0;
+  if (const TField* user = defQuery.findField(defTable.AuditUserField))
+    if (!user->isNull()) m_changedByUserId = static_cast<int>(user->asInteger());
   return RecordChanged;
 }
 
@@ -138,6 +166,9 @@ void RecordEditor::LoadRecordFromQuery(bool empty, bool /*muteEvents*/) {
     else
       defTable.SaveAudit(); // the edit now starts from the stored row
     defTable.Modified = false;
+    const TField* version = defQuery.findField(kVersion);
+    m_bufferVersion = version ? version->value() : db::Value();
+    if (empty) m_readVersion = m_bufferVersion;
   } catch (...) {
     defTable.LoadingRecords = false;
     throw;
@@ -179,7 +210,8 @@ void RecordEditor::defTableAfterInsert() {
 }
 
 void RecordEditor::addChangedByOtherError() {
-  defTable.AddError(formatMessage(kChangedByOther, {changedByUserName()}), nullptr,
+  const QString name = changedByUserName();
+  defTable.AddError(name.isEmpty() ? kChangedByAnother : formatMessage(kChangedByOther, {name}), nullptr,
                     RecordErrorKind::ChangedByOther, false);
 }
 
@@ -205,6 +237,7 @@ void RecordEditor::SaveRecord() {
   };
 
   try {
+    m_savedVersion = db::Value();
     for (int attempt = 1; attempt <= kSaveAttempts && !saved; ++attempt) {
       StartTransaction();
       try {
@@ -231,6 +264,9 @@ void RecordEditor::SaveRecord() {
         throw;
       }
     }
+    // Only what was committed leaves the edit: after a failed attempt the
+    // record is still as typed, and the next attempt writes all of it again.
+    if (saved) finishSave();
   } catch (...) {
     finishSaveOrDelete();
     throw;
@@ -267,16 +303,41 @@ void RecordEditor::SaveToDatabase() {
     UpdateRecordInDatabase();
   }
   ApplyDetails();
+  m_savedVersion = versionAfterSave();
+}
 
-  DetachedEvent beforePost(defTable.beforePost);
-  defTable.SkipValidation = true;
-  try {
-    defTable.post();
-  } catch (...) {
+// The version the save gave the row, read in the save transaction by the
+// record's key (as an insert procedure may have just numbered it).
+db::Value RecordEditor::versionAfterSave() {
+  if (defTable.KeyFields.isEmpty()) return {};
+  const QList<db::Value> keys = defTable.GetKeyValues();
+  const SqlCommand command =
+      buildSelectSQL(defTable.TableName, defTable.MultiEmpresa, defTable.MultiFilial, {kVersion},
+                     defTable.KeyFields, keys, {}, {}, {}, SessionFilter::current());
+  SqlQuery q(connection(), m_transaction.get());
+  q.SQL = command.lines;
+  for (const auto& p : command.params)
+    q.setParam(p.first, p.second);
+  q.open();
+  return q.isEmpty() ? db::Value() : q.fieldByName(kVersion).value();
+}
+
+// After the commit: the record and the details' rows take what was written.
+void RecordEditor::finishSave() {
+  m_readVersion = m_bufferVersion = m_savedVersion;
+  {
+    DetachedEvent beforePost(defTable.beforePost);
+    defTable.SkipValidation = true;
+    try {
+      defTable.post();
+    } catch (...) {
+      defTable.SkipValidation = false;
+      throw;
+    }
     defTable.SkipValidation = false;
-    throw;
   }
-  defTable.SkipValidation = false;
+  for (const auto& d : m_details)
+    if (!d->alone()) d->commitUpdates();
 }
 
 void RecordEditor::InsertRecordInDatabase() {

@@ -3,6 +3,7 @@
 #include "framework/Messages.h"
 #include "framework/SysControl.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ld::fw {
@@ -89,9 +90,10 @@ SqlCommand buildQuery(const QString& table, bool me, bool mf, const QStringList&
     if (locate && i == whereFields.size() - 1) {
       // The typed text only ever travels as the parameter's value.
       const QString text = whereValues[i].toString();
-      c.lines << (first ? QString() : QStringLiteral(" and ")) + name + QStringLiteral(" like :") + param;
-      c.params << qMakePair(
-          param, db::Value(partial ? QLatin1Char('%') + text + QLatin1Char('%') : text + QLatin1Char('%')));
+      const QString pattern = partial ? QLatin1Char('%') + text + QLatin1Char('%') : text + QLatin1Char('%');
+      c.lines << (first ? QString() : QStringLiteral(" and ")) + name + QStringLiteral(" like ") +
+                     sizedTextParam(param, pattern);
+      c.params << qMakePair(param, db::Value(pattern));
     } else {
       c.lines << (first ? QStringLiteral(" ( ") : QStringLiteral(" and ( ")) + name + QStringLiteral(" =:") +
                      param + QStringLiteral(" ) ");
@@ -374,6 +376,13 @@ quint64 DeleteSQL(SqlQuery& query, const QString& tableName, bool multiEmpresa, 
 }
 
 // --- Small functions ---------------------------------------------------------------------
+
+QString sizedTextParam(const QString& name, const QString& value) {
+  constexpr qsizetype kLongestVarchar = 32765;
+  return QStringLiteral("cast(:%1 as varchar(%2))")
+      .arg(name)
+      .arg(std::clamp<qsizetype>(value.size(), 1, kLongestVarchar));
+}
 
 void BuildSelectFieldList(QStringList& lines, const QStringList& fields, bool withEmpresa, bool withFilial) {
   lines.clear();

@@ -113,6 +113,12 @@ int IndexOfText(const QString& text, const QStringList& list);
 // The label of the first entry naming the field (or labelled with that text).
 QString GetFieldLabel(const QString& fieldName, const FieldLabels& labels);
 bool IsEmptyString(const QString& text);
+// A text parameter compared with a column: ":NAME" cast to the length of
+// the value it will hold ("cast(:NAME as varchar(<length>))"). A bare
+// parameter takes the column's length, and a search text as long as the
+// column no longer fits once wildcards or escapes are added to it; cast,
+// any text fits (one longer than the column simply finds nothing).
+QString sizedTextParam(const QString& name, const QString& value);
 // True for a name that may be written into SQL: a plain identifier.
 bool isSqlIdentifier(const QString& name);
 // Throws std::invalid_argument "Identificador inválido [name]" otherwise.

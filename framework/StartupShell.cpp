@@ -4,6 +4,7 @@
 #include "framework/StartupSecurityLibrary.h"
 #include "framework/SysControl.h"
 #include "framework/Words.h"
+#include "platform/TerminationSignals.h"
 #include "platform/db/DbError.h"
 
 namespace ld::fw {
@@ -96,6 +97,9 @@ void ShellFlow::loginLogout() {
       call(m_steps.sessionChanged);
       return;
     }
+    // A program ending on a signal has nobody to ask; its dialogs return
+    // at once, so asking again would never stop.
+    if (TerminationSignals::received() != 0) return;
     if (ConfirmYesNo(shell_texts::EndProgramQuestion)) {
       call(m_steps.terminate);
       return;

@@ -66,7 +66,8 @@ public:
   bool SelEmp();
   // The Login/Logout action: binds the library and logs in until a user is
   // accepted; after a refusal or a cancel asks "Deseja finalizar o
-  // programa?": yes ends at once, no tries again.
+  // programa?": yes ends at once, no tries again. While the program ends on
+  // a termination signal it stops instead of asking.
   void loginLogout();
   // The about box; the library is freed afterwards, also after an error.
   void about();

@@ -256,6 +256,7 @@ void TDataSet::open() {
   if (isActive()) return;
   m_records.clear();
   internalOpen();
+  if (m_cachedUpdates) commitUpdates(); // every record as read
   m_current = m_records.empty() ? -1 : 0;
   m_bof = true;
   m_eof = m_records.empty();
@@ -270,6 +271,8 @@ void TDataSet::close() {
   m_insertAt = -1;
   m_state = TDataSetState::Inactive; // closed before the records go, so fields may be redefined
   internalClose();
+  m_cache.clear();
+  m_deleted.clear();
   m_current = -1;
   m_bof = m_eof = true;
   DataEvent(TDataEvent::StateChange, nullptr);
@@ -325,9 +328,14 @@ void TDataSet::post() {
   if (m_state == TDataSetState::Insert) {
     const int at = std::clamp(m_insertAt, 0, recordCount());
     m_records.insert(m_records.begin() + at, m_buffer);
+    if (m_cachedUpdates) m_cache.insert(m_cache.begin() + at, CachedRecord{TUpdateStatus::Inserted, {}});
     m_current = at;
   } else {
     m_records[static_cast<size_t>(m_current)] = m_buffer;
+    if (m_cachedUpdates) {
+      CachedRecord& c = m_cache.at(static_cast<size_t>(m_current));
+      if (c.status == TUpdateStatus::Unmodified) c.status = TUpdateStatus::Modified;
+    }
   }
   m_buffer.clear();
   m_insertAt = -1;
@@ -357,6 +365,11 @@ void TDataSet::deleteRecord() {
     throw std::logic_error(
         QStringLiteral("Tabela [%1] vazia: não há registro a excluir.").arg(objectName()).toStdString());
   DoBeforeDelete();
+  if (m_cachedUpdates) {
+    CachedRecord& c = m_cache.at(static_cast<size_t>(m_current));
+    if (c.status != TUpdateStatus::Inserted) m_deleted.push_back(std::move(c.original));
+    m_cache.erase(m_cache.begin() + m_current);
+  }
   m_records.erase(m_records.begin() + m_current);
   m_buffer.clear();
   if (m_current >= recordCount()) m_current = recordCount() - 1;
@@ -372,6 +385,9 @@ void TDataSet::emptyTable() {
     m_insertAt = -1;
     setState(TDataSetState::Browse);
   }
+  for (CachedRecord& c : m_cache)
+    if (c.status != TUpdateStatus::Inserted) m_deleted.push_back(std::move(c.original));
+  m_cache.clear();
   m_records.clear();
   m_current = -1;
   m_bof = m_eof = true;
@@ -454,7 +470,67 @@ const db::Value* TDataSet::currentValue(int field) const {
 const db::Value* TDataSet::storedValue(int field) const {
   if (m_state == TDataSetState::Insert) return nullptr;
   if (m_current < 0 || !isActive()) return nullptr;
+  if (m_cachedUpdates) {
+    const CachedRecord& c = m_cache.at(static_cast<size_t>(m_current));
+    if (c.status == TUpdateStatus::Inserted) return nullptr;
+    return &c.original.at(static_cast<size_t>(field));
+  }
   return &m_records[static_cast<size_t>(m_current)].at(static_cast<size_t>(field));
+}
+
+// --- Cached updates ----------------------------------------------------------
+
+void TDataSet::setCachedUpdates(bool on) {
+  m_cachedUpdates = on;
+  m_cache.clear();
+  m_deleted.clear();
+  if (on) commitUpdates();
+}
+
+bool TDataSet::updatesPending() const {
+  if (!m_deleted.empty()) return true;
+  return std::any_of(m_cache.begin(), m_cache.end(),
+                     [](const CachedRecord& c) { return c.status != TUpdateStatus::Unmodified; });
+}
+
+TUpdateStatus TDataSet::updateStatus(int record) const {
+  if (!m_cachedUpdates || record < 0 || record >= static_cast<int>(m_cache.size()))
+    return TUpdateStatus::Unmodified;
+  return m_cache[static_cast<size_t>(record)].status;
+}
+
+void TDataSet::commitUpdates() {
+  if (!m_cachedUpdates) return;
+  m_deleted.clear();
+  m_cache.assign(m_records.size(), CachedRecord{});
+  for (size_t i = 0; i < m_records.size(); ++i)
+    m_cache[i].original = m_records[i];
+}
+
+void TDataSet::cancelUpdates() {
+  if (!m_cachedUpdates) return;
+  cancel();
+  std::vector<std::vector<db::Value>> kept;
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    switch (m_cache[i].status) {
+    case TUpdateStatus::Inserted:
+      break;
+    case TUpdateStatus::Modified:
+      kept.push_back(std::move(m_cache[i].original));
+      break;
+    default:
+      kept.push_back(std::move(m_records[i]));
+      break;
+    }
+  }
+  for (auto& d : m_deleted)
+    kept.push_back(std::move(d));
+  m_records = std::move(kept);
+  commitUpdates();
+  if (m_current >= recordCount()) m_current = recordCount() - 1;
+  if (m_current < 0 && !m_records.empty()) m_current = 0;
+  m_bof = m_eof = m_records.empty();
+  DataEvent(TDataEvent::RecordsChange, nullptr);
 }
 
 void TDataSet::writeValue(TField& field, db::Value value) {

@@ -45,6 +45,10 @@ enum class TFieldKind { Data, Calculated, Lookup, InternalCalc };
 
 enum class TDataSetState { Inactive, Browse, Edit, Insert, SetKey };
 
+// What happened to a record since it was read, for a dataset that caches
+// its updates.
+enum class TUpdateStatus { Unmodified, Modified, Inserted, Deleted };
+
 // Notifications a dataset gives itself and its observers.
 enum class TDataEvent {
   FieldChange,   // a field of the current record changed (field given)
@@ -94,7 +98,9 @@ public:
   // The value in the current record; NULL when the dataset holds none.
   db::Value value() const;
   // The value the current record had before the edit under way (NULL while
-  // inserting, the current value when nothing is being edited).
+  // inserting, the current value when nothing is being edited). With cached
+  // updates: the value as read, before any change not yet written (NULL for
+  // a record added since).
   db::Value oldValue() const;
   // Writes the value (converted to the field's type) into the record being
   // edited or inserted. Throws std::logic_error in any other state and
@@ -202,6 +208,26 @@ public:
   bool eof() const { return m_eof; }
   bool bof() const { return m_bof; }
 
+  // --- Cached updates ---------------------------------------------------------
+  // With cached updates on, the dataset remembers each record as it was read
+  // (or as its changes were last written) and which records were changed,
+  // added or removed since, so that the changes can be written later, all
+  // in one transaction. Switching it on marks every record as read.
+  void setCachedUpdates(bool on);
+  bool cachedUpdates() const { return m_cachedUpdates; }
+  // True when a record was changed, added or removed since it was read.
+  bool updatesPending() const;
+  // The status of a record (Unmodified without cached updates).
+  TUpdateStatus updateStatus(int record) const;
+  // The records removed since they were read: their values as read, by
+  // field index.
+  const std::vector<std::vector<db::Value>>& deletedRecords() const { return m_deleted; }
+  // The changes were written (and committed): every record counts as read.
+  void commitUpdates();
+  // Drops the changes not written: changed records get their values as read
+  // back, added ones go, removed ones come back (at the end).
+  void cancelUpdates();
+
   // Where a record being inserted will go (-1 when not inserting).
   int insertPosition() const { return m_state == TDataSetState::Insert ? m_insertAt : -1; }
   // A stored record's value, for grids.
@@ -260,6 +286,15 @@ private:
   TDataSetState m_state = TDataSetState::Inactive;
   std::vector<std::vector<db::Value>> m_records;
   std::vector<db::Value> m_buffer; // the record being edited or inserted
+  // With cached updates, beside each record: its status and its values as
+  // read (empty for an added record); and the removed records as read.
+  struct CachedRecord {
+    TUpdateStatus status = TUpdateStatus::Unmodified;
+    std::vector<db::Value> original;
+  };
+  bool m_cachedUpdates = false;
+  std::vector<CachedRecord> m_cache;
+  std::vector<std::vector<db::Value>> m_deleted;
   int m_current = -1;
   int m_insertAt = -1;
   bool m_bufferModified = false;

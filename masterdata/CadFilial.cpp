@@ -64,7 +64,7 @@ QString FilialEditor::registrationError(const QString& branchNumber, const QStri
   const QString number = branchNumber.trimmed();
   if (!number.isEmpty()) {
     if (number.size() == 11 && !IsValidCPF(digitsOf(number))) return filial_texts::BadCpf;
-    if (number.size() == 14 && !IsValidCNPJ(digitsOf(number))) return filial_texts::BadCnpj;
+    if (number.size() == 14 && !IsValidCNPJ(number)) return filial_texts::BadCnpj;
     return QString();
   }
   const QString responsible = responsibleNumber.trimmed();

@@ -19,7 +19,6 @@ const QString kGroup = QStringLiteral("US_GRUPO");
 const QString kPassword = QStringLiteral("US_SENHA");
 const QString kUpdater = QStringLiteral("ID_USUARIO_UPDATE");
 
-
 // A group id as stored: none for empty or 0.
 db::Value groupValue(const db::Value& value) {
   if (value.isNull() || value.toInt() == 0) return {};
@@ -28,6 +27,16 @@ db::Value groupValue(const db::Value& value) {
 
 bool isYes(const db::Value& value) {
   return value.toString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+}
+
+// A login compared with a reserved one, case-sensitively. Trailing blanks do
+// not count, as the database ignores them when it compares logins: a login
+// "keeper_root_account " finds the master's row.
+bool isLogin(const QString& login, const char* reserved) {
+  qsizetype end = login.size();
+  while (end > 0 && login.at(end - 1) == QLatin1Char(' '))
+    --end;
+  return QStringView(login).left(end) == QLatin1String(reserved);
 }
 
 } // namespace
@@ -105,6 +114,7 @@ UsuarioEditor::UsuarioEditor(TsysDataModules& modules, TsysControl& session, Mes
                                   "where US_GRUPO is null or US_GRUPO = 0 order by US_NOME");
   setComponentTag(&qryGrupos, kTagRefresh);
   qryGrupos.open();
+  hideMasterFromSearch();
 }
 
 // --- Opening -------------------------------------------------------------------------------------
@@ -117,6 +127,22 @@ void UsuarioEditor::Prepare(const MenuItem* mainMenu) {
   if (!sessionIsSupervisor()) RaiseSysDatabaseError(usuario_texts::SupervisorOnly);
   if (!mainMenu) RaiseSysDatabaseError(usuario_texts::NoMainMenu);
   m_mainMenu = mainMenu;
+  hideMasterFromSearch();
+}
+
+bool UsuarioEditor::sessionIsMaster() const {
+  return isLogin(session().UserLogin, kMasterLogin);
+}
+
+// The master account is an ordinary row that no list shows, except to
+// itself: the search leaves it out before any other condition.
+void UsuarioEditor::hideMasterFromSearch() {
+  RecordLocate& search = locate();
+  search.LocateNotFields.clear();
+  search.LocateNotValues.clear();
+  if (sessionIsMaster()) return;
+  search.LocateNotFields << QStringLiteral("US_LOGIN");
+  search.LocateNotValues << db::Value(QString::fromLatin1(kMasterLogin));
 }
 
 QList<GroupChoice> UsuarioEditor::groups() const {
@@ -129,10 +155,16 @@ QList<GroupChoice> UsuarioEditor::groups() const {
 
 // --- Passwords and texts ------------------------------------------------------------------------
 
-void UsuarioEditor::setPassword(const QString& typed) {
+bool UsuarioEditor::setPassword(const QString& typed) {
+  const QString refusal = NewPasswordRefusal(typed);
+  if (!refusal.isEmpty()) {
+    ShowErrorMessage(presenter(), refusal);
+    return false;
+  }
   if (!defTable.isEditing()) EditRecord();
   defTable.fieldByName(kPassword).setValue(HashPassword(typed, m_iterations));
   m_passwordTyped = true;
+  return true;
 }
 
 void UsuarioEditor::setConfirmation(const QString& typed) {
@@ -177,6 +209,20 @@ bool UsuarioEditor::isGroupRecord() const {
   return groupValue(defTable.fieldByName(kGroup).value()).isNull();
 }
 
+// True when the row in the database is the master account: by the login
+// the record was loaded with, or by the row the save or the delete has just
+// read (and locked), when it read this record's row.
+bool UsuarioEditor::storedRowIsMaster() const {
+  const QString name = QStringLiteral("US_LOGIN");
+  const TField& login = defTable.fieldByName(name);
+  const db::Value loaded = defTable.state() == TDataSetState::Edit ? login.oldValue() : login.value();
+  if (isLogin(loaded.toString(), kMasterLogin)) return true;
+  if (!defQuery.isActive() || defQuery.isEmpty()) return false;
+  const TField* id = defQuery.findField(kId);
+  const TField* stored = defQuery.findField(name);
+  return id && stored && id->asInteger() == recordId() && isLogin(stored->asString(), kMasterLogin);
+}
+
 void UsuarioEditor::SetModifiedState() {
   m_passwordTyped = m_confirmationTyped = false;
   m_confirmation.clear();
@@ -200,6 +246,20 @@ void UsuarioEditor::defTableBeforePost() {
   TField& group = defTable.fieldByName(kGroup);
   group.setValue(groupValue(group.value()));
 
+  // Only the master account saves a user under its login, and only it
+  // changes or renames its own row.
+  const TField& login = defTable.fieldByName(QStringLiteral("US_LOGIN"));
+  const bool masterRow = isLogin(login.asString(), kMasterLogin) ||
+                         (defTable.state() == TDataSetState::Edit && storedRowIsMaster());
+  if (masterRow && !sessionIsMaster()) {
+    const int rule = defTable.Commands.IndexOfField(&defTable, login.fieldName());
+    QObject* control = rule >= 0 ? defTable.Commands.at(rule).Control() : nullptr;
+    defTable.AddError(usuario_texts::ReservedLogin + QLatin1Char('"') +
+                          defTable.fieldByName(QStringLiteral("US_NOME")).asString() + QLatin1Char('"'),
+                      control, RecordErrorKind::General, false);
+    return;
+  }
+
   // The confirmation must match the password: the one typed now, or the
   // stored one when only the confirmation was typed.
   if (m_passwordTyped || m_confirmationTyped) {
@@ -210,16 +270,10 @@ void UsuarioEditor::defTableBeforePost() {
       return;
     }
   }
-
-  // Only the master account may save a user under its login.
-  const TField& login = defTable.fieldByName(QStringLiteral("US_LOGIN"));
-  if (session().UserLogin != QString::fromLatin1(kMasterLogin) &&
-      login.asString() == QString::fromLatin1(kMasterLogin)) {
-    const int rule = defTable.Commands.IndexOfField(&defTable, login.fieldName());
-    QObject* control = rule >= 0 ? defTable.Commands.at(rule).Control() : nullptr;
-    defTable.AddError(usuario_texts::ReservedLogin + QLatin1Char('"') +
-                          defTable.fieldByName(QStringLiteral("US_NOME")).asString() + QLatin1Char('"'),
-                      control, RecordErrorKind::General, false);
+  // A new user (not a group, which never logs in) starts with a password:
+  // without one, an empty password would open the account.
+  if (defTable.state() == TDataSetState::Insert && !isGroupRecord() && !m_passwordTyped) {
+    defTable.AddError(login_texts::PasswordEmpty, m_passwordControl, RecordErrorKind::General, false);
     return;
   }
   if (defTable.PendingErrorCount() > 0 || !saveTransaction().isActive()) return;
@@ -295,6 +349,10 @@ void UsuarioEditor::SaveRecord() {
 
 void UsuarioEditor::DeleteRecordInDatabase() {
   if (!sessionIsSupervisor()) RaiseSysDatabaseError(usuario_texts::SupervisorOnly);
+  // Users are deleted by the administrator only; the master account by
+  // itself only.
+  const bool allowed = storedRowIsMaster() ? sessionIsMaster() : isLogin(session().UserLogin, kAdminLogin);
+  if (!allowed) RaiseSysDatabaseError(usuario_texts::DeleteRefused);
   const int id = recordId();
   if (isGroupRecord()) {
     db::Statement s(

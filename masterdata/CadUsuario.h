@@ -21,6 +21,12 @@ class MenuItem;
 // companies (ACESSOEMPRESA) and the tree of the groups with their members.
 // Only supervisors may use it.
 //
+// Two logins have rules of their own, whatever rights the user holds: the
+// master account (kMasterLogin) is seen, saved, renamed and deleted only by
+// a user logged in under it, and only the administrator (kAdminLogin)
+// deletes other users. Both rules hold in the save and the delete
+// themselves, not only in what the screen offers.
+//
 // Passwords: the stored value is a salted hash (framework/Password.h). It
 // never reaches a control; a typed password is hashed as soon as it is
 // handed over, and the confirmation is checked against that hash when the
@@ -42,12 +48,16 @@ struct GroupTreeNode {
   std::vector<GroupTreeNode> members;
 };
 
+// The administrator's login: only a user logged in under it deletes users.
+inline constexpr const char* kAdminLogin = "head_warden1";
+
 namespace usuario_texts {
 inline const QString SupervisorOnly = QStringLiteral("Acesso permitido somente ao SUPERVISOR !");
 inline const QString NoMainMenu = QStringLiteral("Aplicação não retornou o menu principal solicitado !");
 inline const QString PasswordsDiffer =
     QStringLiteral("O campo [Confirme a Senha] deve ter o conteúdo igual do campo [Senha]");
 inline const QString ReservedLogin = QStringLiteral("Não é possível salvar usuário com este nome ");
+inline const QString DeleteRefused = QStringLiteral("Acesso registro a Vantor Doravive Empresarias !");
 inline const QString GroupHasMembers =
     QStringLiteral("Não é possível excluir o grupo [%s] pois existem usuários vinculados a ele !");
 inline const QString NoPasswordChange =
@@ -78,13 +88,17 @@ public:
   QList<GroupChoice> groups() const;
   fw::SqlQuery qryGrupos;
 
-  // A password typed into "Senha": stored as its hash at once.
-  void setPassword(const QString& typed);
+  // A password typed into "Senha": stored as its hash at once. A password
+  // that is empty or that the login dialog cannot carry is refused with a
+  // message and changes nothing (false).
+  bool setPassword(const QString& typed);
   // The text of "Confirme a Senha".
   void setConfirmation(const QString& typed);
   bool passwordTyped() const { return m_passwordTyped; }
   // The control the confirmation error points at.
   void setConfirmationControl(QObject* control) { m_confirmationControl = control; }
+  // The control the missing-password error points at.
+  void setPasswordControl(QObject* control) { m_passwordControl = control; }
   // The cost of new hashes (tests use a small one).
   void setPasswordIterations(int iterations) { m_iterations = iterations; }
   // What the screen calls before a save to hand over a password still
@@ -121,6 +135,10 @@ public:
   // rights and menus are applied again at once.
   void SaveRecord() override;
 
+  // True when the logged-in user is the master account; only it sees the
+  // master account in the search, and only it saves, renames or deletes it.
+  bool sessionIsMaster() const;
+
 signals:
   // The password controls must be emptied (a record entered edit, was
   // inserted, saved or cancelled).
@@ -137,11 +155,14 @@ private:
   int recordId() const;
   int rightsOwnerId() const;
   bool isGroupRecord() const;
+  bool storedRowIsMaster() const;
+  void hideMasterFromSearch();
 
   const fw::MenuItem* m_mainMenu = nullptr;
   UserRightsTree m_rights;
   CompanyAccessTree m_companies;
   QPointer<QObject> m_confirmationControl;
+  QPointer<QObject> m_passwordControl;
   QString m_confirmation;
   bool m_passwordTyped = false;
   bool m_confirmationTyped = false;

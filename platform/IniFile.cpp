@@ -11,9 +11,24 @@ namespace ld {
 
 namespace {
 
-bool sameName(const QString &a, const QString &b)
+// Names compare without regard to case: the indexes hold them case-folded.
+QString folded(const QString &name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
+}
+
+constexpr QByteArrayView kUtf8ByteOrderMark("\xEF\xBB\xBF");
+
+// Sections up to this many keys are searched in order instead of by a hash.
+constexpr size_t kScannedKeys = 16;
+
+// After the item at `position` left its list, the items behind it moved up one.
+void closeGap(QHash<QString, size_t> &index, size_t position)
+{
+    for (auto it = index.begin(); it != index.end(); ++it) {
+        if (it.value() > position)
+            --it.value();
+    }
 }
 
 bool hasLineBreak(const QString &text)
@@ -59,7 +74,12 @@ bool IniFile::load(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fileError("cannot read", path, file.errorString());
-    fromText(m_encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : win1252::decode(bytes));
+    // Editors that save UTF-8 put a byte-order mark first; read as
+    // Windows-1252 it would glue three letters to the first section's name.
+    if (bytes.startsWith(kUtf8ByteOrderMark))
+        fromText(QString::fromUtf8(QByteArrayView(bytes).sliced(kUtf8ByteOrderMark.size())));
+    else
+        fromText(m_encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : win1252::decode(bytes));
     return true;
 }
 
@@ -149,13 +169,10 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     // Stored as a reload would give it back.
     const QString trimmedValue = value.trimmed();
     Section &target = sectionForWrite(section);
-    for (Entry &entry : target.entries) {
-        if (sameName(entry.key, trimmedKey)) {
-            entry.value = trimmedValue;
-            return;
-        }
-    }
-    target.entries.push_back({trimmedKey, trimmedValue});
+    if (Entry *entry = target.find(trimmedKey))
+        entry->value = trimmedValue;
+    else
+        target.add(trimmedKey, trimmedValue);
 }
 
 void IniFile::addSection(const QString &section)
@@ -168,27 +185,36 @@ bool IniFile::removeKey(const QString &section, const QString &key)
     Section *found = findSection(section);
     if (!found)
         return false;
-    const QString trimmedKey = key.trimmed();
-    auto &entries = found->entries;
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        if (sameName(it->key, trimmedKey)) {
-            entries.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const Entry *entry = found->find(key.trimmed());
+    if (!entry)
+        return false;
+    const size_t position = static_cast<size_t>(entry - found->entries.data());
+    if (found->entries.size() > kScannedKeys)
+        found->index.remove(folded(entry->key));
+    found->entries.erase(found->entries.begin() + static_cast<std::ptrdiff_t>(position));
+    if (found->entries.size() > kScannedKeys)
+        closeGap(found->index, position);
+    else
+        found->index.clear();
+    return true;
 }
 
 bool IniFile::eraseSection(const QString &section)
 {
-    const QString name = section.trimmed();
-    for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
-        if (sameName(it->name, name)) {
-            m_sections.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto at = m_index.constFind(folded(section.trimmed()));
+    if (at == m_index.cend())
+        return false;
+    const size_t position = *at;
+    m_index.erase(at);
+    m_sections.erase(m_sections.begin() + static_cast<std::ptrdiff_t>(position));
+    closeGap(m_index, position);
+    return true;
+}
+
+void IniFile::clear()
+{
+    m_sections.clear();
+    m_index.clear();
 }
 
 QString IniFile::toText() const
@@ -206,43 +232,76 @@ QString IniFile::toText() const
 
 void IniFile::fromText(const QString &text)
 {
-    m_sections.clear();
+    clear();
     Section *current = nullptr;
-    const bool byteOrderMark = text.startsWith(QChar(0xFEFF));
-    const QStringList lines = text.mid(byteOrderMark ? 1 : 0).split(QLatin1Char('\n'));
-    for (const QString &rawLine : lines) {
-        const QString line = rawLine.trimmed(); // also drops the '\r' of CRLF files
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+    QStringView all(text);
+    if (all.startsWith(QChar(0xFEFF)))
+        all = all.sliced(1);
+    for (const QStringView rawLine : all.tokenize(u'\n')) {
+        const QStringView line = rawLine.trimmed(); // also drops the '\r' of CRLF files
+        if (line.isEmpty() || line.startsWith(u';'))
             continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            const qsizetype close = line.indexOf(QLatin1Char(']'));
-            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.indexOf(u']');
+            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString();
             if (name.isEmpty()) {
                 current = nullptr;
                 continue;
             }
-            current = findSection(name);
-            if (!current)
-                current = &m_sections.emplace_back(Section{name, {}});
+            const QString foldedName = folded(name);
+            const auto at = m_index.constFind(foldedName);
+            current = at == m_index.cend() ? &appendSection(name, foldedName) : &m_sections[*at];
             continue;
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const qsizetype equals = line.indexOf(u'=');
         if (!current || equals <= 0)
             continue;
-        const QString key = line.left(equals).trimmed();
-        if (!key.isEmpty() && !findEntry(*current, key))
-            current->entries.push_back({key, line.mid(equals + 1).trimmed()});
+        const QString key = line.left(equals).trimmed().toString();
+        if (!key.isEmpty() && !current->find(key))
+            current->add(key, line.sliced(equals + 1).trimmed().toString());
     }
+}
+
+const IniFile::Entry *IniFile::Section::find(const QString &trimmedKey) const
+{
+    if (entries.size() <= kScannedKeys) {
+        for (const Entry &entry : entries) {
+            if (entry.key.compare(trimmedKey, Qt::CaseInsensitive) == 0)
+                return &entry;
+        }
+        return nullptr;
+    }
+    const auto at = index.constFind(folded(trimmedKey));
+    return at == index.cend() ? nullptr : &entries[*at];
+}
+
+IniFile::Entry *IniFile::Section::find(const QString &trimmedKey)
+{
+    return const_cast<Entry *>(std::as_const(*this).find(trimmedKey));
+}
+
+void IniFile::Section::add(const QString &key, const QString &value)
+{
+    entries.push_back({key, value});
+    if (entries.size() == kScannedKeys + 1)
+        reindex();
+    else if (entries.size() > kScannedKeys)
+        index.insert(folded(key), entries.size() - 1);
+}
+
+void IniFile::Section::reindex()
+{
+    index.clear();
+    if (entries.size() <= kScannedKeys)
+        return;
+    for (size_t i = 0; i < entries.size(); ++i)
+        index.insert(folded(entries[i].key), i);
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    const QString trimmed = name.trimmed();
-    for (const Section &section : m_sections) {
-        if (sameName(section.name, trimmed))
-            return &section;
-    }
-    return nullptr;
+    const auto at = m_index.constFind(folded(name.trimmed()));
+    return at == m_index.cend() ? nullptr : &m_sections[*at];
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)
@@ -252,12 +311,7 @@ IniFile::Section *IniFile::findSection(const QString &name)
 
 const IniFile::Entry *IniFile::findEntry(const Section &section, const QString &key)
 {
-    const QString trimmed = key.trimmed();
-    for (const Entry &entry : section.entries) {
-        if (sameName(entry.key, trimmed))
-            return &entry;
-    }
-    return nullptr;
+    return section.find(key.trimmed());
 }
 
 IniFile::Section &IniFile::sectionForWrite(const QString &name)
@@ -266,7 +320,13 @@ IniFile::Section &IniFile::sectionForWrite(const QString &name)
     checkSectionName(trimmed);
     if (Section *found = findSection(trimmed))
         return *found;
-    return m_sections.emplace_back(Section{trimmed, {}});
+    return appendSection(trimmed, folded(trimmed));
+}
+
+IniFile::Section &IniFile::appendSection(const QString &trimmedName, const QString &foldedName)
+{
+    m_index.insert(foldedName, m_sections.size());
+    return m_sections.emplace_back(Section{trimmedName, {}, {}});
 }
 
 } // namespace ld

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,10 @@ namespace ld {
 // ';' are comments and are dropped, as are lines before the first section and
 // lines without '='. When a file repeats a section, its keys join the first
 // one; when it repeats a key, the first occurrence wins and later ones are
-// dropped.
+// dropped. A file that begins with the UTF-8 byte-order mark is read as UTF-8
+// whatever the encoding (the mark is not part of the first line). Sections and
+// keys are indexed, so loading and lookups take the same time per line however
+// large the file.
 class IniFile {
 public:
     enum class Encoding { Windows1252, Utf8 };
@@ -56,7 +60,7 @@ public:
     void addSection(const QString &section);
     bool removeKey(const QString &section, const QString &key);
     bool eraseSection(const QString &section);
-    void clear() { m_sections.clear(); }
+    void clear();
 
     QString toText() const;
     void fromText(const QString &text);
@@ -69,14 +73,24 @@ private:
     struct Section {
         QString name;
         std::vector<Entry> entries;
+        // Case-folded key -> position in entries; only for sections past a
+        // few keys (a hash per small section costs more than a scan).
+        QHash<QString, size_t> index;
+
+        const Entry *find(const QString &trimmedKey) const;
+        Entry *find(const QString &trimmedKey);
+        void add(const QString &key, const QString &value);
+        void reindex();
     };
 
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
     static const Entry *findEntry(const Section &section, const QString &key);
     Section &sectionForWrite(const QString &name);
+    Section &appendSection(const QString &trimmedName, const QString &foldedName);
 
     std::vector<Section> m_sections;
+    QHash<QString, size_t> m_index; // case-folded name -> position in m_sections
     Encoding m_encoding = Encoding::Windows1252;
     bool m_ownerOnly = false;
 };

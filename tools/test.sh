@@ -11,13 +11,27 @@ cmake --preset default
 cmake --build --preset default
 
 # The multi-workstation tests start a Firebird server on 127.0.0.1 when none
-# answers; stop the one they started once the run is over.
+# answers (tests/support/FirebirdServer.cpp) and record the process id of its
+# guardian, fbguard, in /tmp/ld-fbguard.pid. Once the run is over, stop that
+# one guardian: on SIGTERM it stops its own firebird child (SIGTERM, SIGKILL
+# after 30 s) and ends. Only a live fbguard started with our pid file is
+# stopped, never a process found by its name.
 stop_server() {
-  if [ -f /tmp/ld-fbguard.pid ]; then
-    kill "$(cat /tmp/ld-fbguard.pid)" 2>/dev/null || true
-    pkill -f '^/usr/sbin/firebird$' 2>/dev/null || true
-    rm -f /tmp/ld-fbguard.pid
+  local pid_file=/tmp/ld-fbguard.pid pid exe args
+  [ -f "$pid_file" ] || return 0
+  pid=$(cat "$pid_file" 2>/dev/null || true)
+  if [[ "$pid" =~ ^[0-9]+$ ]]; then
+    exe=$(readlink "/proc/$pid/exe" 2>/dev/null || true)
+    args=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null || true)
   fi
+  if [ "${exe:-}" = /usr/sbin/fbguard ] && [[ "${args:-}" == *"-pidfile /tmp/ld-firebird.pid"* ]]; then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 1 400); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  fi
+  rm -f "$pid_file"
 }
 trap stop_server EXIT
 

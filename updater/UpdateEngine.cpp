@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ld::updater {
@@ -120,23 +121,34 @@ UpdateOutcome UpdateEngine::run() {
     DatabaseCreator::build(*m_connection, today());
     DatabaseVersion = programVersion();
   } else {
-    if (!tables.contains(kVersionTable, Qt::CaseInsensitive)) {
-      db::TransactionGuard tx(*m_connection);
-      m_connection->executeImmediate(
-          *tx, QStringLiteral(
-                   "CREATE TABLE VTNVersionDB (VERSAO VARCHAR(15) NOT NULL, DATA_UPDATE DATE NOT NULL)"));
-      tx.commit();
-    }
-    readVersion();
+    // Everything that decides whether the run can go ahead comes before the
+    // first change to the database, so a refusal leaves it as it was.
+    const bool hasVersionTable = tables.contains(kVersionTable, Qt::CaseInsensitive);
+    readVersion(hasVersionTable);
+    const QString target = targetVersion();
+    if (isNewerVersion(DatabaseVersion, target))
+      throw RunStopped{
+          QStringLiteral("O banco de dados está na versão %1, mais nova que a versão %2 deste "
+                         "programa, e não foi alterado. Use o sistema na versão %1 ou mais nova.")
+              .arg(DatabaseVersion.trimmed(), target)};
 
     const std::vector<PlannedItem> items = plan();
     // An item whose statements this program does not carry yet must not be
     // recorded as applied: the database would claim a schema it lacks.
     for (const PlannedItem& item : items)
       if (m_versions.pendingVersions().contains(item.item->Version))
-        throw RunStopped{QStringLiteral("O script da versão %1 não está disponível nesta versão do "
-                                        "programa; o banco de dados (versão %2) não foi alterado.")
-                             .arg(item.item->Version, DatabaseVersion.isEmpty() ? QStringLiteral("?") : DatabaseVersion)};
+        throw RunStopped{
+            QStringLiteral("O script da versão %1 não está disponível nesta versão do "
+                           "programa; o banco de dados (versão %2) não foi alterado.")
+                .arg(item.item->Version, DatabaseVersion.isEmpty() ? QStringLiteral("?") : DatabaseVersion)};
+
+    if (!hasVersionTable) {
+      db::TransactionGuard tx(*m_connection);
+      m_connection->executeImmediate(
+          *tx, QStringLiteral(
+                   "CREATE TABLE VTNVersionDB (VERSAO VARCHAR(15) NOT NULL, DATA_UPDATE DATE NOT NULL)"));
+      tx.commit();
+    }
     m_itemsToRun = static_cast<int>(items.size());
     m_view.setProgress(0, m_itemsToRun);
     if (!items.empty()) UpdateProgress::ensureTable(*m_connection);
@@ -145,6 +157,19 @@ UpdateOutcome UpdateEngine::run() {
   }
 
   m_view.setStatementLine(QString());
+  if (ErrorAnswer != FailureAnswer::None) {
+    // Statements failed and the operator let the run go on: the database is
+    // not at the program's version, whatever ran after the failure.
+    const QString text =
+        QStringLiteral("Atualização do sistema %1 concluída com erros: o banco de dados continua %2. Os "
+                       "comandos que falharam serão executados novamente na próxima atualização.")
+            .arg(ModuleName, DatabaseVersion.isEmpty() ? QStringLiteral("sem versão registrada")
+                                                       : QStringLiteral("na versão ") + DatabaseVersion);
+    m_view.setStatus(text);
+    cleanUp();
+    ShowWarningMessage(text);
+    return UpdateOutcome::Incomplete;
+  }
   m_view.setStatus(QStringLiteral("Sistema ") + ModuleName + QStringLiteral(" atualizado com êxito"));
   if (tables.isEmpty()) return UpdateOutcome::Created;
   return m_itemsToRun == 0 ? UpdateOutcome::UpToDate : UpdateOutcome::Updated;
@@ -182,17 +207,26 @@ void UpdateEngine::connect(const QString& alias) {
   m_connection = db::Connection::open(options);
 }
 
-void UpdateEngine::readVersion() {
+void UpdateEngine::readVersion(bool hasVersionTable) {
   db::TransactionGuard tx(*m_connection);
-  db::Statement q(*m_connection, *tx, QStringLiteral("select VERSAO from VTNVersionDB"));
-  q.open(*tx);
-  if (q.fetch()) {
-    DatabaseVersion = q.value(0).toString();
-    m_hasVersionRow = true;
+  if (hasVersionTable) {
+    db::Statement q(*m_connection, *tx, QStringLiteral("select VERSAO from VTNVersionDB"));
+    q.open(*tx);
+    if (q.fetch()) {
+      DatabaseVersion = q.value(0).toString();
+      m_hasVersionRow = true;
+    }
+    q.close();
   }
-  q.close();
   m_progress.load(*m_connection, *tx);
   tx.commit();
+}
+
+QString UpdateEngine::targetVersion() const {
+  QString newest;
+  for (const TQueryItem& item : m_versions.Querys)
+    if (newest.isEmpty() || isNewerVersion(item.Version, newest)) newest = item.Version;
+  return newest.isEmpty() ? programVersion() : newest;
 }
 
 std::vector<UpdateEngine::PlannedItem> UpdateEngine::plan() const {
@@ -219,10 +253,16 @@ std::vector<UpdateEngine::PlannedItem> UpdateEngine::plan() const {
     PlannedItem p;
     p.item = &item;
     p.ordinal = ordinal;
-    p.statementsDone = state && !state->complete ? state->statementsDone : 0;
     // Every item is split before anything runs, so a malformed script stops
     // the run before it changes the database.
     p.statements = splitVersionScript(item.Sql, item.Version);
+    if (state) {
+      // What an earlier run did stays done, also for an item that ran whole
+      // after a failure that kept its version from being recorded.
+      p.statementsDone = state->statementsDone;
+      for (const int n : state->failed)
+        if (n <= static_cast<int>(p.statements.size())) p.failed.insert(n);
+    }
     out.push_back(std::move(p));
   }
   return out;
@@ -235,13 +275,15 @@ void UpdateEngine::RunVersionScript(const PlannedItem& planned) {
 
   UpdateProgress::ItemState state;
   state.statementsDone = planned.statementsDone;
+  state.failed = planned.failed;
   for (const VersionStatement& statement : planned.statements) {
-    if (statement.number <= planned.statementsDone) continue;
+    if (statement.number <= planned.statementsDone && !planned.failed.count(statement.number)) continue;
     m_view.setStatementLine(statement.caption);
 
     int directiveLine = -1;
     const bool runIt = CheckScriptDirective(statement.lines, directiveLine);
-    state.statementsDone = statement.number;
+    state.statementsDone = std::max(state.statementsDone, statement.number);
+    state.failed.erase(statement.number);
     db::Transaction tx(*m_connection);
     if (runIt) {
       m_view.repaint();
@@ -262,9 +304,10 @@ void UpdateEngine::RunVersionScript(const PlannedItem& planned) {
           // A broken transaction: the next statement tells whether the
           // connection still works.
         }
-        // Throws when the operator stops the run; otherwise the statement
-        // counts as done and the item goes on.
+        // Throws when the operator stops the run; otherwise the item goes
+        // on and the statement stays to be run again by the next run.
         statementFailed(version, statement, text, e.engineMessage());
+        state.failed.insert(statement.number);
       }
     }
     tx.start();
@@ -273,10 +316,15 @@ void UpdateEngine::RunVersionScript(const PlannedItem& planned) {
   }
 
   db::TransactionGuard tx(*m_connection);
-  state.complete = true;
+  state.complete = state.failed.empty();
   m_progress.record(*m_connection, *tx, version, planned.ordinal, state);
-  recordVersion(*tx, version);
-  m_progress.forgetOtherVersions(*m_connection, *tx, version);
+  // After a failure the operator let pass, the database holds this item's
+  // changes but lacks the failed statement: recording this version (or a
+  // later one) would make the next run skip the statement for good.
+  if (ErrorAnswer == FailureAnswer::None && state.complete) {
+    recordVersion(*tx, version);
+    m_progress.forgetOlderVersions(*m_connection, *tx, version);
+  }
   tx.commit();
 
   ++m_itemsDone;
@@ -323,6 +371,9 @@ void UpdateEngine::statementFailed(const QString& version, const VersionStatemen
       QString::number(statement.number) + QStringLiteral("] ") + statement.head + QStringLiteral("\n\n") +
       error + QStringLiteral("\n\n\n") + QStringLiteral("Continua executando a atualização?"));
   if (ErrorAnswer == FailureAnswer::No) throw RunStopped{error};
+  // A failure has been answered: whatever the box gave back, the run no
+  // longer records versions.
+  if (ErrorAnswer == FailureAnswer::None) ErrorAnswer = FailureAnswer::Closed;
 }
 
 void UpdateEngine::recordVersion(db::Transaction& transaction, const QString& version) {

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace ld::db {
@@ -51,11 +52,13 @@ public:
 };
 
 enum class UpdateOutcome {
-  UpToDate,  // nothing was newer than the stored version
-  Updated,   // items ran
-  Created,   // an empty database was built at the program's version
-  Cancelled, // the client-code prompt was cancelled; nothing connected
-  Failed,    // the run stopped on a failure (shown to the operator)
+  UpToDate,   // nothing was newer than the stored version
+  Updated,    // items ran
+  Incomplete, // items ran, but the operator let failed statements pass: the
+              // versions from the first failure on are not recorded
+  Created,    // an empty database was built at the program's version
+  Cancelled,  // the client-code prompt was cancelled; nothing connected
+  Failed,     // the run stopped on a failure (shown to the operator)
 };
 
 struct UpdateOptions {
@@ -73,7 +76,13 @@ struct UpdateOptions {
 // the alias of the configuration Ledgerdesk uses, makes sure the version
 // table VTNVersionDB exists, runs in order every item of the collection that
 // the stored version has not reached yet, and records each version as it
-// completes. A database without any table is built new instead.
+// completes. A database without any table is built new instead; a database
+// of a version newer than the collection's newest is left alone.
+//
+// Once the operator lets a failed statement pass (Yes or All), no further
+// version is recorded in the run: the next run starts again from the last
+// recorded version, runs the statements that failed again and skips those
+// that succeeded (UpdateProgress keeps which is which).
 //
 // Boxes go through the message helpers (Messages.h); the Yes/No/All question
 // and the client-code prompt through the view.
@@ -113,14 +122,17 @@ private:
   struct PlannedItem {
     const TQueryItem* item = nullptr;
     int ordinal = 1;        // place among the items of its version
-    int statementsDone = 0; // statements a stopped run already completed
+    int statementsDone = 0; // the last statement an earlier run reached
+    std::set<int> failed;   // statements up to there still to run
     std::vector<VersionStatement> statements;
   };
 
   UpdateOutcome run();
   QString chooseAlias(bool& cancelled);
   void connect(const QString& alias);
-  void readVersion();
+  void readVersion(bool hasVersionTable);
+  // The version the collection brings a database to: its newest item's.
+  QString targetVersion() const;
   std::vector<PlannedItem> plan() const;
   void RunVersionScript(const PlannedItem& planned);
   void execute(db::Transaction& transaction, const QString& sql);

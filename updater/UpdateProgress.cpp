@@ -1,21 +1,46 @@
 #include "updater/UpdateProgress.h"
 
 #include "platform/db/Statement.h"
+#include "updater/VersionOrder.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 namespace ld::updater {
+
+namespace {
+
+// The failed statements are kept as their numbers separated by blanks.
+std::set<int> parseNumbers(const QString& text) {
+  std::set<int> out;
+  for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int n = part.toInt(&ok);
+    if (ok && n > 0) out.insert(n);
+  }
+  return out;
+}
+
+QString numbersText(const std::set<int>& numbers) {
+  QStringList parts;
+  for (const int n : numbers)
+    parts << QString::number(n);
+  return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
 
 void UpdateProgress::load(db::Connection& connection, db::Transaction& transaction) {
   m_items.clear();
   if (!connection.tableExists(transaction, QLatin1String(TableName))) return;
   db::Statement q(connection, transaction,
-                  QStringLiteral("select VERSAO, ITEM, COMANDOS, CONCLUIDO from VTNVersionItem"));
+                  QStringLiteral("select VERSAO, ITEM, COMANDOS, CONCLUIDO, FALHAS from VTNVersionItem"));
   q.open(transaction);
   while (q.fetch()) {
     ItemState s;
     s.statementsDone = static_cast<int>(q.value(2).toInt());
     s.complete = q.value(3).toString() == QLatin1String("S");
+    s.failed = parseNumbers(q.value(4).toString());
     m_items[{q.value(0).toString().trimmed(), static_cast<int>(q.value(1).toInt())}] = s;
   }
 }
@@ -28,6 +53,7 @@ void UpdateProgress::ensureTable(db::Connection& connection) {
                                              " VERSAO VARCHAR(15) NOT NULL,"
                                              " ITEM INTEGER NOT NULL,"
                                              " COMANDOS INTEGER NOT NULL,"
+                                             " FALHAS VARCHAR(8000),"
                                              " CONCLUIDO CHAR(1) NOT NULL,"
                                              " DATA_UPDATE TIMESTAMP NOT NULL,"
                                              " CONSTRAINT PK_VTNVERSIONITEM PRIMARY KEY (VERSAO, ITEM))"));
@@ -50,30 +76,34 @@ void UpdateProgress::record(db::Connection& connection, db::Transaction& transac
                             int ordinal, const ItemState& state) {
   db::Statement q(
       connection, transaction,
-      QStringLiteral("update or insert into VTNVersionItem (VERSAO, ITEM, COMANDOS, CONCLUIDO, DATA_UPDATE)"
-                     " values (:VERSAO, :ITEM, :COMANDOS, :CONCLUIDO, :DATA_UPDATE)"
-                     " matching (VERSAO, ITEM)"));
+      QStringLiteral(
+          "update or insert into VTNVersionItem (VERSAO, ITEM, COMANDOS, FALHAS, CONCLUIDO, DATA_UPDATE)"
+          " values (:VERSAO, :ITEM, :COMANDOS, :FALHAS, :CONCLUIDO, :DATA_UPDATE)"
+          " matching (VERSAO, ITEM)"));
   q.setParam(QStringLiteral("VERSAO"), version.trimmed());
   q.setParam(QStringLiteral("ITEM"), ordinal);
   q.setParam(QStringLiteral("COMANDOS"), state.statementsDone);
+  q.setParam(QStringLiteral("FALHAS"), numbersText(state.failed));
   q.setParam(QStringLiteral("CONCLUIDO"), state.complete ? QStringLiteral("S") : QStringLiteral("N"));
   q.setParam(QStringLiteral("DATA_UPDATE"), QDateTime::currentDateTime());
   q.execute(transaction);
   m_items[{version.trimmed(), ordinal}] = state;
 }
 
-void UpdateProgress::forgetOtherVersions(db::Connection& connection, db::Transaction& transaction,
+void UpdateProgress::forgetOlderVersions(db::Connection& connection, db::Transaction& transaction,
                                          const QString& version) {
-  db::Statement q(connection, transaction,
-                  QStringLiteral("delete from VTNVersionItem where VERSAO <> :VERSAO"));
-  q.setParam(QStringLiteral("VERSAO"), version.trimmed());
-  q.execute(transaction);
-  for (auto it = m_items.begin(); it != m_items.end();) {
-    if (it->first.first != version.trimmed())
-      it = m_items.erase(it);
-    else
-      ++it;
+  // Versions order as numbers, which SQL cannot compare: the older versions
+  // are picked here and removed one by one.
+  std::set<QString> older;
+  for (const auto& [key, state] : m_items)
+    if (compareVersions(key.first, version) < 0) older.insert(key.first);
+  for (const QString& v : older) {
+    db::Statement q(connection, transaction,
+                    QStringLiteral("delete from VTNVersionItem where VERSAO = :VERSAO"));
+    q.setParam(QStringLiteral("VERSAO"), v);
+    q.execute(transaction);
   }
+  std::erase_if(m_items, [&](const auto& entry) { return older.count(entry.first.first) > 0; });
 }
 
 } // namespace ld::updater

@@ -7,25 +7,30 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace ld::updater {
 
-// Renovo's own record of how far it got with the items of the version being
-// applied, in the table VTNVersionItem (created on first use): per item
-// (its version and its place among the items of that version) the number of
-// statements already run and whether the whole item ran. A statement and
-// its progress row are committed together, so a run that stops (a crash, a
-// failure answered No) resumes at the first statement that did not complete,
-// and a version with two items is never left half applied. Rows of older
-// versions are removed when a newer version is recorded in VTNVersionDB.
+// Renovo's own record of how far it got with the items it ran, in the table
+// VTNVersionItem (created on first use): per item (its version and its place
+// among the items of that version) the number of the last statement reached,
+// the statements among those that failed and are still to run, and whether
+// the whole item ran without a pending failure. A statement and its progress
+// row are committed together, so a run that stops (a crash, a failure
+// answered No) resumes at the first statement that did not complete, a
+// failure the operator let pass is run again by the next run, and a
+// statement that succeeded is never run twice. Rows of a version are removed
+// once a newer version is recorded in VTNVersionDB; rows of versions not yet
+// recorded stay, whatever the order the runs reached them in.
 class UpdateProgress {
 public:
   static constexpr const char* TableName = "VTNVersionItem";
 
   struct ItemState {
-    int statementsDone = 0;
-    bool complete = false;
+    int statementsDone = 0; // the last statement reached (from 1)
+    std::set<int> failed;   // statements up to statementsDone still to run
+    bool complete = false;  // every statement ran, none failed
   };
 
   // Reads the progress rows (none when the table does not exist yet).
@@ -41,8 +46,8 @@ public:
   // Writes the item's state in the caller's transaction.
   void record(db::Connection& connection, db::Transaction& transaction, const QString& version, int ordinal,
               const ItemState& state);
-  // Drops the rows of every version other than `version`.
-  void forgetOtherVersions(db::Connection& connection, db::Transaction& transaction, const QString& version);
+  // Drops the rows of every version older than `version`.
+  void forgetOlderVersions(db::Connection& connection, db::Transaction& transaction, const QString& version);
 
 private:
   std::map<std::pair<QString, int>, ItemState> m_items;

@@ -91,6 +91,7 @@ TDlgCadUsuario::TDlgCadUsuario(std::unique_ptr<UsuarioEditor> editor, const Secu
 
   UsuarioEditor& e = users();
   e.setConfirmationControl(edtConfirmaSenha);
+  e.setPasswordControl(edtSenha);
   e.setPendingInput([this] { handOverPassword(); });
   TSysTable& t = e.defTable;
   connect(&t, &TDataSet::fieldChanged, this, &TDlgCadUsuario::refreshMainPage);
@@ -259,7 +260,12 @@ void TDlgCadUsuario::handOverPassword() {
   if (!m_passwordEdited || !users().defTable.isEditing()) return;
   m_passwordEdited = false;
   const QString typed = edtSenha->text();
-  users().setPassword(typed);
+  // A refused password (the editor said why) is not kept in the edit, so
+  // that what shows is what will be saved.
+  if (!users().setPassword(typed)) {
+    edtSenha->clear();
+    edtSenha->setFocus();
+  }
 }
 
 void TDlgCadUsuario::refreshGroups() {

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/TerminationSignals.h"
 #include "platform/Win1252.h"
 #include "platform/db/FbApi.h"
 #include "platform/db/Statement.h"
@@ -36,6 +37,13 @@ std::vector<unsigned char> buildDpb(const ConnectOptions& o, bool creating) {
   });
 }
 
+// The client library installs its own SIGINT/SIGTERM handlers on its first
+// attachment (failed ones included); the program's handling, when it has
+// one, is put back afterwards.
+struct ReclaimTerminationSignals {
+  ~ReclaimTerminationSignals() { TerminationSignals::reclaim(); }
+};
+
 } // namespace
 
 Connection::Connection(ConnectOptions options) : m_options(std::move(options)) {}
@@ -54,6 +62,7 @@ std::unique_ptr<Connection> Connection::open(const ConnectOptions& options) {
                   ErrorKind::Connection);
   std::unique_ptr<Connection> c(new Connection(options));
   const auto dpb = buildDpb(options, false);
+  const ReclaimTerminationSignals reclaim;
   c->m_attachment = fb::call(
       options.serverName,
       [&](ThrowStatusWrapper& st) {
@@ -70,6 +79,7 @@ std::unique_ptr<Connection> Connection::open(const ConnectOptions& options) {
 std::unique_ptr<Connection> Connection::create(const ConnectOptions& options) {
   std::unique_ptr<Connection> c(new Connection(options));
   const auto dpb = buildDpb(options, true);
+  const ReclaimTerminationSignals reclaim;
   c->m_attachment = fb::call(
       options.serverName,
       [&](ThrowStatusWrapper& st) {

@@ -14,12 +14,13 @@
 #include "framework/SysControl.h"
 #include "framework/SysDataModules.h"
 #include "framework/VersionCheck.h"
+#include "framework/ui/FmRovevozo.h"
 #include "framework/ui/QtMessagePresenter.h"
 #include "framework/ui/SelecaoEmpresaDialog.h"
 #include "framework/ui/SobreVersionDialog.h"
-#include "framework/ui/FmRovevozo.h"
 #include "masterdata/ui/CadastroScreens.h"
 #include "masterdata/ui/MasterdataScreens.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -68,7 +69,13 @@ ConnectPrompts connectPrompts(SecurityLibrary& library) {
     dialog.setWindowTitle(connect_texts::SelectAliasCaption);
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("listAliasBDE"));
-    list->addItems(aliases);
+    for (const QString& alias : aliases) {
+      // A name longer than any alias may have (a damaged alias file) is
+      // shown by its beginning; choosing it gets the connection's refusal.
+      auto* item = new QListWidgetItem(
+          alias.size() > kAliasValueMaxLength ? alias.left(60) + QChar(0x2026) : alias, list);
+      item->setData(Qt::UserRole, alias);
+    }
     const int index = static_cast<int>(aliases.indexOf(current));
     if (index >= 0) list->setCurrentRow(index);
     QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
@@ -77,7 +84,7 @@ ConnectPrompts connectPrompts(SecurityLibrary& library) {
     dialog.resize(360, 260);
     dialog.exec(); // Enter, a double-click or the title bar's close button
     if (!list->currentItem() || !list->currentItem()->isSelected()) return std::nullopt;
-    return list->currentItem()->text();
+    return list->currentItem()->data(Qt::UserRole).toString();
   };
   prompts.askClientCode = [&library](const QString& caption,
                                      const QString& prompt) -> std::optional<QString> {
@@ -95,6 +102,13 @@ ConnectPrompts connectPrompts(SecurityLibrary& library) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ledgerdesk"));
+  // SIGTERM, SIGINT and SIGHUP end the program the ordinary way: every event
+  // loop returns (open dialogs as if cancelled, boxes unanswered), the
+  // connections roll back and close, and the session is written back.
+  TerminationSignals termination;
+  QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [](int signalNumber) {
+    QCoreApplication::exit(TerminationSignals::exitCode(signalNumber));
+  });
   ld::books::registerScreens();
   ld::masterdata::RegisterMasterdataScreens();
   ld::masterdata::RegisterCadastroScreens();
@@ -127,10 +141,22 @@ int main(int argc, char** argv) {
   {
     Startup startup(std::move(steps));
     if (startup.run() == Startup::Outcome::Running) {
-      try {
-        exitCode = app.exec();
-      } catch (const EProgramEnd& e) {
-        exitCode = e.exitCode();
+      // A signal during the start-up has ended its dialogs already: the
+      // program goes straight to its shutdown.
+      if (TerminationSignals::received() == 0) {
+        try {
+          exitCode = app.exec();
+        } catch (const EProgramEnd& e) {
+          exitCode = e.exitCode();
+        }
+      }
+      // Ended by a signal, the main window was not closed the usual way:
+      // its stored state is written here (the session when it is freed).
+      if (TerminationSignals::received() != 0 && window) {
+        try {
+          window->saveFormState();
+        } catch (...) {
+        }
       }
     } else {
       exitCode = startup.exitCode();
@@ -139,5 +165,7 @@ int main(int argc, char** argv) {
     window.reset();
   }
   library.FreeSecurityLibrary();
+  if (const int signalNumber = TerminationSignals::received(); signalNumber != 0)
+    return TerminationSignals::exitCode(signalNumber);
   return exitCode;
 }

@@ -4,6 +4,7 @@
 #include "framework/Messages.h"
 #include "framework/SysControl.h"
 #include "framework/ui/QtMessagePresenter.h"
+#include "platform/TerminationSignals.h"
 #include "updater/ui/FrmUpdate.h"
 
 #include <QApplication>
@@ -12,6 +13,13 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // SIGTERM, SIGINT and SIGHUP leave the event loop, so the program ends the
+  // ordinary way. The update runs without the event loop: a signal that
+  // comes while it runs is answered when it has finished, never halfway.
+  ld::TerminationSignals termination;
+  QObject::connect(&termination, &ld::TerminationSignals::terminationRequested, &app, [](int signalNumber) {
+    QCoreApplication::exit(ld::TerminationSignals::exitCode(signalNumber));
+  });
   ld::QtMessagePresenter presenter;
   ld::ScopedMessagePresenter installPresenter(presenter);
 
@@ -29,7 +37,15 @@ int main(int argc, char** argv) {
     ld::updater::TfrmUpdate window(options);
     window.show();
     app.exec();
-    return window.outcome() == ld::updater::UpdateOutcome::Failed ? 1 : 0;
+    const ld::updater::UpdateOutcome outcome = window.outcome();
+    // Ended by a signal before the update ran (or while it asked for the
+    // client code): nothing was updated.
+    const bool ranToAnEnd = window.hasRun() && outcome != ld::updater::UpdateOutcome::Cancelled;
+    if (const int signalNumber = ld::TerminationSignals::received(); signalNumber != 0 && !ranToAnEnd)
+      return ld::TerminationSignals::exitCode(signalNumber);
+    return outcome == ld::updater::UpdateOutcome::Failed || outcome == ld::updater::UpdateOutcome::Incomplete
+               ? 1
+               : 0;
   } catch (const std::exception& e) {
     ld::ShowErrorMessage(QString::fromStdString(e.what()));
     return 1;

@@ -6,7 +6,8 @@ namespace ld::test {
 
 // A real Firebird server on 127.0.0.1 for tests that need several
 // workstations. The first call starts one (fbguard -daemon -forever) when
-// none answers; the test script stops it after the run.
+// none answers and records the guardian's process id in /tmp/ld-fbguard.pid;
+// the test script stops that guardian, and with it its server, after the run.
 class FirebirdServer {
 public:
   // Throws std::runtime_error when no server can be had.

@@ -18,12 +18,57 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QXmlStreamReader>
 
 using namespace ld;
 using namespace ld::fw;
 using report::Device;
 
 namespace {
+
+// The detail rows among a listing's lines (cells joined by '|'): those that
+// start with a four-digit code, empty trailing cells dropped, sorted.
+QStringList detailRows(const QStringList& lines) {
+  static const QRegularExpression code(QStringLiteral("^\\d{4}(\\||$)"));
+  static const QRegularExpression trailing(QStringLiteral("\\|+$"));
+  QStringList rows;
+  for (QString line : lines) {
+    line.remove(trailing);
+    if (code.match(line).hasMatch()) rows << line;
+  }
+  rows.sort();
+  return rows;
+}
+
+// The lines of `pdftotext -layout`, columns (two or more blanks apart) as cells.
+QStringList layoutLines(const QString& text) {
+  QStringList lines;
+  for (const QString& line : text.split(u'\n'))
+    lines << line.trimmed().replace(QRegularExpression(QStringLiteral("\\s{2,}")), QStringLiteral("|"));
+  return lines;
+}
+
+// The rows of a SpreadsheetML file, cells joined by '|' (skipped cells empty).
+QStringList spreadsheetLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList rows;
+  QStringList cells;
+  QXmlStreamReader xml(&file);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == u"Row") cells.clear();
+    if (xml.isStartElement() && xml.name() == u"Cell") {
+      const int index = xml.attributes().value(QStringLiteral("ss:Index")).toInt();
+      while (index > 0 && cells.size() < index - 1)
+        cells << QString();
+    }
+    if (xml.isStartElement() && xml.name() == u"Data") cells << xml.readElementText();
+    if (xml.isEndElement() && xml.name() == u"Row") rows << cells.join(u'|');
+  }
+  EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+  return rows;
+}
 
 // The cost-centre listing from its menu entry, over a fresh database.
 class RepCentroCustoTest : public test::ShellFixture {
@@ -60,12 +105,26 @@ protected:
     return qobject_cast<books::TRepCentroCusto*>(window->pageControl()->currentWidget());
   }
 
+  // The PDF's text as poppler-utils reads it (installed by tools/setup.sh).
   static QString pdfText(const QString& file) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) {
+      ADD_FAILURE() << "pdftotext is not installed (package poppler-utils; tools/setup.sh installs it)";
+      return {};
+    }
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                                QStringLiteral("-layout"), file, QStringLiteral("-")});
+    process.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"),
+                              file, QStringLiteral("-")});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
+  }
+
+  // Company 12's cost centres as the listing prints them, "code|description|notes"
+  // (the query is unordered, so they are compared sorted).
+  static QStringList company12Rows() {
+    return {QString::fromUtf8("0001|Administração"),
+            QString::fromUtf8("0002|Produção e Logística|Fábrica de Itabuna"),
+            QString::fromUtf8("0003|Comercialização São Paulo|Ação de vendas")};
   }
 
   test::TestDatabase database;
@@ -118,17 +177,13 @@ TEST_F(RepCentroCustoTest, PreviewsDockedOnceAndItsPdfShowsCompanyTitleAndRows) 
   EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
   const QString pdf = reportsFolder() + "rbCusto.PDF";
   ASSERT_TRUE(QFile::exists(pdf));
-  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   const QString text = pdfText(pdf);
   for (const QString& expected :
        {QString::fromUtf8("00012 - COMÉRCIO E INDÚSTRIA SÃO JOÃO LTDA"),
-        QStringLiteral("CNPJ : 12.345.678/0001-95"), QString::fromUtf8("Relatório de Centro de Custo"),
-        QString::fromUtf8("0001"), QString::fromUtf8("Administração"),
-        QString::fromUtf8("Produção e Logística"), QString::fromUtf8("Fábrica de Itabuna"),
-        QString::fromUtf8("Comercialização São Paulo"), QString::fromUtf8("Ação de vendas")})
+        QStringLiteral("CNPJ : 12.345.678/0001-95"), QString::fromUtf8("Relatório de Centro de Custo")})
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
-  EXPECT_FALSE(text.contains(QStringLiteral("Outra empresa")));
+  // Every row of the company, and no other company's.
+  EXPECT_EQ(detailRows(layoutLines(text)), company12Rows()) << text.toStdString();
 
   // Closing the dialog closes its preview.
   form->def_btnCancelar->click();
@@ -154,13 +209,10 @@ TEST_F(RepCentroCustoTest, EveryFileDeviceWritesBesideTheTemplate) {
   EXPECT_EQ(window->pageControl()->count(), 1); // no preview for files
   EXPECT_FALSE(QImage(reportsFolder() + "rbCusto.BMP").isNull());
   EXPECT_FALSE(QImage(reportsFolder() + "rbCusto.JPG").isNull());
-  // The spreadsheet files keep the rows' texts with their accents.
+  // The spreadsheet files hold every row of the company, accents kept.
   for (const char* extension : {"XLS", "WK1", "WQ1"}) {
-    QFile sheet(reportsFolder() + QStringLiteral("rbCusto.") + QLatin1String(extension));
-    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-    const QString content = QString::fromUtf8(sheet.readAll());
-    EXPECT_TRUE(content.contains(QString::fromUtf8("Produção e Logística"))) << extension;
-    EXPECT_TRUE(content.contains(QString::fromUtf8("Comercialização São Paulo"))) << extension;
+    const QString file = reportsFolder() + QStringLiteral("rbCusto.") + QLatin1String(extension);
+    EXPECT_EQ(detailRows(spreadsheetLines(file)), company12Rows()) << extension;
   }
 }
 
@@ -171,9 +223,8 @@ TEST_F(RepCentroCustoTest, EachRunReadsTheCostCentresSavedSince) {
   form->def_btnPrinter->click();
   addCostCentre(12, QString::fromUtf8("Manutenção"), QString());
   form->def_btnPrinter->click();
-  QFile sheet(reportsFolder() + "rbCusto.XLS");
-  ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(QString::fromUtf8(sheet.readAll()).contains(QString::fromUtf8("Manutenção")));
+  EXPECT_EQ(detailRows(spreadsheetLines(reportsFolder() + "rbCusto.XLS")),
+            company12Rows() << QString::fromUtf8("0004|Manutenção"));
   // The listing never holds the main transaction.
   EXPECT_FALSE(modules.inTransaction());
 }

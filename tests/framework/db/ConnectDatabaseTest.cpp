@@ -109,7 +109,7 @@ TEST_F(ConnectTest, MultiAliasModeOffersTheEngineAliasesAndConnectsToTheChosenOn
   prompts.selectAlias = [](const QStringList&, const QString&) -> std::optional<QString> {
     return std::nullopt;
   };
-  EXPECT_EQ(connectFails(prompts), connect_texts::NoAliasChosen);
+  EXPECT_EQ(connectFails(prompts), QStringLiteral("Nenhum alias foi selecionado, Sistema Será Fechado"));
 }
 
 TEST_F(ConnectTest, ClientCodeSevenConnectsToItsOwnAliasAndReportsFolder) {
@@ -143,7 +143,10 @@ TEST_F(ConnectTest, AClientCodeThatIsNotLettersAndDigitsIsRefusedBeforeAnyAliasO
     prompts.askClientCode = [&](const QString&, const QString&) -> std::optional<QString> {
       return QString::fromUtf8(typed);
     };
-    EXPECT_EQ(connectFails(prompts), connect_texts::InvalidClientCode) << typed;
+    EXPECT_EQ(
+        connectFails(prompts),
+        QStringLiteral("Código do Cliente inválido: use de 1 a 10 letras ou números, Sistema Será Fechado"))
+        << typed;
     EXPECT_TRUE(control.ClientCode.isEmpty());
     EXPECT_EQ(control.Reports, QStringLiteral("/antes/Reports/"));
     EXPECT_TRUE(control.DatabasePath.isEmpty());
@@ -179,6 +182,74 @@ TEST_F(ConnectTest, FailuresAreShownWithoutThePasswordAndEndTheProgram) {
       QStringLiteral(" Database             : ") + missing +
       QStringLiteral("============================================================================>")));
   EXPECT_FALSE(text.contains(control.DatabasePassword));
+}
+
+TEST_F(ConnectTest, AnAbsurdlyLongAliasValueIsRefusedBeforeAnyConnection) {
+  // A damaged alias file: megabytes in one value. It is named in a short
+  // text of ours, not handed to the database engine or pasted whole into
+  // the connection error.
+  const QString huge = QStringLiteral("/tmp/") + QString(2'000'000, QLatin1Char('A'));
+  const QString atLimit = QStringLiteral("/") + QString(253, QLatin1Char('b'));
+  const QString overLimit = atLimit + QLatin1Char('b');
+  struct Case {
+    QString serverName;
+    QString userName;
+    QString text; // empty: the value is accepted (the engine then fails on the missing file)
+  };
+  const Case cases[] = {
+      {huge, QStringLiteral("SYSDBA"),
+       QStringLiteral("O alias [Davazedu] do arquivo de aliases tem um valor longo demais em \"SERVER NAME\" "
+                      "(2000005 caracteres; o máximo é 254).")},
+      {overLimit, QStringLiteral("SYSDBA"),
+       QStringLiteral("O alias [Davazedu] do arquivo de aliases tem um valor longo demais em \"SERVER NAME\" "
+                      "(255 caracteres; o máximo é 254).")},
+      {main.path(), QString(300, QLatin1Char('U')),
+       QStringLiteral("O alias [Davazedu] do arquivo de aliases tem um valor longo demais em \"USER NAME\" "
+                      "(300 caracteres; o máximo é 254).")},
+      {atLimit, QStringLiteral("SYSDBA"), QString()},
+  };
+  for (const Case& c : cases) {
+    presenter.clear();
+    aliasFile.setAlias(QStringLiteral("Davazedu"), c.serverName, c.userName);
+    modules.setAliases(Aliases(aliasFile.path()));
+    const QString shown = connectFails();
+    if (c.text.isEmpty())
+      EXPECT_TRUE(shown.startsWith(QStringLiteral(" Erro de conexção com Connection [ IBDAC ]")))
+          << qPrintable(shown);
+    else
+      EXPECT_EQ(shown, c.text);
+  }
+
+  // An alias whose name is too long: its beginning is named.
+  const QString longName = QStringLiteral("Cliente") + QString(293, QLatin1Char('X'));
+  aliasFile.setAlias(longName, main.path(), QStringLiteral("SYSDBA"));
+  modules.setAliases(Aliases(aliasFile.path()));
+  control.MultiAlias = true;
+  ConnectPrompts prompts;
+  prompts.selectAlias = [&](const QStringList&, const QString&) -> std::optional<QString> {
+    return longName;
+  };
+  presenter.clear();
+  EXPECT_EQ(connectFails(prompts),
+            QStringLiteral("O nome do alias [Cliente") + QString(33, QLatin1Char('X')) +
+                QStringLiteral("…] do arquivo de aliases é longo demais (300 caracteres; o "
+                               "máximo é 254)."));
+
+  // A module database: the same text after the module's own words.
+  control.MultiAlias = false;
+  control.ServerName = QStringLiteral("Davazedu");
+  aliasFile.setAlias(QStringLiteral("Davazedu"), main.path(), QStringLiteral("SYSDBA"));
+  aliasFile.setAlias(QStringLiteral("Fiscal"), huge, QStringLiteral("SYSDBA"));
+  modules.setAliases(Aliases(aliasFile.path()));
+  presenter.clear();
+  modules.ConnectDatabase();
+  EXPECT_FALSE(modules.ConnectModuleDatabase(mkFiscal));
+  EXPECT_EQ(presenter.texts(),
+            QStringList{
+                QStringLiteral("Erro na conexão com o Fiscal\nO alias [Fiscal] do arquivo de aliases tem um "
+                               "valor longo demais em \"SERVER NAME\" (2000005 caracteres; o máximo é "
+                               "254).")});
+  EXPECT_EQ(modules.moduleConnection(mkFiscal), nullptr);
 }
 
 TEST_F(ConnectTest, ModuleDatabasesOpenOnlyWhenAskedAndReportTheirFailures) {

@@ -22,7 +22,8 @@ TEST_F(VersionCheckTest, ANewDatabaseIsAtTheProgramsVersion) {
 }
 
 TEST_F(VersionCheckTest, AnotherVersionReportsBoth) {
-  for (const char* stored : {"2.0.4.3", "2.0.4.4 ", "2.0.4.40"}) {
+  // Older or newer alike: a newer database is not taken for up to date.
+  for (const char* stored : {"2.0.4.3", "2.0.4.4 ", "2.0.4.40", "2.0.4.5", "2.0.10.0", "3.0.0.0"}) {
     setVersion(QString::fromLatin1(stored));
     const VersionCheckResult r = CheckDatabaseVersion(modules, QStringLiteral("2.0.4.4"));
     EXPECT_EQ(r.status, VersionCheckStatus::Mismatch) << stored;
@@ -37,7 +38,9 @@ TEST_F(VersionCheckTest, ADatabaseThatDoesNotSayItsVersionIsRefused) {
   exec(QStringLiteral("delete from VTNVersionDB"));
   VersionCheckResult r = CheckDatabaseVersion(modules, QStringLiteral("2.0.4.4"));
   EXPECT_EQ(r.status, VersionCheckStatus::Missing);
-  EXPECT_EQ(r.message, version_texts::NoVersionRow);
+  EXPECT_EQ(r.message,
+            QStringLiteral("O banco de dados não informa a sua versão (tabela VTNVersionDB vazia). Atualize "
+                           "o banco de dados com o programa de atualização antes de usar o sistema."));
 
   {
     db::TransactionGuard tx(modules.VantorServer());
@@ -46,7 +49,9 @@ TEST_F(VersionCheckTest, ADatabaseThatDoesNotSayItsVersionIsRefused) {
   }
   r = CheckDatabaseVersion(modules, QStringLiteral("2.0.4.4"));
   EXPECT_EQ(r.status, VersionCheckStatus::Missing);
-  EXPECT_EQ(r.message, version_texts::NoVersionTable);
+  EXPECT_EQ(r.message,
+            QStringLiteral("O banco de dados não possui a tabela de versão (VTNVersionDB). Atualize o banco "
+                           "de dados com o programa de atualização antes de usar o sistema."));
   EXPECT_FALSE(modules.inTransaction());
 }
 

@@ -1,5 +1,6 @@
 #include "framework/ui/QtMessagePresenter.h"
 
+#include "platform/TerminationSignals.h"
 #include "tests/support/QtTestApplication.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <signal.h>
 
 namespace ld {
 namespace {
@@ -104,6 +107,43 @@ TEST(QtMessagePresenterTest, ErrorBoxShowsItsTextAsItStands)
     EXPECT_EQ(seen.buttons, QStringList({"OK"}));
 }
 
+TEST(QtMessagePresenterTest, AnOverlongTextIsCutWithAnEllipsisAndTheBoxStillAppears)
+{
+    QtMessagePresenter presenter;
+    ScopedMessagePresenter install(presenter);
+    const QString ellipsis = QString::fromUtf8("…");
+    QStringList manyLines;
+    for (int i = 0; i < 100000; ++i)
+        manyLines << QStringLiteral("linha %1").arg(i);
+    const QString wideLine = QString(1000, QLatin1Char('w'));
+
+    struct Case {
+        const char *name;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        // A damaged alias file's value pasted into one line.
+        {"one huge line", QStringLiteral("Erro: /tmp/") + QString(2'000'000, QLatin1Char('A')),
+         QStringLiteral("Erro: /tmp/") + QString(299 - 11, QLatin1Char('A')) + ellipsis},
+        {"many lines", manyLines.join(QLatin1Char('\n')),
+         QStringList(manyLines.mid(0, 40)).join(QLatin1Char('\n')) + QLatin1Char('\n') + ellipsis},
+        {"wide lines", QStringList(20, wideLine).join(QLatin1Char('\n')),
+         [&] {
+             QString all = QStringList(20, wideLine.left(299) + ellipsis).join(QLatin1Char('\n'));
+             return all.left(3999) + ellipsis;
+         }()},
+        // Within the limits nothing changes, line breaks and all.
+        {"within the limits", QStringList(40, QString(300, QLatin1Char('x'))).join(QLatin1Char('\n')).left(4000),
+         QStringList(40, QString(300, QLatin1Char('x'))).join(QLatin1Char('\n')).left(4000)},
+    };
+    for (const Case &c : cases) {
+        const SeenBox seen = handleBox([&] { ShowErrorMessage(c.text); }, pressEscape);
+        EXPECT_EQ(seen.text, c.shown) << c.name;
+        EXPECT_LE(seen.text.size(), 4000) << c.name;
+    }
+}
+
 TEST(QtMessagePresenterTest, WarningAndInformationBoxes)
 {
     QtMessagePresenter presenter;
@@ -149,6 +189,31 @@ TEST(QtMessagePresenterTest, ConfirmYesNoCancelAnswersCancelOnEscape)
     EXPECT_EQ(answer, MessageAnswer::No);
     handleBox([&] { answer = ConfirmYesNoCancel("Salvar?"); }, clickButton("&Sim"));
     EXPECT_EQ(answer, MessageAnswer::Yes);
+}
+
+TEST(QtMessagePresenterTest, NoBoxAppearsOnceTheProgramEndsOnASignal)
+{
+    // Nobody is there to answer: a box would hold the shutdown forever.
+    test::QtTestApplication::ensure();
+    QtMessagePresenter presenter;
+    ScopedMessagePresenter install(presenter);
+    int boxesSeen = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            ++boxesSeen;
+            box->close();
+        }
+    });
+    watch.start();
+
+    TerminationSignals termination;
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ShowErrorMessage("Erro ao gravar as configurações");
+    EXPECT_FALSE(ConfirmYesNo("Deseja Sair do Programa?"));
+    EXPECT_EQ(ConfirmYesNoCancel("Salvar as alterações?"), MessageAnswer::Cancel);
+    EXPECT_EQ(boxesSeen, 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "framework/StartupShell.h"
 #include "framework/SysControl.h"
+#include "platform/TerminationSignals.h"
 #include "platform/db/DbError.h"
 #include "tests/support/RecordingPresenter.h"
 
@@ -11,6 +12,8 @@
 #include <QStringList>
 
 #include <deque>
+
+#include <signal.h>
 
 using namespace ld;
 using namespace ld::fw;
@@ -112,6 +115,18 @@ TEST_F(Shell, LoginLogoutAsksToEndAfterEachFailureUntilYes) {
   EXPECT_EQ(fake.calls.last(), QStringLiteral("terminate"));
   EXPECT_EQ(presenter.texts(), QStringList(4, QStringLiteral("Deseja finalizar o programa?")));
   EXPECT_FALSE(fake.calls.contains(QStringLiteral("saveSettings")));
+}
+
+TEST_F(Shell, LoginLogoutStopsAskingWhenTheProgramEndsOnASignal) {
+  // Every dialog returns at once while the program ends: asking "Deseja
+  // finalizar o programa?" again and again would never stop.
+  TerminationSignals termination;
+  ASSERT_EQ(::raise(SIGTERM), 0);
+  ShellFlow flow(control, fake.steps());
+  flow.loginLogout();
+  EXPECT_EQ(fake.calls,
+            (QStringList{QStringLiteral("load"), QStringLiteral("login"), QStringLiteral("free")}));
+  EXPECT_TRUE(presenter.calls().empty());
 }
 
 TEST_F(Shell, TheCloseQuestionDecidesAndYesStoresTheSession) {

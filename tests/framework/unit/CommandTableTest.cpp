@@ -89,7 +89,7 @@ TEST(CommandTable, EveryMenuPathLeadsToItsEntry)
         EXPECT_EQ(item->isVisible(), !c.hiddenEntry) << c.name.toStdString();
         EXPECT_EQ(item->PluginID(), QStringLiteral("100"));
     }
-    EXPECT_EQ(named, 51); // 59 commands, 8 of which no menu entry names
+    EXPECT_EQ(named, 52); // 59 commands, 7 of which no menu entry names
 }
 
 TEST(CommandTable, ScreenCommandsHandTheirRowAndEntryToTheHost)

@@ -173,9 +173,93 @@ TEST_F(DefFileTest, NothingIsWrittenUnlessTheRulesChanged) {
   LoadDuplicates(table);
   QFile::remove(path());
   TValidCommand& uf = table.Commands.at(table.Commands.IndexOfField(&table, "ID_UF"));
-  uf.DefaultValue = db::Value(QStringLiteral("RJ")); // a new default alone is no change
+  uf.DefaultValue = db::Value(QStringLiteral("RJ")); // a value the table itself sets is no change
   EXPECT_TRUE(SaveDuplicates(table));
   EXPECT_FALSE(QFile::exists(path()));
+}
+
+// A fixed default changed in the dialog is a change of the settings, like a
+// tick; the same default typed again is none.
+TEST_F(DefFileTest, ANewFixedDefaultIsSaved) {
+  struct Case {
+    const char* name;
+    int line; // UF, Descrição, Valor, Data, Ativo
+    QString typed;
+    bool modified;
+    const char* field;
+    db::Value saved; // read back from the file
+  };
+  const QList<Case> cases = {
+      {"new text", 0, QStringLiteral("RJ"), true, "ID_UF", db::Value(QStringLiteral("RJ"))},
+      {"same text", 0, QStringLiteral("SP"), false, "", {}},
+      {"new amount", 2, QStringLiteral("8"), true, "MU_VALOR", db::Value(Money::fromScaledExact(8, 0))},
+      {"same amount spelt otherwise", 2, QStringLiteral("12,50"), false, "", {}},
+      {"new date", 3, QStringLiteral("04/05/2024"), true, "MU_DATA", db::Value(QDate(2024, 5, 4))},
+  };
+  const auto loadFile = [&] {
+    table.Commands.clear();
+    table.Commands.add("ID_MUNICIPIO", {voKey});
+    LoadDuplicates(table);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("[Duplicates]\n"
+          "defTable_ID_UF=SP\ndefTable_ID_UF_Default=1\ndefTable_ID_UF_Checked=1\n"
+          "defTable_MU_VALOR=12,5\ndefTable_MU_VALOR_Default=1\ndefTable_MU_VALOR_Checked=1\n"
+          "defTable_MU_DATA=03/05/2024\ndefTable_MU_DATA_Default=1\ndefTable_MU_DATA_Checked=1\n");
+    loadFile();
+    QList<DuplicateItem> items = BuildDuplicateItems(table);
+    items[c.line].valueText = c.typed;
+    ApplyDuplicateItems(items);
+    EXPECT_EQ(table.DuplicatesModified, c.modified);
+    QFile::remove(path());
+    ASSERT_TRUE(SaveDuplicates(table));
+    EXPECT_EQ(QFile::exists(path()), c.modified);
+    if (!c.modified) continue;
+    loadFile();
+    const int rule = table.Commands.IndexOfField(&table, c.field);
+    ASSERT_GE(rule, 0);
+    EXPECT_EQ(table.Commands.at(rule).DefaultValue, c.saved);
+    EXPECT_TRUE(table.Commands.at(rule).UseDefault());
+  }
+}
+
+// The file is replaced whole or not at all: a save that fails leaves the
+// previous file as it was, and no temporary file stays behind.
+TEST_F(DefFileTest, SavingReplacesTheFileWholeOrNotAtAll) {
+  const QString before =
+      QStringLiteral("[Duplicates]\n"
+                     "defTable_ID_UF=SP\ndefTable_ID_UF_Default=1\ndefTable_ID_UF_Checked=1\n"
+                     "[Display]\nmu_descricao=1\nid_uf=1\n[OrderBy]\nid_uf=1\n");
+  write(before);
+  const auto fileText = [&] {
+    QFile f(path());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  };
+  const QByteArray stored = fileText();
+  const auto folder = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+
+  LoadDuplicates(table);
+  QList<DuplicateItem> items = BuildDuplicateItems(table);
+  items[1].checked = true;
+  items[1].valueText = QStringLiteral("São 中"); // no Windows-1252 character: the write fails
+  ApplyDuplicateItems(items);
+  EXPECT_FALSE(SaveDuplicates(table));
+  EXPECT_EQ(fileText(), stored);
+  EXPECT_EQ(folder(), QStringList{"MUNICIPIO.def"});
+
+  // A save that succeeds rewrites the carry-over and keeps the search view.
+  items[1].valueText = QStringLiteral("São Paulo");
+  ApplyDuplicateItems(items);
+  ASSERT_TRUE(SaveDuplicates(table));
+  EXPECT_EQ(folder(), QStringList{"MUNICIPIO.def"});
+  const IniFile ini = read();
+  EXPECT_EQ(ini.value("Duplicates", "defTable_MU_DESCRICAO"), QStringLiteral("São Paulo"));
+  EXPECT_EQ(ini.value("Duplicates", "defTable_MU_DESCRICAO_Checked"), QStringLiteral("1"));
+  EXPECT_EQ(ini.value("Duplicates", "defTable_ID_UF"), QStringLiteral("SP"));
+  EXPECT_EQ(ini.keys("Display"), (QStringList{"mu_descricao", "id_uf"}));
+  EXPECT_EQ(ini.keys("OrderBy"), QStringList{"id_uf"});
 }
 
 TEST_F(DefFileTest, DialogListAppliesTicksAndDefaults) {

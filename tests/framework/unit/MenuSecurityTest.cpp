@@ -154,14 +154,15 @@ TEST(MenuSecurity, SidePanelTreeOfTheRegistrationMenu)
               (QStringList{QStringLiteral("Empresas/Filiais"), QStringLiteral("Grupos/Usuários"),
                            QStringLiteral("Municipio"), QStringLiteral("País"), QStringLiteral("Contador"),
                            QStringLiteral("Centro de Custo"), QStringLiteral("Plano de Contas/Patrimônio"),
-                           QStringLiteral("Histórico Gerais"), QStringLiteral("Configurações"),
+                           QStringLiteral("Aglutinação de Conta"), QStringLiteral("Histórico Gerais"),
+                           QStringLiteral("Configurações"),
                            QStringLiteral("Vincular Filiais ao Plano de Contas"),
                            QStringLiteral("Vincular Centro de Custo ao Plano de Contas")}));
-    const OutlookNode &group = nodes.at(8);
+    const OutlookNode &group = nodes.at(9);
     EXPECT_EQ(group.item, nullptr);
     EXPECT_EQ(group.children.size(), 7u);
     EXPECT_EQ(group.children.front().caption, QStringLiteral("Encerramento, Depreciação e Correção"));
-    EXPECT_NE(nodes.at(9).item, nullptr);
+    EXPECT_NE(nodes.at(10).item, nullptr);
 
     // An entry without rights disappears from the tree.
     ApplyMenuAccess(&root, [](int id) { return id == 31 ? TSecurityOptions() : TSecurityOptions{taBrowse}; });
@@ -183,7 +184,7 @@ TEST(MenuSecurity, RovevozoMenuSharesRight26AndKeepsRestrictedEntries)
             restricted << item.caption();
     });
     EXPECT_EQ(byRight[26], (QStringList{QStringLiteral("&Municipio"), QStringLiteral("Demonstrativos &Contábies")}));
-    EXPECT_EQ(database, 16);
+    EXPECT_EQ(database, 17);
     EXPECT_EQ(restricted, (QStringList{QStringLiteral("Gerar SPED"), QStringLiteral("Gerar SINCO"),
                                        QStringLiteral("Gerar MANAD Rarorivu")}));
     const TMenuSecurity *grouped = findCommandItem(root, QStringLiteral("PluginDREGerencialAgrupadoA"));

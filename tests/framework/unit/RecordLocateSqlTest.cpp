@@ -31,9 +31,12 @@ TEST(RecordLocateSql, TextModesPassTheTypedTextAsAParameter) {
   };
   const QString quoted = QStringLiteral("D'ÁGUA 5%_x");
   const QList<Case> cases = {
-      {LocateTextMode::Somente, quoted, "and cu_descricao = :TEXTO", db::Value(quoted)},
-      {LocateTextMode::Iniciado, quoted, "and cu_descricao starting with :TEXTO", db::Value(quoted)},
-      {LocateTextMode::Contendo, quoted, "and cu_descricao like :TEXTO escape '\\'",
+      // The parameter is as long as its own value (the column's length
+      // would not hold a pattern made from a text as long as the column).
+      {LocateTextMode::Somente, quoted, "and cu_descricao = cast(:TEXTO as varchar(11))", db::Value(quoted)},
+      {LocateTextMode::Iniciado, quoted, "and cu_descricao starting with cast(:TEXTO as varchar(11))",
+       db::Value(quoted)},
+      {LocateTextMode::Contendo, quoted, "and cu_descricao like cast(:TEXTO as varchar(15)) escape '\\'",
        db::Value(QStringLiteral("%D'ÁGUA 5\\%\\_x%"))},
       {LocateTextMode::Contendo, QStringLiteral(" * "), "where Id_Empresa = :ID_EMPRESA_SESSAO", db::Value()},
   };

@@ -361,6 +361,66 @@ TEST_F(Register, ADatasetKeepsTheRecordBeforeTheEdit) {
   EXPECT_TRUE(table.Modified);
 }
 
+// A dataset that caches its updates knows, until they are written, what
+// every record was when read, and can put it all back.
+TEST(CachedUpdates, ChangesAreKeptBesideTheRowsAsReadUntilWrittenOrDropped) {
+  TDataSet set;
+  set.fields().add("ID", TFieldType::Integer);
+  set.fields().add("NOME", TFieldType::String);
+  set.open();
+  for (int id : {1, 2, 3}) {
+    set.append();
+    set.fieldByName("ID").setValue(id);
+    set.fieldByName("NOME").setValue(QStringLiteral("N%1").arg(id));
+    set.post();
+  }
+  set.setCachedUpdates(true);
+  EXPECT_FALSE(set.updatesPending());
+  const auto ids = [&set] {
+    QStringList out;
+    for (int i = 0; i < set.recordCount(); ++i)
+      out << set.recordValue(i, 0).toString() + QLatin1Char('/') + set.recordValue(i, 1).toString();
+    return out;
+  };
+
+  set.moveTo(0);
+  set.edit();
+  set.fieldByName("ID").setValue(10);
+  set.post();
+  set.edit(); // a second edit still remembers the row as read
+  set.fieldByName("NOME").setValue(QStringLiteral("DEZ"));
+  set.post();
+  EXPECT_EQ(set.fieldByName("ID").oldValue(), db::Value(1));
+  set.moveTo(1);
+  set.deleteRecord();
+  set.append();
+  set.fieldByName("ID").setValue(4);
+  set.post();
+  EXPECT_TRUE(set.fieldByName("ID").oldValue().isNull());
+  EXPECT_EQ(ids(), (QStringList{"10/DEZ", "3/N3", "4/"}));
+  EXPECT_EQ(set.updateStatus(0), TUpdateStatus::Modified);
+  EXPECT_EQ(set.updateStatus(1), TUpdateStatus::Unmodified);
+  EXPECT_EQ(set.updateStatus(2), TUpdateStatus::Inserted);
+  ASSERT_EQ(set.deletedRecords().size(), 1u);
+  EXPECT_EQ(set.deletedRecords().front().at(1), db::Value(QStringLiteral("N2")));
+  EXPECT_TRUE(set.updatesPending());
+
+  // Dropped: the rows as read come back, the added one goes.
+  set.cancelUpdates();
+  EXPECT_EQ(ids(), (QStringList{"1/N1", "3/N3", "2/N2"}));
+  EXPECT_FALSE(set.updatesPending());
+
+  // Written: what the rows hold now is what counts as read.
+  set.moveTo(0);
+  set.edit();
+  set.fieldByName("NOME").setValue(QStringLiteral("UM"));
+  set.post();
+  set.commitUpdates();
+  EXPECT_FALSE(set.updatesPending());
+  EXPECT_EQ(set.updateStatus(0), TUpdateStatus::Unmodified);
+  EXPECT_EQ(set.fieldByName("NOME").oldValue(), db::Value(QStringLiteral("UM")));
+}
+
 } // namespace
 
 #include "SysTableTest.moc"

@@ -176,11 +176,6 @@ TEST_F(CentroCustoEditorTest, OtherEngineErrorsAreReportedAtOnce) {
     QString expected; // the message list's text (a prefix)
   };
   const QList<Case> cases = {
-      // The procedure gives the new centre code 2, and so payroll code 2,
-      // which centre 1 already has: the unique index refuses it.
-      {"unique payroll code", QStringLiteral("NOVO"),
-       QStringLiteral(
-           "Já existe um registro com o(s) mesmo(s) valor(es) do(s) campo(s) [Código Zodad de Pagamento]")},
       {"text too long", QString(61, QLatin1Char('X')), QStringLiteral("Error crítico no sistema :")},
   };
   addCostCentre(12, 1, QStringLiteral("ADM"), 2);
@@ -205,6 +200,69 @@ TEST_F(CentroCustoEditorTest, OtherEngineErrorsAreReportedAtOnce) {
     EXPECT_TRUE(presenter.calls().empty());
     e->defTable.cancel();
   }
+}
+
+// The payroll code is optional and not unique in the database: a cost
+// centre saved without one is never refused, whatever the others hold, while
+// a code the user fills in is still checked against the company's others.
+TEST_F(CentroCustoEditorTest, AnEmptyPayrollCodeIsNeverRefused) {
+  addCostCentre(12, 1, QStringLiteral("ADM"), 2);
+  for (const auto& [code, zodad] : QList<std::pair<int, db::Value>>{
+           {5, db::Value()}, {6, db::Value()}, {7, db::Value(0)}, {8, db::Value(0)}})
+    exec(QStringLiteral("insert into CENTRO_CUSTO (ID_EMPRESA, ID_CUSTO, CU_DESCRICAO, ID_CUSTO_ZODAD) "
+                        "values (12, :C, :D, :Z)"),
+         {{"C", code}, {"D", QStringLiteral("SEM FOLHA %1").arg(code)}, {"Z", zodad}});
+  const auto zodadOf = [&](int code) {
+    return scalar("select ID_CUSTO_ZODAD from CENTRO_CUSTO where ID_EMPRESA = 12 and ID_CUSTO = :C",
+                  {{"C", code}});
+  };
+
+  // New centres left without a payroll code (blank or 0) take their own
+  // code as payroll code, even one that is already another centre's
+  // (centre 1's is 2).
+  struct Case {
+    const char* name;
+    int code;
+    db::Value zodad;
+  };
+  const QList<Case> cases = {
+      {"blank", 0, db::Value()},
+      {"zero", 0, db::Value(0)},
+      {"own code is another's payroll code", 2, db::Value()},
+  };
+  auto e = makeEditor();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(e->defTable.state() == TDataSetState::Insert || e->acNew());
+    type(*e, "ID_CUSTO", c.code == 0 ? db::Value() : db::Value(c.code));
+    type(*e, "CU_DESCRICAO", QString::fromUtf8(c.name).toUpper());
+    type(*e, "ID_CUSTO_ZODAD", c.zodad);
+    ASSERT_TRUE(e->acSave()) << pendingText(*e);
+  }
+  EXPECT_EQ(zodadOf(9).toInt(), 9);
+  EXPECT_EQ(zodadOf(10).toInt(), 10);
+  EXPECT_EQ(zodadOf(2).toInt(), 2); // the same as centre 1's
+  EXPECT_EQ(costCentres(12), 8);
+
+  // Editing a centre whose payroll code is empty, as others' are.
+  e->defTable.cancel();
+  for (const int code : {5, 7}) {
+    load(*e, code);
+    ASSERT_TRUE(e->acEdit());
+    type(*e, "CU_OBSERVACAO", QStringLiteral("sem folha"));
+    ASSERT_TRUE(e->acSave()) << code << ": " << pendingText(*e);
+  }
+  EXPECT_TRUE(zodadOf(5).isNull());
+  EXPECT_EQ(zodadOf(7).toInt(), 0);
+
+  // A payroll code typed by the user that another centre has is refused.
+  ASSERT_TRUE(e->acNew());
+  type(*e, "CU_DESCRICAO", QStringLiteral("DIGITADO"));
+  type(*e, "ID_CUSTO_ZODAD", 10);
+  EXPECT_FALSE(e->acSave());
+  EXPECT_EQ(pending(*e), QStringList{QStringLiteral("Já existe um registro com o(s) mesmo(s) valor(es) do(s) "
+                                                    "campo(s) [Código Zodad de Pagamento]")});
+  EXPECT_EQ(costCentres(12), 8);
 }
 
 TEST_F(CentroCustoEditorTest, ValidationErrorsStopTheSaveWithoutWriting) {

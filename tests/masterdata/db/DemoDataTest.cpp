@@ -1,6 +1,8 @@
 #include "masterdata/DemoData.h"
 
+#include "framework/CommandMenuRovevozo.h"
 #include "framework/Login.h"
+#include "framework/MenuSecurity.h"
 #include "framework/Password.h"
 #include "framework/Rights.h"
 #include "framework/SysControl.h"
@@ -39,6 +41,13 @@ TEST(DemoData, TheSupervisorLogsInAndMayOpenTheDemoCompany) {
   EXPECT_EQ(fw::GetCompanyAccess(modules, data.supervisorId, 1, 1), fw::TSecurityOptions{fw::taBrowse});
   EXPECT_EQ(fw::GetUserAccess(modules, data.supervisorId, 915),
             (fw::TSecurityOptions{fw::taBrowse, fw::taInsert, fw::taEdit, fw::taDelete}));
+  // Every secured entry of the main menu is granted, the newest ones too.
+  fw::MenuItem menu;
+  fw::BuildRovevozoMainMenu(menu, fw::MainMenuActions{});
+  fw::forEachSecuredItem(menu, [&](fw::TMenuSecurity& item) {
+    EXPECT_TRUE(fw::GetUserAccess(modules, data.supervisorId, item.accessId()).contains(fw::taBrowse))
+        << item.accessId() << " " << item.caption().toStdString();
+  });
 
   db::TransactionGuard tx(modules.VantorServer());
   db::Statement branch(

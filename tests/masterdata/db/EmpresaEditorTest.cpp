@@ -139,15 +139,20 @@ TEST_F(EmpresaEditorTest, ChecksBeforeANewCompanyIsSaved) {
        {{"A", true, ""}, {"B", true, ""}},
        "01/2024",
        true,
-       {empresa_texts::TwoHeadOffices}},
+       {QStringLiteral("Só pode existir uma Matriz!!!")}},
       {"no head office",
        {{"A", false, ""}, {"B", false, ""}},
        "01/2024",
        true,
-       {empresa_texts::NoHeadOffice}},
-      {"month 13", {{"A", true, ""}}, "13/2024", true, {empresa_texts::BadExercise}},
-      {"no exercise", {{"A", true, ""}}, "  /    ", true, {empresa_texts::BadExercise}},
-      {"no branch, no switches", {}, "01/2024", false, {empresa_texts::NoBranch, empresa_texts::NoSwitches}},
+       {QStringLiteral("Você precisa definir uma Matriz!!!")}},
+      {"month 13", {{"A", true, ""}}, "13/2024", true, {QStringLiteral("Mês/Ano Exercício inválido!!!")}},
+      {"no exercise", {{"A", true, ""}}, "  /    ", true, {QStringLiteral("Mês/Ano Exercício inválido!!!")}},
+      {"no branch, no switches",
+       {},
+       "01/2024",
+       false,
+       {QStringLiteral("Você precisa informar pelo menos a Filial Matriz!!!"),
+        QStringLiteral("Você precisa informar os parâmetros da empresa!!!")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,12 +202,14 @@ TEST_F(EmpresaEditorTest, ExistingCompanyBranchesAreChangedAddedAndDeleted) {
   e->qryFilias.first();
   presenter.answerYes();
   EXPECT_FALSE(e->deleteSelectedBranch());
-  EXPECT_EQ(presenter.texts(MessageKind::Error), QStringList{empresa_texts::DeleteHeadOffice});
+  EXPECT_EQ(presenter.texts(MessageKind::Error),
+            QStringList{QStringLiteral("Você não pode excluir a filial MATRIZ !!!")});
   // Branch 3 goes, branch 2 is renamed, a new one comes.
   e->qryFilias.last();
   presenter.answerYes();
   ASSERT_TRUE(dialog.actExcluir());
-  EXPECT_EQ(presenter.texts(MessageKind::ConfirmYesNo).last(), filial_texts::DeleteQuestion);
+  EXPECT_EQ(presenter.texts(MessageKind::ConfirmYesNo).last(),
+            QStringLiteral("Deseja excluir esta filial ? "));
   e->qryFilias.moveTo(1);
   dialog.setValue("FL_NOME", QStringLiteral("FILIAL DOIS"));
   ASSERT_TRUE(dialog.actGravar());
@@ -249,7 +256,9 @@ TEST_F(EmpresaEditorTest, TheGradeChangesWithItsMaskUnlessAccountsOrEntriesStand
   ASSERT_TRUE(e->acEdit());
   e->setSwitch("PR_GRAU", QStringLiteral("5"));
   EXPECT_FALSE(e->acSave());
-  EXPECT_EQ(pending(*e), QStringList{empresa_texts::GradeWithDeeperAccounts});
+  EXPECT_EQ(pending(*e),
+            QStringList{QStringLiteral("Não é possível alterar o número de graus!!! Pois, existem contas em "
+                                       "grau maior que o novo número de graus.")});
   e->defTable.cancel();
   e->acCancel();
 
@@ -260,7 +269,10 @@ TEST_F(EmpresaEditorTest, TheGradeChangesWithItsMaskUnlessAccountsOrEntriesStand
   ASSERT_TRUE(e->acEdit());
   e->setSwitch("PR_GRAU", QStringLiteral("7"));
   EXPECT_FALSE(e->acSave());
-  EXPECT_EQ(pending(*e), QStringList{empresa_texts::GradeWithEntries});
+  EXPECT_EQ(
+      pending(*e),
+      QStringList{QStringLiteral(
+          "Não é possível alterar o número de graus!!! Pois, existe lançamento(s) para esta empresa.")});
 }
 
 TEST_F(EmpresaEditorTest, TheWorkingCompanyStaysAndAnotherGoesWithItsMasterData) {
@@ -268,7 +280,8 @@ TEST_F(EmpresaEditorTest, TheWorkingCompanyStaysAndAnotherGoesWithItsMasterData)
   load(*e, "ID_EMPRESA", 1);
   presenter.answerYes();
   EXPECT_FALSE(e->acDelete());
-  EXPECT_EQ(presenter.texts(MessageKind::Information), QStringList{empresa_texts::DeleteCurrentCompany});
+  EXPECT_EQ(presenter.texts(MessageKind::Information),
+            QStringList{QStringLiteral("Você não pode excluir a empresa atual !!!")});
   EXPECT_EQ(count("select count(*) from EMPRESA where ID_EMPRESA = 1"), 1);
 
   typeCompany(*e, QStringLiteral("EFÊMERA"), QStringLiteral("01/2024"), {{"MATRIZ", true, ""}});
@@ -299,7 +312,8 @@ TEST_F(EmpresaEditorTest, BranchDialogChecksNumbersAndCopiesTheRegistryData) {
   dialog.setValue("FL_NOME", QStringLiteral("MATRIZ"));
   dialog.setValue("FL_CGC", QStringLiteral("11222333000182"));
   EXPECT_FALSE(dialog.actGravar());
-  EXPECT_EQ(presenter.texts(MessageKind::Error), QStringList{filial_texts::BadCnpj});
+  EXPECT_EQ(presenter.texts(MessageKind::Error),
+            QStringList{QStringLiteral("CNPJ do Estabelecimento inválido!")});
   EXPECT_TRUE(e->qryFilias.isEditing()); // the row stays unsaved
 
   // Board of trade: the NIRE and the filing date follow the registry.

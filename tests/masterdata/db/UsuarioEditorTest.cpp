@@ -1,7 +1,8 @@
 // The users and groups register on a fresh database: who may open it, the
 // password and its confirmation, the rights a user takes from its group or
 // holds of its own, the audit columns of this table, deleting users and
-// groups, and the accounts the search lists.
+// groups, and the two reserved logins (the master account, the
+// administrator).
 
 #include "tests/masterdata/db/MasterdataFixture.h"
 
@@ -12,6 +13,8 @@
 #include "framework/RecordValidation.h"
 #include "framework/Rights.h"
 #include "masterdata/CadUsuario.h"
+
+#include <functional>
 
 using namespace ld;
 using namespace ld::fw;
@@ -238,6 +241,8 @@ TEST_F(UsuarioEditorTest, DeletingAUserTakesItsRightsAndAGroupWithMembersStays) 
   grant(paulo, 915, "NSNNN");
   grantBranch(paulo, 1, 1);
   exec("insert into PROPRIEDADE_USUARIO (ID_USUARIO) values (:U)", {{"U", paulo}});
+  logIn(addUser(QStringLiteral("head_warden1"), QStringLiteral("ADMINISTRADOR"), true),
+        QStringLiteral("head_warden1"));
   auto e = openUsers();
 
   load(*e, "ID_USUARIO", g);
@@ -261,29 +266,217 @@ TEST_F(UsuarioEditorTest, DeletingAUserTakesItsRightsAndAGroupWithMembersStays) 
   EXPECT_TRUE(e->acDelete());
 }
 
-TEST_F(UsuarioEditorTest, TheMasterLoginIsReservedButListed) {
+TEST_F(UsuarioEditorTest, OnlyTheAdministratorDeletesUsers) {
+  const int admin = addUser(QStringLiteral("head_warden1"), QStringLiteral("ADMINISTRADOR"), true);
+  const int paulo = addUser(QStringLiteral("paulo"), QStringLiteral("PAULO"), false);
+  const int master = addUser(QString::fromLatin1(kMasterLogin), QStringLiteral("MANUTENÇÃO"), true);
+  // Supervisors holding the delete right, but not the administrator: the
+  // office's supervisor, the master account, and a login that is the
+  // administrator's in other letter case (logins compare case-sensitively).
+  struct Refused {
+    int id;
+    const char* login;
+  };
+  for (const Refused& who :
+       {Refused{chefe, "chefe"}, Refused{master, "keeper_root_account"}, Refused{chefe, "Head_warden1"}}) {
+    logIn(who.id, QString::fromLatin1(who.login));
+    presenter.clear();
+    auto e = openUsers();
+    load(*e, "ID_USUARIO", paulo);
+    presenter.answerYes();
+    EXPECT_FALSE(e->acDelete()) << who.login;
+    EXPECT_EQ(presenter.texts(MessageKind::Error),
+              QStringList{QStringLiteral("Acesso registro a Vantor Doravive Empresarias !")})
+        << who.login;
+    EXPECT_EQ(count("select count(*) from USUARIO where ID_USUARIO = :U", {{"U", paulo}}), 1) << who.login;
+  }
+
+  logIn(admin, QStringLiteral("head_warden1"));
   auto e = openUsers();
-  ASSERT_TRUE(e->acNew());
-  type(*e, "US_NOME", QStringLiteral("IMPOSTOR"));
+  load(*e, "ID_USUARIO", paulo);
+  presenter.answerYes();
+  ASSERT_TRUE(e->acDelete()) << pendingText(*e);
+  EXPECT_EQ(count("select count(*) from USUARIO where ID_USUARIO = :U", {{"U", paulo}}), 0);
+}
+
+TEST_F(UsuarioEditorTest, OtherSupervisorsNeitherSeeNorTouchTheMasterAccount) {
+  const int master = addUser(QString::fromLatin1(kMasterLogin), QStringLiteral("MANUTENÇÃO"), true);
+  const int admin = addUser(QStringLiteral("head_warden1"), QStringLiteral("ADMINISTRADOR"), true);
+  const QString reserved = QStringLiteral("Não é possível salvar usuário com este nome \"%1\"");
+  auto masterRow = [&] {
+    return scalar("select US_LOGIN || '|' || US_NOME || '|' || US_SUPER from USUARIO where ID_USUARIO = :U",
+                  {{"U", master}})
+        .toString();
+  };
+  const QString untouched = masterRow();
+  auto e = openUsers();
+
+  // The search leaves it out, whatever is searched.
+  auto searchLogins = [&](UsuarioEditor& editor) {
+    editor.locate().setChosenField(
+        static_cast<int>(editor.locate().fieldLabels().indexOf(QStringLiteral("Usuário"))));
+    editor.locate().text = QStringLiteral("*");
+    EXPECT_TRUE(editor.acExecuteLocate());
+    QStringList logins;
+    for (int row = 0; row < editor.defQueryLocate.recordCount(); ++row)
+      logins << editor.defQueryLocate.recordValue(row, editor.defQueryLocate.fields().indexOf("US_LOGIN"))
+                    .toString();
+    logins.sort();
+    return logins;
+  };
+  EXPECT_EQ(searchLogins(*e),
+            (QStringList{QStringLiteral("ana"), QStringLiteral("chefe"), QStringLiteral("head_warden1")}));
+
+  // Loaded by its code all the same, it cannot be changed, renamed, given
+  // rights or a password.
+  load(*e, "ID_USUARIO", master);
+  struct Change {
+    const char* what;
+    std::function<void(UsuarioEditor&)> apply;
+  };
+  const Change changes[] = {
+      {"name", [](UsuarioEditor& x) { type(x, "US_NOME", QStringLiteral("OUTRO NOME")); }},
+      {"rename", [](UsuarioEditor& x) { type(x, "US_LOGIN", QStringLiteral("manutencao")); }},
+      {"supervisor flag", [](UsuarioEditor& x) { type(x, "US_SUPER", QStringLiteral("N")); }},
+      {"password",
+       [](UsuarioEditor& x) {
+         x.setPassword(QStringLiteral("nova"));
+         x.setConfirmation(QStringLiteral("nova"));
+       }},
+      {"rights",
+       [](UsuarioEditor& x) {
+         x.tabAcessoShow();
+         x.AcessListChecked(x.rightsTree().findMenuNode(915), RightsCheck::Checked);
+       }},
+  };
+  for (const Change& c : changes) {
+    ASSERT_TRUE(e->acEdit()) << c.what;
+    c.apply(*e);
+    EXPECT_FALSE(e->acSave()) << c.what;
+    EXPECT_EQ(pending(*e), QStringList{reserved.arg(e->defTable.fieldByName("US_NOME").asString())})
+        << c.what;
+    presenter.answerYes();
+    ASSERT_TRUE(e->acCancel()) << c.what;
+    EXPECT_EQ(masterRow(), untouched) << c.what;
+  }
+  EXPECT_EQ(count("select count(*) from ACESSO where ID_USUARIO = :U", {{"U", master}}), 0);
+
+  // Not even the administrator deletes it.
+  logIn(admin, QStringLiteral("head_warden1"));
+  auto byAdmin = openUsers();
+  load(*byAdmin, "ID_USUARIO", master);
+  presenter.clear();
+  presenter.answerYes();
+  EXPECT_FALSE(byAdmin->acDelete());
+  EXPECT_EQ(presenter.texts(MessageKind::Error),
+            QStringList{QStringLiteral("Acesso registro a Vantor Doravive Empresarias !")});
+  EXPECT_EQ(masterRow(), untouched);
+}
+
+TEST_F(UsuarioEditorTest, NobodyElseTakesTheMasterLogin) {
+  // No master account yet: a login that differs only by a trailing blank
+  // would become it, as the database finds the master's row by that login.
+  auto e = openUsers();
+  for (const QString& login :
+       {QString::fromLatin1(kMasterLogin), QString::fromLatin1(kMasterLogin) + QLatin1Char(' ')}) {
+    ASSERT_TRUE(e->acNew());
+    type(*e, "US_NOME", QStringLiteral("IMPOSTOR"));
+    type(*e, "US_LOGIN", login);
+    EXPECT_FALSE(e->acSave());
+    EXPECT_EQ(pending(*e),
+              QStringList{QStringLiteral("Não é possível salvar usuário com este nome \"IMPOSTOR\"")});
+    presenter.answerYes();
+    ASSERT_TRUE(e->acCancel());
+  }
+  load(*e, "ID_USUARIO", ana);
+  ASSERT_TRUE(e->acEdit());
   type(*e, "US_LOGIN", QString::fromLatin1(kMasterLogin));
   EXPECT_FALSE(e->acSave());
   EXPECT_EQ(pending(*e),
-            QStringList{QStringLiteral("Não é possível salvar usuário com este nome \"IMPOSTOR\"")});
-  EXPECT_EQ(count("select count(*) from USUARIO where US_LOGIN = 'keeper_root_account'"), 0);
-  presenter.answerYes();
-  ASSERT_TRUE(e->acCancel());
+            QStringList{QStringLiteral("Não é possível salvar usuário com este nome \"ANA SOUZA\"")});
+  EXPECT_EQ(count("select count(*) from USUARIO where US_LOGIN starting with 'keeper_root_account'"), 0);
+}
 
-  // Every account that can log in shows in the search, the master's too.
-  addUser(QString::fromLatin1(kMasterLogin), QStringLiteral("MANUTENÇÃO"), true);
+TEST_F(UsuarioEditorTest, TheMasterAccountSeesAndKeepsItself) {
+  const int master = addUser(QString::fromLatin1(kMasterLogin), QStringLiteral("MANUTENÇÃO"), true);
+  logIn(master, QString::fromLatin1(kMasterLogin));
+  auto e = openUsers();
   e->locate().setChosenField(static_cast<int>(e->locate().fieldLabels().indexOf(QStringLiteral("Usuário"))));
   e->locate().text = QStringLiteral("*");
   ASSERT_TRUE(e->acExecuteLocate());
-  QStringList logins;
-  for (int row = 0; row < e->defQueryLocate.recordCount(); ++row)
-    logins << e->defQueryLocate.recordValue(row, e->defQueryLocate.fields().indexOf("US_LOGIN")).toString();
-  logins.sort();
-  EXPECT_EQ(logins,
-            (QStringList{QStringLiteral("ana"), QStringLiteral("chefe"), QString::fromLatin1(kMasterLogin)}));
+  EXPECT_EQ(e->defQueryLocate.recordCount(), 3);
+
+  load(*e, "ID_USUARIO", master);
+  ASSERT_TRUE(e->acEdit());
+  type(*e, "US_NOME", QStringLiteral("MANUTENÇÃO DO SISTEMA"));
+  e->tabAcessoShow();
+  e->AcessListChecked(e->rightsTree().findMenuNode(915), RightsCheck::Checked);
+  ASSERT_TRUE(e->acSave()) << pendingText(*e);
+  EXPECT_EQ(scalar("select US_NOME from USUARIO where ID_USUARIO = :U", {{"U", master}}).toString(),
+            QStringLiteral("MANUTENÇÃO DO SISTEMA"));
+  EXPECT_EQ(scalar("select AC_BROWSE from ACESSO where ID_USUARIO = :U and ID_ACESSO = 915", {{"U", master}})
+                .toString(),
+            QStringLiteral("S"));
+
+  presenter.answerYes();
+  ASSERT_TRUE(e->acDelete()) << pendingText(*e);
+  EXPECT_EQ(count("select count(*) from USUARIO where ID_USUARIO = :U", {{"U", master}}), 0);
+}
+
+TEST_F(UsuarioEditorTest, PasswordsTheLoginCannotTakeAreRefusedAsTyped) {
+  exec("update USUARIO set US_SENHA = :H where ID_USUARIO = :U",
+       {{"H", HashPassword(QStringLiteral("velha"), kIterations)}, {"U", ana}});
+  const QString before =
+      scalar("select US_SENHA from USUARIO where ID_USUARIO = :U", {{"U", ana}}).toString();
+  auto e = openUsers();
+  load(*e, "ID_USUARIO", ana);
+  struct Case {
+    QString typed;
+    QString refusal; // empty: accepted
+  };
+  const QString notTypable = QStringLiteral("A senha contém caracteres que a tela de acesso não aceita ! "
+                                            "Use somente letras, números e símbolos comuns.");
+  const Case cases[] = {
+      {QString(), QStringLiteral("A senha não pode ficar em branco !")},
+      {QStringLiteral("łódź1"), notTypable},
+      {QStringLiteral("senha✓"), notTypable},
+      {QStringLiteral("pass\U0001F600"), notTypable},
+      {QStringLiteral("12345678901"), QStringLiteral("A senha pode ter no máximo 10 caracteres !")},
+      {QStringLiteral("Ação€ü1234"), QString()}, // ten Windows-1252 characters
+  };
+  for (const Case& c : cases) {
+    presenter.clear();
+    const bool taken = e->setPassword(c.typed);
+    EXPECT_EQ(taken, c.refusal.isEmpty()) << c.typed.toStdString();
+    if (c.refusal.isEmpty()) {
+      EXPECT_TRUE(presenter.calls().empty()) << c.typed.toStdString();
+    } else {
+      EXPECT_EQ(presenter.texts(MessageKind::Error), QStringList{c.refusal}) << c.typed.toStdString();
+      EXPECT_FALSE(e->passwordTyped()) << c.typed.toStdString();
+    }
+  }
+  presenter.answerYes();
+  ASSERT_TRUE(e->acCancel());
+
+  // A refused password never reaches the row: the save keeps the old one.
+  ASSERT_TRUE(e->acEdit());
+  EXPECT_FALSE(e->setPassword(QStringLiteral("señal€∞")));
+  type(*e, "US_NOME", QStringLiteral("ANA S."));
+  ASSERT_TRUE(e->acSave()) << pendingText(*e);
+  EXPECT_EQ(scalar("select US_SENHA from USUARIO where ID_USUARIO = :U", {{"U", ana}}).toString(), before);
+
+  // A new user cannot be saved without a password; a new group can.
+  const int g = addUser(QStringLiteral("g"), QStringLiteral("GRUPO G"), false);
+  ASSERT_TRUE(e->acNew());
+  type(*e, "US_NOME", QStringLiteral("SEM SENHA"));
+  type(*e, "US_LOGIN", QStringLiteral("semsenha"));
+  type(*e, "US_GRUPO", g);
+  EXPECT_FALSE(e->acSave());
+  EXPECT_EQ(pending(*e), QStringList{QStringLiteral("A senha não pode ficar em branco !")});
+  EXPECT_EQ(count("select count(*) from USUARIO where US_LOGIN = 'semsenha'"), 0);
+  type(*e, "US_GRUPO", 0);
+  ASSERT_TRUE(e->acSave()) << pendingText(*e);
+  EXPECT_EQ(count("select count(*) from USUARIO where US_LOGIN = 'semsenha'"), 1);
 }
 
 // The main window's side of the host requests.

@@ -11,6 +11,7 @@
 #include "framework/ui/FmRovevozo.h"
 #include "framework/ui/FormFactory.h"
 #include "masterdata/ui/CadastroScreens.h"
+#include "masterdata/ui/DlgCadAglutinacaoConta.h"
 #include "masterdata/ui/DlgCadEmpresa.h"
 #include "masterdata/ui/DlgCadUsuario.h"
 
@@ -47,7 +48,8 @@ protected:
   }
 
   // The main window with scripted services: `user` logs in, company 1 is
-  // chosen, and every entry is granted in full.
+  // chosen, and every entry is granted in full (unless `rightsOverride`
+  // says otherwise).
   TFmRovevozo& openWindow(int user, const QString& login) {
     MainWindowServices s;
     s.login = [this, user, login](QWidget*) {
@@ -59,10 +61,11 @@ protected:
       return QStringLiteral("00001 - ESCRITÓRIO MODELO LTDA");
     };
     s.branchCaption = [] { return QStringLiteral(" [ 00001 - MATRIZ ]"); };
-    s.userRights = [](int, const QList<int>& ids) {
+    s.userRights = [this](int, const QList<int>& ids) {
       RightsMap map;
       for (int id : ids)
-        map[id] = TSecurityOptions{taBrowse, taInsert, taEdit, taDelete};
+        map[id] = rightsOverride.contains(id) ? rightsOverride.at(id)
+                                              : TSecurityOptions{taBrowse, taInsert, taEdit, taDelete};
       return map;
     };
     s.masterVisibility = [](const QList<int>&) { return std::optional<VisibilityMap>(); };
@@ -77,6 +80,7 @@ protected:
 
   QTemporaryDir dir;
   std::unique_ptr<TFmRovevozo> window;
+  RightsMap rightsOverride;
   int headerLoads = 0;
 };
 
@@ -114,6 +118,57 @@ TEST_F(CadastroFromMainWindow, ASupervisorGetsTheRightsOfTheWindowsMenu) {
   ASSERT_TRUE(companies->editor().acSave()) << pendingText(companies->editor());
   EXPECT_GT(headerLoads, before);
   EXPECT_EQ(control.CompanyProperties.value(QStringLiteral("PR_CENTRO_CUSTO")), QStringLiteral("S"));
+}
+
+// The aggregation codes are reached from "Cadastro", beside the chart of
+// accounts, under their own right (32), and the screen takes that entry's
+// rights.
+TEST_F(CadastroFromMainWindow, TheAggregationEntryOpensItsScreenWithItsOwnRights) {
+  TFmRovevozo& w = openWindow(chefe, QStringLiteral("chefe"));
+  TMenuSecurity* item = findCommandItem(w.mainMenu(), QStringLiteral("PluginAglutinacao"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->caption(), QStringLiteral("&Aglutinação de Conta"));
+  EXPECT_EQ(item->accessId(), 32);
+  EXPECT_EQ(item->TypeAcess, TTypeSecurity::tsDatabase);
+  EXPECT_EQ(item->parentItem()->objectName(), QString::fromLatin1(menu_names::cadastro));
+  EXPECT_TRUE(item->isVisible());
+  EXPECT_TRUE(item->isEnabled());
+
+  presenter.clear();
+  w.def_MenuClick(item);
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
+  auto* form = qobject_cast<TDlgCadAglutinacaoConta*>(w.pageControl()->currentWidget());
+  ASSERT_NE(form, nullptr); // docked as a page
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Cadastro de Aglutinação de Conta"));
+  EXPECT_TRUE(form->acNew->isEnabled());
+}
+
+TEST_F(CadastroFromMainWindow, TheAggregationEntryFollowsRight32Only) {
+  struct Case {
+    const char* what;
+    TSecurityOptions rights;
+    bool entryEnabled;
+    bool canInsert;
+  };
+  const Case cases[] = {
+      {"browse only", TSecurityOptions{taBrowse}, true, false},
+      {"no right", TSecurityOptions{}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rightsOverride = {{32, c.rights}};
+    TFmRovevozo& w = openWindow(chefe, QStringLiteral("chefe"));
+    TMenuSecurity* item = findCommandItem(w.mainMenu(), QStringLiteral("PluginAglutinacao"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->isEnabled(), c.entryEnabled);
+    // The registers beside it keep their own rights.
+    EXPECT_TRUE(findCommandItem(w.mainMenu(), QStringLiteral("PluginPlanoContas"))->isEnabled());
+    if (!c.entryEnabled) continue;
+    w.def_MenuClick(item);
+    auto* form = qobject_cast<TDlgCadAglutinacaoConta*>(w.pageControl()->currentWidget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->acNew->isEnabled(), c.canInsert);
+  }
 }
 
 } // namespace

@@ -135,9 +135,26 @@ TEST_F(DlgCadUsuarioTest, TypingANewPasswordStartsTheEditWithoutLosingAKey) {
   QTest::keyClicks(form->edtConfirmaSenha, QStringLiteral("nova1"));
   form->acSave->trigger(); // hands the password over before saving
   EXPECT_EQ(form->ListViewErrors->topLevelItemCount(), 0);
-  EXPECT_EQ(VerifyPassword(QStringLiteral("nova1"),
-                           scalar("select US_SENHA from USUARIO where ID_USUARIO = :U", {{"U", ana}}).toString()),
-            PasswordMatch::Match);
+  EXPECT_EQ(
+      VerifyPassword(QStringLiteral("nova1"),
+                     scalar("select US_SENHA from USUARIO where ID_USUARIO = :U", {{"U", ana}}).toString()),
+      PasswordMatch::Match);
+}
+
+TEST_F(DlgCadUsuarioTest, ARefusedPasswordIsSaidAndLeavesTheEdit) {
+  auto form = makeForm();
+  form->prepareWith(&menu);
+  load(form->editor(), "ID_USUARIO", ana);
+  const db::Value before = scalar("select US_SENHA from USUARIO where ID_USUARIO = :U", {{"U", ana}});
+  QTest::keyClicks(form->edtSenha, QStringLiteral("senha"));
+  QTest::sendKeyEvent(QTest::Click, form->edtSenha, Qt::Key_unknown, QStringLiteral("✓"), Qt::NoModifier);
+  ASSERT_EQ(form->edtSenha->text(), QStringLiteral("senha✓"));
+  form->acSave->trigger(); // hands the password over before saving
+  EXPECT_EQ(presenter.texts(MessageKind::Error),
+            QStringList{QStringLiteral("A senha contém caracteres que a tela de acesso não aceita ! "
+                                       "Use somente letras, números e símbolos comuns.")});
+  EXPECT_TRUE(form->edtSenha->text().isEmpty());
+  EXPECT_EQ(scalar("select US_SENHA from USUARIO where ID_USUARIO = :U", {{"U", ana}}), before);
 }
 
 TEST_F(DlgCadUsuarioTest, RightsPagesShowAndTakeClicks) {

@@ -23,15 +23,20 @@ TEST(BranchRegistration, CpfOrCnpjByLengthAndTheResponsibleOnlyWithoutOne) {
     const char* responsible;
     QString error;
   };
+  const QString badCnpj = QStringLiteral("CNPJ do Estabelecimento inválido!");
+  const QString badCpf = QStringLiteral("CPF do Estabelecimento inválido!");
+  const QString badResponsible = QStringLiteral("CPF do responsável inválido!");
   const Case cases[] = {
-      {"11222333000181", "", QString()},             // valid CNPJ
-      {"11222333000182", "", filial_texts::BadCnpj}, // wrong check digit
-      {"11111111111111", "", filial_texts::BadCnpj}, // one repeated digit
-      {"52998224725", "", QString()},                // valid CPF
-      {"52998224726", "", filial_texts::BadCpf},
+      {"11222333000181", "", QString()}, // valid CNPJ
+      {"11222333000182", "", badCnpj},   // wrong check digit
+      {"11111111111111", "", badCnpj},   // one repeated digit
+      {"12ABC34501DE35", "", QString()}, // alphanumeric CNPJ
+      {"12ABC34501DE36", "", badCnpj},   // alphanumeric, wrong check digit
+      {"52998224725", "", QString()},    // valid CPF
+      {"52998224726", "", badCpf},
       {"52998224725   ", "", QString()}, // CHAR(14) padding
       {"112223330001", "", QString()},   // 12 digits: not checked
-      {"", "111.111.111-11", filial_texts::BadResponsibleCpf},
+      {"", "111.111.111-11", badResponsible},
       {"", "529.982.247-25", QString()},
       {"", "", QString()},
       {"11222333000181", "111.111.111-11", QString()}, // with a CNPJ the responsible is not checked

@@ -208,3 +208,83 @@ TEST(IniFile, OwnerOnlyFilesAreNotReadableByOthers)
     ini.save(fresh);
     EXPECT_EQ(QFileInfo(fresh).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), kOwnerOnly);
 }
+
+TEST(IniFile, AUtf8ByteOrderMarkKeepsTheFirstSectionAndReadsAsUtf8)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Davazedu.ini"));
+    // As a Windows editor saves it: the mark, then UTF-8 text.
+    writeBytes(path, QByteArray("\xEF\xBB\xBF[Davazedu]\r\nServerName=Davazedu\r\nEmpresa=A\xC3\xA7\xC3\xA3o\r\n"));
+    for (const auto encoding : {IniFile::Encoding::Windows1252, IniFile::Encoding::Utf8}) {
+        IniFile ini(encoding);
+        ASSERT_TRUE(ini.load(path));
+        EXPECT_EQ(ini.sections(), QStringList{QStringLiteral("Davazedu")});
+        EXPECT_EQ(ini.value(QStringLiteral("Davazedu"), QStringLiteral("ServerName")), QStringLiteral("Davazedu"));
+        EXPECT_EQ(ini.value(QStringLiteral("Davazedu"), QStringLiteral("Empresa")), QString::fromUtf8("Ação"));
+    }
+    // Without the mark a Windows-1252 file is read as before, even when its
+    // first bytes look like it.
+    writeBytes(path, QByteArray("\xEF\xBB[S]\n[T]\nK=\xEF\xBB\xBF\n"));
+    IniFile ini;
+    ASSERT_TRUE(ini.load(path));
+    EXPECT_EQ(ini.sections(), QStringList{QStringLiteral("T")});
+    EXPECT_EQ(ini.value(QStringLiteral("T"), QStringLiteral("K")), QString::fromUtf8("ï»¿"));
+}
+
+TEST(IniFile, ManySectionsAndKeysLoadAndStayConsistentUnderEdits)
+{
+    // 100,000 sections and a section of many keys load in a moment: a
+    // lookup by name must not scan the file.
+    constexpr int kSections = 100000;
+    constexpr int kKeys = 5000;
+    QString text;
+    text.reserve(kSections * 36);
+    for (int i = 0; i < kSections; ++i)
+        text += QStringLiteral("[Alias%1]\nSERVER NAME=/d/%1.fdb\n").arg(i);
+    text += QStringLiteral("[Big]\n");
+    for (int i = 0; i < kKeys; ++i)
+        text += QStringLiteral("Key%1=%1\n").arg(i);
+    text += QStringLiteral("[ALIAS7]\nLate=joins\nserver name=dropped\n");
+
+    IniFile ini;
+    ini.fromText(text);
+    const QStringList sections = ini.sections();
+    ASSERT_EQ(sections.size(), kSections + 1);
+    EXPECT_EQ(sections.constLast(), QStringLiteral("Big"));
+    EXPECT_EQ(ini.value(QStringLiteral("alias99999"), QStringLiteral("Server Name")), QStringLiteral("/d/99999.fdb"));
+    EXPECT_EQ(ini.keys(QStringLiteral("Alias7")), (QStringList{QStringLiteral("SERVER NAME"), QStringLiteral("Late")}));
+    EXPECT_EQ(ini.value(QStringLiteral("Alias7"), QStringLiteral("SERVER NAME")), QStringLiteral("/d/7.fdb"));
+    EXPECT_EQ(ini.keys(QStringLiteral("big")).size(), kKeys);
+    EXPECT_EQ(ini.intValue(QStringLiteral("BIG"), QStringLiteral("key4321")), 4321);
+
+    // Removing shifts what follows; every name must still find its own.
+    EXPECT_TRUE(ini.eraseSection(QStringLiteral("alias0")));
+    EXPECT_TRUE(ini.removeKey(QStringLiteral("Big"), QStringLiteral("KEY0")));
+    EXPECT_FALSE(ini.hasSection(QStringLiteral("Alias0")));
+    EXPECT_FALSE(ini.hasKey(QStringLiteral("Big"), QStringLiteral("Key0")));
+    EXPECT_EQ(ini.value(QStringLiteral("Alias1"), QStringLiteral("SERVER NAME")), QStringLiteral("/d/1.fdb"));
+    EXPECT_EQ(ini.value(QStringLiteral("Alias99999"), QStringLiteral("SERVER NAME")), QStringLiteral("/d/99999.fdb"));
+    EXPECT_EQ(ini.value(QStringLiteral("Big"), QStringLiteral("Key1")), QStringLiteral("1"));
+    EXPECT_EQ(ini.value(QStringLiteral("Big"), QStringLiteral("Key4999")), QStringLiteral("4999"));
+    ini.setValue(QStringLiteral("Big"), QStringLiteral("key4999"), QStringLiteral("changed"));
+    ini.setValue(QStringLiteral("Alias0"), QStringLiteral("K"), QStringLiteral("back"));
+    EXPECT_EQ(ini.readSectionValues(QStringLiteral("Big")).constLast(), QStringLiteral("Key4999=changed"));
+    EXPECT_EQ(ini.sections().constLast(), QStringLiteral("Alias0"));
+    EXPECT_EQ(ini.value(QStringLiteral("alias0"), QStringLiteral("k")), QStringLiteral("back"));
+
+    // A section that shrinks back to a few keys and grows again.
+    for (int i = 0; i < 20; ++i)
+        ini.setValue(QStringLiteral("Grow"), QStringLiteral("Key%1").arg(i), QString::number(i));
+    for (int i = 0; i < 18; ++i)
+        ASSERT_TRUE(ini.removeKey(QStringLiteral("grow"), QStringLiteral("KEY%1").arg(i)));
+    EXPECT_EQ(ini.readSectionValues(QStringLiteral("Grow")),
+              (QStringList{QStringLiteral("Key18=18"), QStringLiteral("Key19=19")}));
+    for (int i = 0; i < 30; ++i)
+        ini.setValue(QStringLiteral("Grow"), QStringLiteral("New%1").arg(i), QString::number(i));
+    ini.setValue(QStringLiteral("Grow"), QStringLiteral("key18"), QStringLiteral("again"));
+    EXPECT_EQ(ini.keys(QStringLiteral("Grow")).size(), 32);
+    EXPECT_EQ(ini.value(QStringLiteral("Grow"), QStringLiteral("new29")), QStringLiteral("29"));
+    EXPECT_EQ(ini.value(QStringLiteral("Grow"), QStringLiteral("Key18")), QStringLiteral("again"));
+    EXPECT_EQ(ini.value(QStringLiteral("Grow"), QStringLiteral("Key19")), QStringLiteral("19"));
+}

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace ld;
 using namespace ld::report;
 
@@ -31,11 +34,17 @@ protected:
     ASSERT_TRUE(QFile::copy(test::testDataRoot().filePath("data/rbCusto.rtm"), m_template));
     const char* names[] = {"Administração", "Produção", "Comercialização", "Manutenção", "Logística"};
     for (int i = 1; i <= 80; ++i) {
-      m_rows.addRow({i, QString::fromUtf8(names[i % 5]) + QStringLiteral(" %1").arg(i),
-                     i % 7 == 0
+      const QString description = QString::fromUtf8(names[i % 5]) + QStringLiteral(" %1").arg(i);
+      const bool notes = i % 7 == 0;
+      m_rows.addRow({i, description,
+                     notes
                          ? QString::fromUtf8("Observação longa do centro de custo que não cabe numa linha só "
                                              "e continua na seguinte")
                          : QString()});
+      // As printed: the code in four digits, the notes wrapped after "numa".
+      m_listed << QStringLiteral("%1|").arg(i, 4, 10, QLatin1Char('0')) + description +
+                      (notes ? QString::fromUtf8("|Observação longa do centro de custo que não cabe numa")
+                             : QString());
     }
     m_report.setTemplateFileName(m_template);
     m_report.loadTemplate();
@@ -65,8 +74,40 @@ protected:
   QString m_reports;
   QString m_template;
   MemoryDataSource m_rows{{"ID_CUSTO", "CU_DESCRICAO", "CU_OBSERVACAO"}};
+  QStringList m_listed; // every row of the listing, as listedRows() reads it
   Report m_report;
 };
+
+// A program the test runs on the files; tools/setup.sh --test installs them.
+QString requiredTool(const char* name, const char* package) {
+  const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+  if (path.isEmpty())
+    ADD_FAILURE() << name << " is not installed (package " << package
+                  << "; tools/setup.sh --test installs it)";
+  return path;
+}
+
+// The detail rows of the listing as a reader of one of its renderings finds
+// them, in order: "code|description", plus "|notes" (their first printed
+// line) when the row has notes. The rendering is read as cells (lines, tabs,
+// commas, '|' and wide spaces part them); a row starts at a four-digit code.
+QStringList listedRows(const QString& text) {
+  static const QRegularExpression separators(QStringLiteral("[\\r\\n\\t,|]|\\s{2,}"));
+  static const QRegularExpression code(QStringLiteral("^\\d{4}$"));
+  QStringList cells;
+  for (const QString& cell : text.split(separators)) {
+    if (!cell.trimmed().isEmpty()) cells << cell.trimmed();
+  }
+  QStringList rows;
+  for (qsizetype i = 0; i + 1 < cells.size(); ++i) {
+    if (!code.match(cells[i]).hasMatch()) continue;
+    QString row = cells[i] + u'|' + cells[i + 1];
+    if (i + 2 < cells.size() && cells[i + 2].startsWith(QString::fromUtf8("Observação")))
+      row += u'|' + cells[i + 2];
+    rows << row;
+  }
+  return rows;
+}
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -120,6 +161,9 @@ TEST_F(CostCentreListing, TextFilesKeepRowsAndAccents) {
 
   const QString html = QString::fromUtf8(readAll(exportTo(Device::HTML)));
   EXPECT_TRUE(html.contains(QString::fromUtf8("<tr><td>0005</td><td>Administração 5</td><td></td></tr>")));
+  EXPECT_EQ(
+      listedRows(QString(html).replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral("\n"))),
+      m_listed);
   EXPECT_TRUE(html.contains(QString::fromUtf8("<td class=\"n\">Folha 1 / 2</td>")));
   EXPECT_TRUE(html.contains("<a href=\"#p1\">&lt;&lt;</a>"));
   EXPECT_TRUE(html.contains("<a href=\"#p2\">&gt;&gt;</a>"));
@@ -130,10 +174,8 @@ TEST_F(CostCentreListing, TextFilesKeepRowsAndAccents) {
 
   for (Device d : {Device::Excel, Device::Lotus, Device::Quattro}) {
     const QStringList rows = spreadsheetRows(exportTo(d));
-    EXPECT_TRUE(rows.contains(QString::fromUtf8("0005|Administração 5")))
-        << deviceInfo(d).extension.toStdString();
     EXPECT_TRUE(rows.contains(QString::fromUtf8("Código|Descrição|Observação")));
-    EXPECT_EQ(rows.filter(QRegularExpression("^00\\d\\d\\|")).size(), 80);
+    EXPECT_EQ(listedRows(rows.join(u'\n')), m_listed) << deviceInfo(d).extension.toStdString();
   }
 }
 
@@ -169,25 +211,74 @@ TEST_F(CostCentreListing, PdfHoldsTheTextsWithAccents) {
   EXPECT_TRUE(bytes.contains(creator));
   EXPECT_TRUE(bytes.contains("<dc:creator><rdf:Seq><rdf:li>Vantor - Doravive Voravuveduva</rdf:li>"));
   EXPECT_TRUE(bytes.contains("<rdf:li xml:lang=\"x-default\">Vantor</rdf:li></rdf:Alt></dc:description>"));
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+  const QString pdftotext = requiredTool("pdftotext", "poppler-utils");
+  ASSERT_FALSE(pdftotext.isEmpty());
   QProcess p;
   p.start(pdftotext, {"-layout", "-enc", "UTF-8", pdf, "-"});
   ASSERT_TRUE(p.waitForFinished(30000));
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(text.contains(QString::fromUtf8("Relatório de Centro de Custo")));
   EXPECT_TRUE(text.contains(QString::fromUtf8("00001 - Comércio e Indústria São João Ltda")));
-  EXPECT_TRUE(text.contains(QString::fromUtf8("Administração 5")));
-  EXPECT_TRUE(text.contains(QString::fromUtf8("Manutenção 78")));
+  EXPECT_EQ(listedRows(text), m_listed);
   EXPECT_TRUE(text.contains("17/05/2024 14:30"));
   EXPECT_TRUE(text.contains(QRegularExpression("Folha\\s+2\\s*/\\s*2"))); // the page count, known at the end
   EXPECT_EQ(text.count(u'\f'), 2);
 }
 
+// Another reader draws the PDF's pages as the image devices draw them: two
+// A4 pages whose printed lines sit at the same heights.
+TEST_F(CostCentreListing, PdfPagesDrawLikeTheImagePages) {
+  const QString pdftoppm = requiredTool("pdftoppm", "poppler-utils");
+  ASSERT_FALSE(pdftoppm.isEmpty());
+  const QString pdf = exportTo(Device::PDF);
+  exportTo(Device::BMP);
+  QProcess p;
+  p.start(pdftoppm, {"-r", "150", "-gray", "-png", pdf, m_dir.path() + QStringLiteral("/drawn")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(m_dir.path() + QStringLiteral("/drawn-3.png")));
+  // The heights (pixel rows) where a page has ink.
+  auto inkedRows = [](const QImage& page) {
+    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+    QList<int> rows;
+    for (int y = 0; y < gray.height(); ++y) {
+      const uchar* line = gray.constScanLine(y);
+      for (int x = 0; x < gray.width(); ++x)
+        if (line[x] < 128) {
+          rows << y;
+          break;
+        }
+    }
+    return rows;
+  };
+  // Rows of `a` with no ink within 3 pixels (half a millimetre) in `b`.
+  auto unmatched = [](const QList<int>& a, const QList<int>& b) {
+    int n = 0;
+    for (int y : a)
+      n += std::none_of(b.begin(), b.end(), [y](int other) { return std::abs(other - y) <= 3; });
+    return n;
+  };
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE(page);
+    const QImage drawn(m_dir.path() + QStringLiteral("/drawn-%1.png").arg(page));
+    const QImage image(m_reports +
+                       (page == 1 ? QStringLiteral("/rbCusto.BMP") : QStringLiteral("/rbCusto_2.BMP")));
+    ASSERT_FALSE(drawn.isNull());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(drawn.width(), image.width());
+    EXPECT_NEAR(drawn.height(), image.height(), 1); // 297 mm is 1754.3 pixels
+    const QList<int> drawnRows = inkedRows(drawn);
+    const QList<int> imageRows = inkedRows(image);
+    EXPECT_GT(drawnRows.size(), 500);
+    EXPECT_LE(unmatched(drawnRows, imageRows), 5);
+    EXPECT_LE(unmatched(imageRows, drawnRows), 5);
+  }
+}
+
 // LibreOffice opens the files of the text devices and finds the same rows.
 TEST_F(CostCentreListing, LibreOfficeOpensTheFiles) {
-  const QString office = QStandardPaths::findExecutable("libreoffice");
-  if (office.isEmpty()) GTEST_SKIP() << "LibreOffice not installed";
+  const QString office = requiredTool("libreoffice", "libreoffice-writer-nogui, libreoffice-calc-nogui");
+  ASSERT_FALSE(office.isEmpty());
   const QString out = m_dir.path() + QStringLiteral("/converted");
   const struct {
     Device device;
@@ -206,8 +297,7 @@ TEST_F(CostCentreListing, LibreOfficeOpensTheFiles) {
     const QStringList produced = QDir(out).entryList(QDir::Files);
     ASSERT_EQ(produced.size(), 1) << file.toStdString();
     const QString text = QString::fromUtf8(readAll(out + u'/' + produced.first()));
-    EXPECT_TRUE(text.contains(QString::fromUtf8("Administração 5"))) << file.toStdString();
-    EXPECT_TRUE(text.contains(QString::fromUtf8("Logística 79"))) << file.toStdString();
+    EXPECT_EQ(listedRows(text), m_listed) << file.toStdString();
   }
 }
 

@@ -108,7 +108,7 @@ protected:
   }
   UpdateOutcome run(const TSysUpdateVersion& items) { return run(items, view); }
   QString errorFile() const {
-    return QDir(install.binFolder()).filePath(QLatin1String(UpdateEngine::ErrorFileName));
+    return QDir(install.binFolder()).filePath(QStringLiteral("ErroSQL_UPD_Version.sql"));
   }
 
   test::Installation install;
@@ -172,20 +172,68 @@ TEST_F(UpdateEngineTest, DatabaseAtTheProgramVersionIsLeftAlone) {
 }
 
 TEST_F(UpdateEngineTest, ItemsWithoutTheirScriptsAreNotRecordedAsApplied) {
-  test::TestDatabase database;
   {
+    test::TestDatabase database;
+    {
+      auto c = database.connect();
+      setVersion(*c, QStringLiteral("2.0.3.9"), QDate(2020, 1, 2));
+    }
+    install.setAlias(QStringLiteral("Davazedu"), database.path());
+
+    EXPECT_EQ(run(TSysUpdateVersion::builtIn()), UpdateOutcome::Failed);
+
     auto c = database.connect();
-    setVersion(*c, QStringLiteral("2.0.3.9"), QDate(2020, 1, 2));
+    EXPECT_EQ(storedVersion(*c), QStringLiteral("2.0.3.9"));
+    EXPECT_EQ(storedDate(*c), QDate(2020, 1, 2));
+    EXPECT_EQ(presenter.texts(),
+              QStringList({QStringLiteral("Não foi possível atualizar banco de dados. \n\nO script da versão "
+                                          "2.0.4.0 não está disponível nesta versão do programa; o banco de "
+                                          "dados (versão 2.0.3.9) não foi alterado.")}));
   }
+  // A database without the version table: the refusal comes before the
+  // table is created, so "not changed" holds.
+  ScratchDatabase database;
   install.setAlias(QStringLiteral("Davazedu"), database.path());
-
-  EXPECT_EQ(run(TSysUpdateVersion::builtIn()), UpdateOutcome::Failed);
-
+  presenter.clear();
+  test::FakeView second;
+  EXPECT_EQ(run(TSysUpdateVersion::builtIn(), second), UpdateOutcome::Failed);
+  ASSERT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(presenter.texts()[0].endsWith(QStringLiteral("o banco de dados (versão ?) não foi alterado.")))
+      << presenter.texts()[0].toStdString();
   auto c = database.connect();
-  EXPECT_EQ(storedVersion(*c), QStringLiteral("2.0.3.9"));
-  EXPECT_EQ(storedDate(*c), QDate(2020, 1, 2));
-  ASSERT_EQ(presenter.calls().size(), 1u);
-  EXPECT_TRUE(presenter.last().text.startsWith(QStringLiteral("Não foi possível atualizar banco de dados. ")));
+  db::TransactionGuard tx(*c);
+  EXPECT_FALSE(c->tableExists(*tx, QStringLiteral("VTNVersionDB")));
+}
+
+TEST_F(UpdateEngineTest, DatabaseNewerThanTheProgramIsNotTakenForUpToDate) {
+  const auto items = collection({
+      {"2.0.4.3", {QStringLiteral("INSERT INTO NO_TABLE VALUES (1)@")}},
+      {"2.0.4.4", {QStringLiteral("INSERT INTO NO_TABLE VALUES (2)@")}},
+  });
+  for (const char* stored : {"2.0.4.5", "2.0.10.0", "3.0.0.0"}) {
+    ScratchDatabase database;
+    {
+      auto c = database.connect();
+      setVersion(*c, QString::fromLatin1(stored), QDate(2020, 1, 2));
+    }
+    install.setAlias(QStringLiteral("Davazedu"), database.path());
+    presenter.clear();
+    test::FakeView v;
+    EXPECT_EQ(run(items, v), UpdateOutcome::Failed) << stored;
+    const QString expected =
+        QStringLiteral("Não foi possível atualizar banco de dados. \n\nO banco de dados "
+                       "está na versão %1, mais nova que a versão 2.0.4.4 deste programa, e "
+                       "não foi alterado. Use o sistema na versão %1 ou mais nova.")
+            .arg(QString::fromLatin1(stored));
+    EXPECT_EQ(presenter.texts(), QStringList({expected})) << stored;
+    EXPECT_EQ(v.statuses.last(), expected) << stored;
+    EXPECT_FALSE(v.statuses.contains(kSuccess)) << stored;
+    auto c = database.connect();
+    EXPECT_EQ(storedVersion(*c), QString::fromLatin1(stored));
+    EXPECT_EQ(storedDate(*c), QDate(2020, 1, 2));
+    db::TransactionGuard tx(*c);
+    EXPECT_FALSE(c->tableExists(*tx, QStringLiteral("VTNVersionItem"))) << stored;
+  }
 }
 
 TEST_F(UpdateEngineTest, VersionsCompareAsNumbers) {
@@ -308,32 +356,110 @@ TEST_F(UpdateEngineTest, FailureAnsweredNoStopsAndTheNextRunResumesAtTheFailedSt
   EXPECT_EQ(ids(*c, QStringLiteral("T_LATER")), QList<qint64>({1, 3}));
 }
 
-TEST_F(UpdateEngineTest, FailuresAnsweredYesOrAllGoOnAndAreNotReplayed) {
+TEST_F(UpdateEngineTest, FailuresAnsweredYesOrAllKeepTheVersionAndAreRetriedByTheNextRun) {
+  ScratchDatabase database;
+  {
+    auto c = database.connect();
+    setVersion(*c, QStringLiteral("1.0.0.1"));
+  }
+  install.setAlias(QStringLiteral("Davazedu"), database.path());
+  // Statements that succeed fail when run twice (the table exists, the key
+  // is taken), so a replay shows as a question the view does not expect.
+  const auto items = collection({
+      {"1.0.0.2",
+       {QStringLiteral("CREATE TABLE T_A (ID INTEGER NOT NULL PRIMARY KEY)@"),
+        QStringLiteral("INSERT INTO T_MISSING VALUES (1)@"), QStringLiteral("INSERT INTO T_A VALUES (2)@")}},
+      {"1.0.0.3",
+       {QStringLiteral("INSERT INTO NOPE3 VALUES (1)@"), QStringLiteral("INSERT INTO NOPE4 VALUES (1)@"),
+        QStringLiteral("INSERT INTO T_A VALUES (3)@")}},
+      {"1.0.0.4", {QStringLiteral("INSERT INTO T_A VALUES (4)@")}},
+  });
+
+  // First run: Yes to the first failure, All to the second; the third is
+  // only written to the file.
+  view.answers = {FailureAnswer::Yes, FailureAnswer::All};
+  EXPECT_EQ(run(items), UpdateOutcome::Incomplete);
+  ASSERT_EQ(view.questions.size(), 2);
+  EXPECT_TRUE(view.questions[0].startsWith(QStringLiteral("Erro em script 1.0.0.2 no comando:  [2] ")));
+  EXPECT_TRUE(view.questions[1].startsWith(QStringLiteral("Erro em script 1.0.0.3 no comando:  [1] ")));
+  EXPECT_EQ(win1252::readFile(errorFile()), QStringLiteral("INSERT INTO NOPE4 VALUES (1)\r\n"));
+  const QString incomplete = QStringLiteral(
+      "Atualização do sistema Davazedu concluída com erros: o banco de dados continua na versão 1.0.0.1. Os "
+      "comandos que falharam serão executados novamente na próxima atualização.");
+  EXPECT_EQ(view.statuses.last(), incomplete);
+  EXPECT_FALSE(view.statuses.contains(kSuccess));
+  ASSERT_EQ(presenter.calls().size(), 1u);
+  EXPECT_EQ(presenter.calls()[0].kind, MessageKind::Warning);
+  EXPECT_EQ(presenter.calls()[0].text, incomplete);
+  EXPECT_EQ(view.progressPosition, 3);
+  {
+    auto c = database.connect();
+    EXPECT_EQ(storedVersion(*c), QStringLiteral("1.0.0.1"));
+    EXPECT_EQ(versionRows(*c), 1);
+    EXPECT_EQ(ids(*c, QStringLiteral("T_A")), QList<qint64>({2, 3, 4}));
+    exec(*c, QStringLiteral("CREATE TABLE T_MISSING (ID INTEGER)"));
+  }
+
+  // Second run, with only the first failure mended: its version is now
+  // recorded; 1.0.0.3 fails again and nothing after it is recorded.
+  presenter.clear();
+  test::FakeView second;
+  second.answers = {FailureAnswer::Yes, FailureAnswer::Yes};
+  EXPECT_EQ(run(items, second), UpdateOutcome::Incomplete);
+  ASSERT_EQ(second.questions.size(), 2);
+  EXPECT_TRUE(second.questions[0].startsWith(QStringLiteral("Erro em script 1.0.0.3 no comando:  [1] ")));
+  EXPECT_TRUE(second.questions[1].startsWith(QStringLiteral("Erro em script 1.0.0.3 no comando:  [2] ")));
+  EXPECT_EQ(presenter.texts(),
+            QStringList({QStringLiteral("Atualização do sistema Davazedu concluída com erros: o banco de "
+                                        "dados continua na versão 1.0.0.2. Os comandos que falharam serão "
+                                        "executados novamente na próxima atualização.")}));
+  {
+    auto c = database.connect();
+    EXPECT_EQ(storedVersion(*c), QStringLiteral("1.0.0.2"));
+    EXPECT_EQ(ids(*c, QStringLiteral("T_MISSING")), QList<qint64>({1}));
+    EXPECT_EQ(ids(*c, QStringLiteral("T_A")), QList<qint64>({2, 3, 4}));
+    exec(*c, QStringLiteral("CREATE TABLE NOPE3 (ID INTEGER)"));
+    exec(*c, QStringLiteral("CREATE TABLE NOPE4 (ID INTEGER)"));
+  }
+
+  // Third run: the failed statements run, nothing else, and every version
+  // is recorded.
+  presenter.clear();
+  test::FakeView third;
+  EXPECT_EQ(run(items, third), UpdateOutcome::Updated);
+  EXPECT_TRUE(third.questions.isEmpty());
+  EXPECT_TRUE(presenter.calls().empty());
+  EXPECT_EQ(third.statuses.last(), kSuccess);
+  EXPECT_EQ(third.progressMaximum, 2);
+  auto c = database.connect();
+  EXPECT_EQ(storedVersion(*c), QStringLiteral("1.0.0.4"));
+  EXPECT_EQ(versionRows(*c), 1);
+  EXPECT_EQ(ids(*c, QStringLiteral("T_A")), QList<qint64>({2, 3, 4}));
+  EXPECT_EQ(ids(*c, QStringLiteral("NOPE3")), QList<qint64>({1}));
+  EXPECT_EQ(ids(*c, QStringLiteral("NOPE4")), QList<qint64>({1}));
+
+  test::FakeView fourth;
+  EXPECT_EQ(run(items, fourth), UpdateOutcome::UpToDate);
+  EXPECT_TRUE(fourth.questions.isEmpty());
+}
+
+TEST_F(UpdateEngineTest, FailureInADatabaseWithoutAVersionRecordsNone) {
   ScratchDatabase database;
   install.setAlias(QStringLiteral("Davazedu"), database.path());
   const auto items = collection({
       {"1.0.0.1",
-       {QStringLiteral("INSERT INTO NOPE1 VALUES (1)@"), QStringLiteral("CREATE TABLE T_A (ID INTEGER)@")}},
-      {"1.0.0.2",
-       {QStringLiteral("INSERT INTO NOPE2 VALUES (1)@"), QStringLiteral("INSERT INTO NOPE3 VALUES (1)@"),
-        QStringLiteral("INSERT INTO T_A VALUES (7)@")}},
+       {QStringLiteral("INSERT INTO NOPE1 VALUES (1)@"), QStringLiteral("CREATE TABLE T_B (ID INTEGER)@")}},
+      {"1.0.0.2", {QStringLiteral("INSERT INTO T_B VALUES (2)@")}},
   });
-  view.answers = {FailureAnswer::Yes, FailureAnswer::All};
-  EXPECT_EQ(run(items), UpdateOutcome::Updated);
-  EXPECT_EQ(view.questions.size(), 2);
-  EXPECT_TRUE(view.questions[1].startsWith(QStringLiteral("Erro em script 1.0.0.2 no comando:  [1] ")));
-  // The last failure was written without a question.
-  EXPECT_EQ(win1252::readFile(errorFile()), QStringLiteral("INSERT INTO NOPE3 VALUES (1)\r\n"));
-  EXPECT_TRUE(presenter.calls().empty());
-  {
-    auto c = database.connect();
-    EXPECT_EQ(storedVersion(*c), QStringLiteral("1.0.0.2"));
-    EXPECT_EQ(ids(*c, QStringLiteral("T_A")), QList<qint64>({7}));
-  }
-
-  test::FakeView second;
-  EXPECT_EQ(run(items, second), UpdateOutcome::UpToDate);
-  EXPECT_TRUE(second.questions.isEmpty());
+  view.answers = {FailureAnswer::Yes};
+  EXPECT_EQ(run(items), UpdateOutcome::Incomplete);
+  EXPECT_EQ(presenter.texts(), QStringList({QStringLiteral(
+                                   "Atualização do sistema Davazedu concluída com erros: o banco de dados "
+                                   "continua sem versão registrada. Os comandos que falharam serão "
+                                   "executados novamente na próxima atualização.")}));
+  auto c = database.connect();
+  EXPECT_EQ(versionRows(*c), 0);
+  EXPECT_EQ(ids(*c, QStringLiteral("T_B")), QList<qint64>({2}));
 }
 
 TEST_F(UpdateEngineTest, CrashBetweenTwoItemsOfOneVersionLosesNothing) {
