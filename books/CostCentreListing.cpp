@@ -1,9 +1,9 @@
 #include "books/CostCentreListing.h"
 
-#include "framework/CompanyHeader.h"
-#include "framework/StrUtils.h"
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
+#include "framework/session/CompanyHeader.h"
+#include "framework/base/StrUtils.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
 
 namespace ld::books {
 

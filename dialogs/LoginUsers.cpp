@@ -1,7 +1,7 @@
 #include "dialogs/LoginUsers.h"
 
-#include "framework/Login.h"
-#include "framework/SysDataModules.h"
+#include "framework/session/Login.h"
+#include "framework/session/SysDataModules.h"
 #include "platform/db/Statement.h"
 
 namespace ld::dialogs {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/RecordEditor.h"
+#include "framework/record/RecordEditor.h"
 
 // The register of the working company's aggregation codes
 // (AGLUTINACAO_CONTA), new rows numbered by SP_INSERT_AGLUTINACAO_CONTA with

@@ -1,9 +1,9 @@
 #include "masterdata/CadEmpresaDetails.h"
 
-#include "framework/Messages.h"
-#include "framework/SqlBuilder.h"
-#include "framework/SqlBuilderProc.h"
-#include "framework/SysTable.h"
+#include "framework/base/Messages.h"
+#include "framework/data/SqlBuilder.h"
+#include "framework/data/SqlBuilderProc.h"
+#include "framework/data/SysTable.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 

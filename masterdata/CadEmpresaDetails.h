@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/RecordEditorDetail.h"
+#include "framework/record/RecordEditorDetail.h"
 #include "platform/db/Value.h"
 
 #include <QList>

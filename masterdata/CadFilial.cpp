@@ -1,6 +1,6 @@
 #include "masterdata/CadFilial.h"
 
-#include "framework/Documents.h"
+#include "framework/base/Documents.h"
 
 namespace ld::masterdata {
 

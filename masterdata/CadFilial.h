@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Messages.h"
-#include "framework/SqlBuilderQuery.h"
+#include "framework/base/Messages.h"
+#include "framework/data/SqlBuilderQuery.h"
 #include "masterdata/CadEmpresa.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/RecordEditor.h"
+#include "framework/record/RecordEditor.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/RecordEditor.h"
+#include "framework/record/RecordEditor.h"
 
 // The country register (PAIS): identifier, code and name, new rows numbered
 // by SP_INSERT_PAIS. Not per company.

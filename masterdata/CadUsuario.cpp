@@ -1,10 +1,10 @@
 #include "masterdata/CadUsuario.h"
 
-#include "framework/CommandHostRequest.h"
-#include "framework/Login.h"
-#include "framework/MenuSecurity.h"
-#include "framework/Rights.h"
-#include "framework/Words.h"
+#include "framework/session/CommandHostRequest.h"
+#include "framework/session/Login.h"
+#include "framework/shell/MenuSecurity.h"
+#include "framework/session/Rights.h"
+#include "framework/base/Words.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 

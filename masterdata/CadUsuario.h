@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Password.h"
-#include "framework/RecordEditor.h"
+#include "framework/base/Password.h"
+#include "framework/record/RecordEditor.h"
 #include "masterdata/CompanyAccessTree.h"
 #include "masterdata/UserRightsTree.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/RecordEditor.h"
+#include "framework/record/RecordEditor.h"
 
 // The cost-centre register: the company's cost centres (CENTRO_CUSTO), new
 // ones numbered by SP_INSERT_CUSTO. Cost centre 1 belongs to every company

@@ -1,6 +1,6 @@
 #include "masterdata/PayrollCompanyTool.h"
 
-#include "framework/SysControl.h"
+#include "framework/session/SysControl.h"
 #include "platform/IniFile.h"
 
 #include <QDir>

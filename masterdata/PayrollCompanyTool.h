@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/CommandLedgerex.h"
+#include "framework/shell/CommandLedgerex.h"
 
 #include <QString>
 

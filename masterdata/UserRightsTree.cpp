@@ -1,7 +1,7 @@
 #include "masterdata/UserRightsTree.h"
 
-#include "framework/MenuSecurity.h"
-#include "framework/MenuSecurityOptions.h"
+#include "framework/shell/MenuSecurity.h"
+#include "framework/shell/MenuSecurityOptions.h"
 
 namespace ld::masterdata {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/SysTableSecurity.h"
+#include "framework/session/SysTableSecurity.h"
 
 #include <QString>
 

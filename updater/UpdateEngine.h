@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/SysControl.h"
+#include "framework/session/SysControl.h"
 #include "platform/db/Connection.h"
 #include "updater/SysUpdateVersion.h"
 #include "updater/UpdateProgress.h"

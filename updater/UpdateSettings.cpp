@@ -1,6 +1,6 @@
 #include "updater/UpdateSettings.h"
 
-#include "framework/SysControl.h"
+#include "framework/session/SysControl.h"
 #include "platform/Aliases.h"
 #include "platform/Win1252.h"
 

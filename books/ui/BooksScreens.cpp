@@ -1,7 +1,7 @@
 #include "books/ui/BooksScreens.h"
 
 #include "books/ui/RepCentroCusto.h"
-#include "framework/ui/FormFactory.h"
+#include "framework/ui/shell/FormFactory.h"
 
 namespace ld::books {
 

@@ -1,7 +1,7 @@
 #include "books/ui/RepCentroCusto.h"
 
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "dialogs/ui/DlgSobre.h"
 
-#include "framework/FileVersion.h"
-#include "framework/Messages.h"
+#include "framework/base/FileVersion.h"
+#include "framework/base/Messages.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/ui/ProductPicture.h"
-#include "framework/ShellLinkPolicy.h"
+#include "framework/services/ShellLinkPolicy.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "dialogs/ui/PasswordDlg.h"
 
-#include "framework/SysDataModules.h"
+#include "framework/session/SysDataModules.h"
 
 #include <QFormLayout>
 #include <QFrame>

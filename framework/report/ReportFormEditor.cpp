@@ -1,7 +1,7 @@
 #include "framework/report/ReportFormEditor.h"
 
-#include "framework/StrUtils.h"
-#include "framework/SysControl.h"
+#include "framework/base/StrUtils.h"
+#include "framework/session/SysControl.h"
 
 #include <QDir>
 

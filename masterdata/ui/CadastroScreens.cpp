@@ -1,7 +1,7 @@
 #include "masterdata/ui/CadastroScreens.h"
 
-#include "framework/MenuSecurity.h"
-#include "framework/ui/FormFactory.h"
+#include "framework/shell/MenuSecurity.h"
+#include "framework/ui/shell/FormFactory.h"
 #include "masterdata/ui/DlgCadAglutinacaoConta.h"
 #include "masterdata/ui/DlgCadEmpresa.h"
 #include "masterdata/ui/DlgCadMunicipio.h"

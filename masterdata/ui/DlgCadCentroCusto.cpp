@@ -1,6 +1,6 @@
 #include "masterdata/ui/DlgCadCentroCusto.h"
 
-#include "framework/ui/DlgDefaultDbEdit.h"
+#include "framework/ui/record/DlgDefaultDbEdit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 #include "masterdata/ui/DlgCadEmpresa.h"
 
-#include "framework/SysTableDataSet.h"
-#include "framework/ui/DataSetModel.h"
-#include "framework/ui/DlgDefaultDbEdit.h"
-#include "framework/ui/MainWindow.h"
+#include "framework/data/SysTableDataSet.h"
+#include "framework/ui/base/DataSetModel.h"
+#include "framework/ui/record/DlgDefaultDbEdit.h"
+#include "framework/ui/shell/MainWindow.h"
 #include "masterdata/PayrollCompanyTool.h"
 #include "masterdata/ui/CadDlgFilial.h"
 #include "masterdata/ui/FieldBinder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/CommandLedgerex.h"
-#include "framework/ui/DlgDefault.h"
+#include "framework/shell/CommandLedgerex.h"
+#include "framework/ui/record/DlgDefault.h"
 #include "masterdata/CadEmpresa.h"
 
 class QCheckBox;

@@ -1,6 +1,6 @@
 #include "masterdata/ui/DlgCadMunicipio.h"
 
-#include "framework/ui/DlgDefaultDbEdit.h"
+#include "framework/ui/record/DlgDefaultDbEdit.h"
 #include "masterdata/ui/FieldBinder.h"
 #include "masterdata/ui/SimpleRegisterLayout.h"
 

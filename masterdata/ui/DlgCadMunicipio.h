@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/DlgDefault.h"
+#include "framework/ui/record/DlgDefault.h"
 #include "masterdata/CadMunicipio.h"
 
 class QComboBox;

@@ -1,6 +1,6 @@
 #include "masterdata/ui/DlgCadPais.h"
 
-#include "framework/ui/DlgDefaultDbEdit.h"
+#include "framework/ui/record/DlgDefaultDbEdit.h"
 #include "masterdata/ui/SimpleRegisterLayout.h"
 
 namespace ld::masterdata {

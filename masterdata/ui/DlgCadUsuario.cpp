@@ -1,9 +1,9 @@
 #include "masterdata/ui/DlgCadUsuario.h"
 
-#include "framework/CommandHostRequest.h"
-#include "framework/Login.h"
-#include "framework/MenuSecurity.h"
-#include "framework/ui/DlgDefaultDbEdit.h"
+#include "framework/session/CommandHostRequest.h"
+#include "framework/session/Login.h"
+#include "framework/shell/MenuSecurity.h"
+#include "framework/ui/record/DlgDefaultDbEdit.h"
 #include "masterdata/ui/FieldBinder.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "masterdata/ui/FieldBinder.h"
 
-#include "framework/RecordEditor.h"
+#include "framework/record/RecordEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

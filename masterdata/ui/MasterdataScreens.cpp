@@ -1,7 +1,7 @@
 #include "masterdata/ui/MasterdataScreens.h"
 
-#include "framework/MenuSecurity.h"
-#include "framework/ui/FormFactory.h"
+#include "framework/shell/MenuSecurity.h"
+#include "framework/ui/shell/FormFactory.h"
 #include "masterdata/ui/DlgCadCentroCusto.h"
 
 namespace ld::masterdata {

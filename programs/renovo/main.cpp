@@ -1,9 +1,9 @@
 // Renovo: updates the client database of the configured alias to this
 // program's schema version, then ends by itself. No arguments.
 
-#include "framework/Messages.h"
-#include "framework/SysControl.h"
-#include "framework/ui/QtMessagePresenter.h"
+#include "framework/base/Messages.h"
+#include "framework/session/SysControl.h"
+#include "framework/ui/base/QtMessagePresenter.h"
 #include "platform/TerminationSignals.h"
 #include "updater/ui/FrmUpdate.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Messages.h"
+#include "framework/base/Messages.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "framework/report/ui/DlgDialogReport.h"
 
-#include "framework/HtmlHelp.h"
-#include "framework/Messages.h"
+#include "framework/services/HtmlHelp.h"
+#include "framework/base/Messages.h"
 #include "framework/report/ReportFormEditor.h"
-#include "framework/ui/DialogParts.h"
+#include "framework/ui/base/DialogParts.h"
 
 #include <QAction>
 #include <QActionGroup>

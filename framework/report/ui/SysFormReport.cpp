@@ -1,8 +1,8 @@
 #include "framework/report/ui/SysFormReport.h"
 
-#include "framework/SysControl.h"
+#include "framework/session/SysControl.h"
 #include "framework/report/ui/PrintPreview.h"
-#include "framework/ui/MainWindow.h"
+#include "framework/ui/shell/MainWindow.h"
 #include "platform/report/ui/TemplateEditor.h"
 
 #include <QAction>

@@ -5,9 +5,9 @@
 // installed in the installation's reports folder and a recording message
 // presenter.
 
-#include "framework/CommandMenuRovevozo.h"
-#include "framework/SysControl.h"
-#include "framework/ui/FmRovevozo.h"
+#include "framework/shell/CommandMenuRovevozo.h"
+#include "framework/session/SysControl.h"
+#include "framework/ui/shell/FmRovevozo.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/RecordingPresenter.h"
 

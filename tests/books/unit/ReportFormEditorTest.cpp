@@ -1,5 +1,5 @@
 #include "framework/report/ReportFormEditor.h"
-#include "framework/SysControl.h"
+#include "framework/session/SysControl.h"
 #include "platform/report/TextPrinter.h"
 
 #include <QDir>

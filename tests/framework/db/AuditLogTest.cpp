@@ -1,5 +1,5 @@
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 #include "tests/support/TestDatabase.h"

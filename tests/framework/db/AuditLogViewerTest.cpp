@@ -1,7 +1,7 @@
-#include "framework/AuditLogQuery.h"
-#include "framework/AuditLogQueryAccess.h"
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
+#include "framework/services/AuditLogQuery.h"
+#include "framework/services/AuditLogQueryAccess.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
 #include "platform/db/Statement.h"
 #include "tests/support/TestDatabase.h"
 

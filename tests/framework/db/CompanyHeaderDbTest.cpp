@@ -1,4 +1,4 @@
-#include "framework/CompanyHeader.h"
+#include "framework/session/CompanyHeader.h"
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"

@@ -1,5 +1,5 @@
-#include "framework/ConnectDatabase.h"
-#include "framework/ProgramEnd.h"
+#include "framework/session/ConnectDatabase.h"
+#include "framework/base/ProgramEnd.h"
 #include "platform/IniFile.h"
 #include "tests/framework/db/SessionFixture.h"
 

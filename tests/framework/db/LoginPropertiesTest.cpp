@@ -1,4 +1,4 @@
-#include "framework/LoginProperties.h"
+#include "framework/session/LoginProperties.h"
 #include "tests/framework/db/SessionFixture.h"
 
 using namespace ld;

@@ -1,6 +1,6 @@
-#include "framework/Login.h"
-#include "framework/Password.h"
-#include "framework/Scramble.h"
+#include "framework/session/Login.h"
+#include "framework/base/Password.h"
+#include "framework/base/Scramble.h"
 #include "tests/framework/db/SessionFixture.h"
 
 #include <deque>

@@ -6,7 +6,7 @@
 // negative), and TST_ITEM, items without a key. The editor can be told to
 // fail a commit; its waits between attempts are only counted.
 
-#include "framework/RecordEditor.h"
+#include "framework/record/RecordEditor.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/EditorSteps.h"

@@ -1,9 +1,9 @@
 // The record-search dialog's logic: the search modes, the choice of a row
 // and the hand-over of the chosen values.
 
-#include "framework/RecordSearch.h"
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
+#include "framework/record/RecordSearch.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/TestDatabase.h"

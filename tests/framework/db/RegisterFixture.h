@@ -5,10 +5,10 @@
 // per company), bank accounts (unique bank and agency per company), banks,
 // and entries that refer to cost centres.
 
-#include "framework/SqlBuilderQuery.h"
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
-#include "framework/SysTable.h"
+#include "framework/data/SqlBuilderQuery.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "framework/data/SysTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"

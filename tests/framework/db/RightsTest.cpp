@@ -1,5 +1,5 @@
-#include "framework/Rights.h"
-#include "framework/Login.h"
+#include "framework/session/Rights.h"
+#include "framework/session/Login.h"
 #include "tests/framework/db/SessionFixture.h"
 
 using namespace ld;

@@ -2,8 +2,8 @@
 // text mode of the screens' search view and of the record-search dialog:
 // the wildcards and escapes added around it never make it "too long".
 
-#include "framework/RecordEditorLocate.h"
-#include "framework/RecordSearch.h"
+#include "framework/record/RecordEditorLocate.h"
+#include "framework/record/RecordSearch.h"
 #include "tests/framework/db/RegisterFixture.h"
 
 using namespace ld;

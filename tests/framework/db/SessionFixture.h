@@ -4,9 +4,9 @@
 // recording message presenter, and helpers that write users and rights the
 // way the users form stores them.
 
-#include "framework/Password.h"
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
+#include "framework/base/Password.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"

@@ -1,7 +1,7 @@
-#include "framework/Messages.h"
-#include "framework/RecordValidation.h"
-#include "framework/SqlBuilder.h"
-#include "framework/SqlBuilderProc.h"
+#include "framework/base/Messages.h"
+#include "framework/data/RecordValidation.h"
+#include "framework/data/SqlBuilder.h"
+#include "framework/data/SqlBuilderProc.h"
 #include "platform/db/StoredProc.h"
 #include "tests/framework/db/RegisterFixture.h"
 

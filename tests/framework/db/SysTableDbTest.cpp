@@ -1,6 +1,6 @@
-#include "framework/Messages.h"
-#include "framework/RecordValidation.h"
-#include "framework/SqlBuilder.h"
+#include "framework/base/Messages.h"
+#include "framework/data/RecordValidation.h"
+#include "framework/data/SqlBuilder.h"
 #include "tests/framework/db/RegisterFixture.h"
 
 #include <QSet>

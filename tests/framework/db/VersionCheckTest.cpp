@@ -1,4 +1,4 @@
-#include "framework/VersionCheck.h"
+#include "framework/session/VersionCheck.h"
 #include "tests/framework/db/SessionFixture.h"
 
 using namespace ld;

@@ -2,10 +2,10 @@
 // real Firebird server: the lock-out must count every checked guess and stop
 // checking once the user is locked.
 
-#include "framework/Login.h"
-#include "framework/Password.h"
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
+#include "framework/session/Login.h"
+#include "framework/base/Password.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"

@@ -1,8 +1,8 @@
-#include "framework/ui/BackupReminderDialog.h"
+#include "framework/ui/services/BackupReminderDialog.h"
 
-#include "framework/StartupShell.h"
-#include "framework/SysControl.h"
-#include "framework/ui/ShellLink.h"
+#include "framework/shell/StartupShell.h"
+#include "framework/session/SysControl.h"
+#include "framework/ui/services/ShellLink.h"
 #include "platform/IniFile.h"
 #include "platform/Win1252.h"
 #include "tests/support/QtTestApplication.h"

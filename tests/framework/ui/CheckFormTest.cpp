@@ -1,7 +1,7 @@
-#include "framework/ui/CheckForm.h"
+#include "framework/ui/services/CheckForm.h"
 
-#include "framework/SysControl.h"
-#include "framework/ui/ShellLink.h"
+#include "framework/session/SysControl.h"
+#include "framework/ui/services/ShellLink.h"
 #include "tests/framework/unit/LocalHttpServer.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/RecordingPresenter.h"

@@ -1,4 +1,4 @@
-#include "framework/ui/Controls.h"
+#include "framework/ui/base/Controls.h"
 
 #include "tests/support/QtTestApplication.h"
 

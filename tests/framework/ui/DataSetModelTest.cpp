@@ -1,4 +1,4 @@
-#include "framework/ui/DataSetModel.h"
+#include "framework/ui/base/DataSetModel.h"
 
 #include <gtest/gtest.h>
 

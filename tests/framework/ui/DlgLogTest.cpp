@@ -1,8 +1,8 @@
-#include "framework/ui/DlgLog.h"
+#include "framework/ui/services/DlgLog.h"
 
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
-#include "framework/ui/DlgLogModel.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "framework/ui/services/DlgLogModel.h"
 #include "platform/db/Statement.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/RecordingPresenter.h"

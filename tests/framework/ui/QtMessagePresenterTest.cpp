@@ -1,4 +1,4 @@
-#include "framework/ui/QtMessagePresenter.h"
+#include "framework/ui/base/QtMessagePresenter.h"
 
 #include "platform/TerminationSignals.h"
 #include "tests/support/QtTestApplication.h"

@@ -2,12 +2,12 @@
 // parameter dialog's multi-client file names, the carry-over dialog, the
 // record-search dialog, the record inspector and the notice panel.
 
-#include "framework/RecordEditor.h"
-#include "framework/ui/DlgDataRecord.h"
-#include "framework/ui/DlgDuplicacoes.h"
-#include "framework/ui/DlgLocate.h"
-#include "framework/ui/FormDialogo.h"
-#include "framework/ui/FourthHintPanel.h"
+#include "framework/record/RecordEditor.h"
+#include "framework/ui/record/DlgDataInspector.h"
+#include "framework/ui/record/DlgDuplicacoes.h"
+#include "framework/ui/record/DlgLocate.h"
+#include "framework/ui/record/SysFormDialogo.h"
+#include "framework/ui/record/FourthHintPanel.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/QtTestApplication.h"

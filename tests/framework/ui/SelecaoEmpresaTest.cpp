@@ -1,10 +1,10 @@
 // Company and period selection: the companies a user may open, the working
 // branch, what OK writes into the session, and the dialog over it.
 
-#include "framework/SelecaoEmpresa.h"
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
-#include "framework/ui/SelecaoEmpresaDialog.h"
+#include "framework/session/SelecaoEmpresa.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "framework/ui/session/SelecaoEmpresaDialog.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "tests/support/QtTestApplication.h"

@@ -1,5 +1,5 @@
-#include "framework/ui/SiteWindow.h"
-#include "framework/ui/ShellLink.h"
+#include "framework/ui/services/SiteWindow.h"
+#include "framework/ui/services/ShellLink.h"
 
 #include "tests/support/QtTestApplication.h"
 

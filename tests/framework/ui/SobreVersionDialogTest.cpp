@@ -1,4 +1,4 @@
-#include "framework/ui/SobreVersionDialog.h"
+#include "framework/ui/session/SobreVersionDialog.h"
 
 #include "tests/support/QtTestApplication.h"
 

@@ -1,8 +1,8 @@
 // The main window's first activation, Login/Logout and the close question,
 // with every outside effect recorded.
 
-#include "framework/StartupShell.h"
-#include "framework/SysControl.h"
+#include "framework/shell/StartupShell.h"
+#include "framework/session/SysControl.h"
 #include "platform/TerminationSignals.h"
 #include "platform/db/DbError.h"
 #include "tests/support/RecordingPresenter.h"

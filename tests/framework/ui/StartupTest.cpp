@@ -1,11 +1,11 @@
 // The start-up order and every way it ends, with each step replaced by a
 // recording fake (the dialog library is the real binding where it matters).
 
-#include "framework/Startup.h"
-#include "framework/ProgramEnd.h"
-#include "framework/StartupSecurityLibrary.h"
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
+#include "framework/shell/Startup.h"
+#include "framework/base/ProgramEnd.h"
+#include "framework/shell/StartupSecurityLibrary.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
 #include "platform/db/DbError.h"
 #include "tests/support/RecordingPresenter.h"
 

@@ -1,7 +1,7 @@
-#include "framework/CommandMenuRovevozo.h"
-#include "framework/CommandTableRovevozo.h"
-#include "framework/MenuSecurity.h"
-#include "framework/SysControl.h"
+#include "framework/shell/CommandMenuRovevozo.h"
+#include "framework/shell/CommandTableRovevozo.h"
+#include "framework/shell/MenuSecurity.h"
+#include "framework/session/SysControl.h"
 #include "tests/support/RecordingPresenter.h"
 
 #include <gtest/gtest.h>

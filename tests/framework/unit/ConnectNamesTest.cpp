@@ -1,4 +1,4 @@
-#include "framework/ConnectNames.h"
+#include "framework/session/ConnectNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "framework/CommandLedgerex.h"
-#include "framework/CompanyHeader.h"
-#include "framework/DadosFB.h"
-#include "framework/SysControl.h"
+#include "framework/shell/CommandLedgerex.h"
+#include "framework/session/CompanyHeader.h"
+#include "framework/session/DadosFB.h"
+#include "framework/session/SysControl.h"
 
 #include <gtest/gtest.h>
 

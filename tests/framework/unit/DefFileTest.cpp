@@ -1,8 +1,8 @@
 // The per-table settings file: search-view columns and order, and the
 // carry-over of fields into the next new record.
 
-#include "framework/DefFile.h"
-#include "framework/SysControl.h"
+#include "framework/data/DefFile.h"
+#include "framework/session/SysControl.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>

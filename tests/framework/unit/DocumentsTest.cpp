@@ -1,4 +1,4 @@
-#include "framework/Documents.h"
+#include "framework/base/Documents.h"
 
 #include <gtest/gtest.h>
 

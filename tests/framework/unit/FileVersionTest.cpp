@@ -1,4 +1,4 @@
-#include "framework/FileVersion.h"
+#include "framework/base/FileVersion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Multi-client file names of the parameter dialogs stay in the client's
 // folder.
 
-#include "framework/FormDialogo.h"
+#include "framework/record/MultiClientFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "framework/CommandMenuRovevozo.h"
-#include "framework/MenuSecurity.h"
+#include "framework/shell/CommandMenuRovevozo.h"
+#include "framework/shell/MenuSecurity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/Messages.h"
+#include "framework/base/Messages.h"
 
 #include "tests/support/RecordingPresenter.h"
 

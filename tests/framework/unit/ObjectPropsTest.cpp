@@ -1,4 +1,4 @@
-#include "framework/ObjectProps.h"
+#include "framework/base/ObjectProps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "framework/Password.h"
-#include "framework/Scramble.h"
+#include "framework/base/Password.h"
+#include "framework/base/Scramble.h"
 
 #include <gtest/gtest.h>
 

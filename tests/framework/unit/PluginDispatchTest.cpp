@@ -1,5 +1,5 @@
-#include "framework/MenuSecurity.h"
-#include "framework/Plugin.h"
+#include "framework/shell/MenuSecurity.h"
+#include "framework/shell/Plugin.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // is a parameter, the text modes, the ranges, the screens' own filters and
 // the order.
 
-#include "framework/RecordEditorLocate.h"
+#include "framework/record/RecordEditorLocate.h"
 
 #include <gtest/gtest.h>
 

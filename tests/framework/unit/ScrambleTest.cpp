@@ -1,4 +1,4 @@
-#include "framework/Scramble.h"
+#include "framework/base/Scramble.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "framework/ShellLinkPolicy.h"
-#include "framework/HtmlHelp.h"
-#include "framework/SysControl.h"
+#include "framework/services/ShellLinkPolicy.h"
+#include "framework/services/HtmlHelp.h"
+#include "framework/session/SysControl.h"
 #include "platform/Win1252.h"
 
 #include <gtest/gtest.h>

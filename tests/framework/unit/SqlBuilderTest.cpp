@@ -1,5 +1,5 @@
-#include "framework/SqlBuilder.h"
-#include "framework/SqlBuilderProc.h"
+#include "framework/data/SqlBuilder.h"
+#include "framework/data/SqlBuilderProc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/StrUtils.h"
+#include "framework/base/StrUtils.h"
 
 #include <gtest/gtest.h>
 

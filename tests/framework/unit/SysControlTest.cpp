@@ -1,7 +1,7 @@
-#include "framework/SysControl.h"
+#include "framework/session/SysControl.h"
 
-#include "framework/Scramble.h"
-#include "framework/SystemInfo.h"
+#include "framework/base/Scramble.h"
+#include "framework/base/SystemInfo.h"
 #include "platform/IniFile.h"
 #include "platform/Win1252.h"
 #include "tests/support/RecordingPresenter.h"

@@ -1,7 +1,7 @@
-#include "framework/SysTable.h"
-#include "framework/Messages.h"
-#include "framework/RecordValidation.h"
-#include "framework/SysControl.h"
+#include "framework/data/SysTable.h"
+#include "framework/base/Messages.h"
+#include "framework/data/RecordValidation.h"
+#include "framework/session/SysControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/UpdateCheck.h"
+#include "framework/services/UpdateCheck.h"
 
 #include "platform/IniFile.h"
 #include "tests/framework/unit/LocalHttpServer.h"

@@ -1,4 +1,4 @@
-#include "framework/Words.h"
+#include "framework/base/Words.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "tests/masterdata/db/CentroCustoFixture.h"
 
-#include "framework/DefFile.h"
+#include "framework/data/DefFile.h"
 #include "platform/IniFile.h"
 
 #include <QFile>

@@ -5,8 +5,8 @@
 // test's own, and helpers that write cost centres the way another
 // workstation would.
 
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
 #include "masterdata/CentroCusto.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"

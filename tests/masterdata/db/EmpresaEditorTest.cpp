@@ -5,8 +5,8 @@
 
 #include "tests/masterdata/db/MasterdataFixture.h"
 
-#include "framework/RecordValidation.h"
-#include "framework/SelecaoEmpresa.h"
+#include "framework/data/RecordValidation.h"
+#include "framework/session/SelecaoEmpresa.h"
 #include "masterdata/CadEmpresa.h"
 #include "masterdata/CadFilial.h"
 

@@ -5,10 +5,10 @@
 // "ana", the working company 1 with its head office, a recording message
 // presenter and a settings folder of the test's own.
 
-#include "framework/Password.h"
-#include "framework/RecordEditor.h"
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
+#include "framework/base/Password.h"
+#include "framework/record/RecordEditor.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"

@@ -4,7 +4,7 @@
 
 #include "tests/masterdata/db/MasterdataFixture.h"
 
-#include "framework/RecordValidation.h"
+#include "framework/data/RecordValidation.h"
 #include "masterdata/CadAglutinacao.h"
 #include "masterdata/CadEmpresa.h"
 #include "masterdata/CadMunicipio.h"

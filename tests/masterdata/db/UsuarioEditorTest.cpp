@@ -6,12 +6,12 @@
 
 #include "tests/masterdata/db/MasterdataFixture.h"
 
-#include "framework/CommandHostRequest.h"
-#include "framework/CommandMenuRovevozo.h"
-#include "framework/Login.h"
-#include "framework/MenuSecurity.h"
-#include "framework/RecordValidation.h"
-#include "framework/Rights.h"
+#include "framework/session/CommandHostRequest.h"
+#include "framework/shell/CommandMenuRovevozo.h"
+#include "framework/session/Login.h"
+#include "framework/shell/MenuSecurity.h"
+#include "framework/data/RecordValidation.h"
+#include "framework/session/Rights.h"
 #include "masterdata/CadUsuario.h"
 
 #include <functional>

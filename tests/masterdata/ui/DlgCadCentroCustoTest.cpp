@@ -7,8 +7,8 @@
 #include "tests/masterdata/db/CentroCustoFixture.h"
 #include "tests/support/QtTestApplication.h"
 
-#include "framework/ui/DlgDefaultDbEdit.h"
-#include "framework/ui/FormFactory.h"
+#include "framework/ui/record/DlgDefaultDbEdit.h"
+#include "framework/ui/shell/FormFactory.h"
 #include "masterdata/ui/DlgCadCentroCusto.h"
 #include "masterdata/ui/MasterdataScreens.h"
 #include "platform/IniFile.h"

@@ -6,8 +6,8 @@
 #include "tests/masterdata/db/MasterdataFixture.h"
 #include "tests/support/QtTestApplication.h"
 
-#include "framework/SelecaoEmpresa.h"
-#include "framework/ui/DlgDefaultDbEdit.h"
+#include "framework/session/SelecaoEmpresa.h"
+#include "framework/ui/record/DlgDefaultDbEdit.h"
 #include "masterdata/ui/CadDlgFilial.h"
 #include "masterdata/ui/DlgCadEmpresa.h"
 

@@ -6,10 +6,10 @@
 #include "tests/masterdata/db/MasterdataFixture.h"
 #include "tests/support/QtTestApplication.h"
 
-#include "framework/CommandMenuRovevozo.h"
-#include "framework/MenuSecurity.h"
-#include "framework/ui/DlgDefaultDbEdit.h"
-#include "framework/ui/FormFactory.h"
+#include "framework/shell/CommandMenuRovevozo.h"
+#include "framework/shell/MenuSecurity.h"
+#include "framework/ui/record/DlgDefaultDbEdit.h"
+#include "framework/ui/shell/FormFactory.h"
 #include "masterdata/ui/CadastroScreens.h"
 #include "masterdata/ui/DlgCadUsuario.h"
 

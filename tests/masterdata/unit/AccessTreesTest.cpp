@@ -1,7 +1,7 @@
 // The two rights trees of the users screen as data: how they follow the
 // menu and the branches, and the arithmetic of their check boxes.
 
-#include "framework/MenuSecurity.h"
+#include "framework/shell/MenuSecurity.h"
 #include "masterdata/CompanyAccessTree.h"
 #include "masterdata/UserRightsTree.h"
 

@@ -1,7 +1,7 @@
 // The registration check of the branch dialog, the grade masks of the
 // companies screen and the start of the payroll module's company tool.
 
-#include "framework/SysControl.h"
+#include "framework/session/SysControl.h"
 #include "masterdata/CadEmpresa.h"
 #include "masterdata/CadFilial.h"
 #include "masterdata/PayrollCompanyTool.h"

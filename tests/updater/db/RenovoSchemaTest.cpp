@@ -2,9 +2,9 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/updater/UpdaterFixture.h"
 
-#include "framework/SysControl.h"
-#include "framework/SysDataModules.h"
-#include "framework/VersionCheck.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "framework/session/VersionCheck.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "updater/DatabaseCreator.h"

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "framework/data/SqlBuilder.h"
+#include "framework/data/SqlBuilderQuery.h"
+#include "framework/data/SysTable.h"
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The search view of a record-maintenance screen: the columns and order
+// taken from the table's settings file, the chosen field with its range or
+// text, and the query that lists the table's records (the working
+// company's, for a per-company table). Every typed value travels as a
+// parameter; field names come from the table's own fields.
+namespace ld::fw {
+
+// How a text search compares: starts with (the default), contains, equals.
+enum class LocateTextMode { Iniciado, Contendo, Somente };
+// The range panel a field's type shows; None searches nothing.
+enum class LocateRangeKind { None, Text, Date, Numeric, Integer };
+
+LocateRangeKind locateKindOf(TFieldType type);
+
+// Everything the search query is built from.
+struct RecordLocateQuery {
+  QString tableName;
+  bool multiEmpresa = false;
+  bool multiFilial = false;
+  SessionFilter session;
+  QStringList selectFields;
+  QString field; // the chosen field
+  TFieldType fieldType = TFieldType::Unknown;
+  LocateTextMode mode = LocateTextMode::Iniciado;
+  QString text;
+  db::Value rangeStart;
+  db::Value rangeEnd;
+  QStringList keyFields;
+  QList<db::Value> keyValues;
+  QStringList notFields;
+  QList<db::Value> notValues;
+  QStringList orFields;
+  QList<db::Value> orValues;
+  QString extraSql;
+  QStringList orderFields;
+};
+
+// The search statement. Throws std::runtime_error "CreateSQLSelect :
+// parametros invalidos" when a filter's names and values differ in number,
+// std::invalid_argument for a name that is not a plain identifier.
+SqlCommand buildRecordLocateSQL(const RecordLocateQuery& request);
+
+class RecordLocate {
+public:
+  RecordLocate(TSysTable& table, SqlQuery& result);
+
+  // --- Search arrays ------------------------------------------------------------
+  FieldLabels LocateFields;       // columns: name and label
+  QStringList LocateSelectFields; // select list
+  QStringList LocateOrderFields;  // order (empty: none)
+  // Filters a screen may set before a search (names and values in pairs).
+  QStringList LocateKeyFields;
+  QList<db::Value> LocateKeyValues;
+  QStringList LocateNotFields;
+  QList<db::Value> LocateNotValues;
+  QStringList LocateOrFields;
+  QList<db::Value> LocateOrValues;
+  QString LocateExtraSQL; // the screen's own text, appended to the query
+
+  // Rebuilds the arrays from the table's Displays and OrderBy (reading the
+  // settings file first when asked); the key fields always show.
+  void LoadLocateFields(bool readSettings);
+
+  // --- The chosen field and its values --------------------------------------------
+  QStringList fieldLabels() const;
+  int chosenField() const { return m_chosen; }
+  void setChosenField(int index);
+  TField* chosenTableField() const;
+  LocateRangeKind rangeKind() const;
+
+  QString text = QStringLiteral("*");
+  LocateTextMode mode = LocateTextMode::Iniciado;
+  QDate dateStart() const { return m_dateStart; }
+  QDate dateEnd() const { return m_dateEnd; }
+  Money numericStart() const { return m_numStart; }
+  Money numericEnd() const { return m_numEnd; }
+  qint64 integerStart() const { return m_intStart; }
+  qint64 integerEnd() const { return m_intEnd; }
+  // A start beyond the end moves the end up to it (an invalid start date
+  // clears the end date).
+  void setDateStart(const QDate& date);
+  void setDateEnd(const QDate& date) { m_dateEnd = date; }
+  void setNumericStart(Money value);
+  void setNumericEnd(Money value) { m_numEnd = value; }
+  void setIntegerStart(qint64 value);
+  void setIntegerEnd(qint64 value) { m_intEnd = value; }
+  // Both dates: the first and the last day of the month of `day`.
+  void setMonth(const QDate& day);
+
+  // --- Running it ---------------------------------------------------------------------
+  // Builds and opens the search; nothing happens without a chosen field or
+  // for a field that has no range panel. Returns false then.
+  bool ExecuteLocate();
+  // A click on a column title: the column joins the order, or leaves it
+  // when it is already there; then the search runs again.
+  void toggleOrder(const QString& fieldName);
+  bool isOrdered(const QString& fieldName) const;
+  SqlQuery& result() const { return m_result; }
+
+private:
+  RecordLocateQuery request() const;
+  void labelResult();
+
+  TSysTable& m_table;
+  SqlQuery& m_result;
+  int m_chosen = -1;
+  QDate m_dateStart = QDate::currentDate();
+  QDate m_dateEnd = QDate::currentDate();
+  Money m_numStart;
+  Money m_numEnd;
+  qint64 m_intStart = 0;
+  qint64 m_intEnd = 0;
+};
+
+} // namespace ld::fw
