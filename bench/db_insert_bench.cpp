@@ -6,7 +6,6 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QUuid>
@@ -25,15 +24,15 @@ double g_engineCpuRate = 0;
 
 struct ScratchDatabase {
   ScratchDatabase() {
-    path = QDir::tempPath() + QStringLiteral("/ld-bench-") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
-           QStringLiteral(".fdb");
+    path = QDir::tempPath() + QStringLiteral("/ld-bench-") +
+           QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb");
     ld::db::ConnectOptions o;
     o.serverName = path;
     conn = ld::db::Connection::create(o);
     ld::db::TransactionGuard tx(*conn);
-    conn->executeImmediate(*tx, QStringLiteral(
-        "create table BENCH_ITEM (ID_EMPRESA integer, ID_ITEM integer, ID_PLANO integer, "
-        "IT_DATA date, IT_VALOR numeric(15,3), IT_HISTORICO varchar(200))"));
+    conn->executeImmediate(
+        *tx, QStringLiteral("create table BENCH_ITEM (ID_EMPRESA integer, ID_ITEM integer, ID_PLANO integer, "
+                            "IT_DATA date, IT_VALOR numeric(15,3), IT_HISTORICO varchar(200))"));
     tx.commit();
   }
   void clear() {
@@ -58,9 +57,11 @@ void BM_LayerInsert(benchmark::State& state) {
   ScratchDatabase db;
   for (auto _ : state) {
     ld::db::TransactionGuard tx(*db.conn);
-    ld::db::Statement ins(*db.conn, *tx, QStringLiteral(
-        "insert into BENCH_ITEM (ID_EMPRESA, ID_ITEM, ID_PLANO, IT_DATA, IT_VALOR, IT_HISTORICO) "
-        "values (:ID_EMPRESA, :ID_ITEM, :ID_PLANO, :IT_DATA, :IT_VALOR, :IT_HISTORICO)"));
+    ld::db::Statement ins(
+        *db.conn, *tx,
+        QStringLiteral(
+            "insert into BENCH_ITEM (ID_EMPRESA, ID_ITEM, ID_PLANO, IT_DATA, IT_VALOR, IT_HISTORICO) "
+            "values (:ID_EMPRESA, :ID_ITEM, :ID_PLANO, :IT_DATA, :IT_VALOR, :IT_HISTORICO)"));
     const QDate start(2024, 1, 1);
     const QString history = QStringLiteral("PAGTO FORNECEDOR CONFORME NF %1 - ação");
     for (int i = 0; i < kRows; ++i) {
@@ -77,26 +78,30 @@ void BM_LayerInsert(benchmark::State& state) {
     db.clear();
     state.ResumeTiming();
   }
-  state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_EngineLoop(benchmark::State& state) {
   ScratchDatabase db;
   for (auto _ : state) {
     ld::db::TransactionGuard tx(*db.conn);
-    db.conn->executeImmediate(*tx, QStringLiteral(
-        "execute block as declare i integer = 0; begin "
-        "while (i < %1) do begin "
-        "insert into BENCH_ITEM (ID_EMPRESA, ID_ITEM, ID_PLANO, IT_DATA, IT_VALOR, IT_HISTORICO) "
-        "values (1, :i, 1000 + mod(:i, 720), dateadd(mod(:i, 365) day to date '2024-01-01'), "
-        "123.4567 + :i / 10000.0, 'PAGTO FORNECEDOR CONFORME NF ' || :i || ' - ação'); "
-        "i = i + 1; end end").arg(kRows));
+    db.conn->executeImmediate(
+        *tx, QStringLiteral(
+                 "execute block as declare i integer = 0; begin "
+                 "while (i < %1) do begin "
+                 "insert into BENCH_ITEM (ID_EMPRESA, ID_ITEM, ID_PLANO, IT_DATA, IT_VALOR, IT_HISTORICO) "
+                 "values (1, :i, 1000 + mod(:i, 720), dateadd(mod(:i, 365) day to date '2024-01-01'), "
+                 "123.4567 + :i / 10000.0, 'PAGTO FORNECEDOR CONFORME NF ' || :i || ' - ação'); "
+                 "i = i + 1; end end")
+                 .arg(kRows));
     tx.commit();
     state.PauseTiming();
     db.clear();
     state.ResumeTiming();
   }
-  state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_LayerInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -127,8 +132,9 @@ int main(int argc, char** argv) {
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (g_layerRate > 0 && g_engineRate > 0)
-    std::printf("\nplatform/db: %.0f rows/s; engine loop: %.0f rows/s; ratio (engine/layer): %.2f (target <= 2.00)\n",
-                g_layerRate, g_engineRate, g_engineRate / g_layerRate);
+    std::printf(
+        "\nplatform/db: %.0f rows/s; engine loop: %.0f rows/s; ratio (engine/layer): %.2f (target <= 2.00)\n",
+        g_layerRate, g_engineRate, g_engineRate / g_layerRate);
   // Page writes of the engine (forced writes are on, as for real books) make
   // wall time depend on the disk; the processor time of this thread compares
   // the two paths without that noise.

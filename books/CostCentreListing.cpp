@@ -1,7 +1,7 @@
 #include "books/CostCentreListing.h"
 
-#include "framework/session/CompanyHeader.h"
 #include "framework/base/StrUtils.h"
+#include "framework/session/CompanyHeader.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 

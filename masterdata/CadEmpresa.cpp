@@ -1,7 +1,7 @@
 #include "masterdata/CadEmpresa.h"
 
-#include "framework/session/LoginProperties.h"
 #include "framework/data/RecordValidation.h"
+#include "framework/session/LoginProperties.h"
 #include "masterdata/CadEmpresaDetails.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"

@@ -1,10 +1,10 @@
 #include "masterdata/CadUsuario.h"
 
+#include "framework/base/Words.h"
 #include "framework/session/CommandHostRequest.h"
 #include "framework/session/Login.h"
-#include "framework/shell/MenuSecurity.h"
 #include "framework/session/Rights.h"
-#include "framework/base/Words.h"
+#include "framework/shell/MenuSecurity.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 

@@ -1,7 +1,7 @@
 #include "masterdata/DemoData.h"
 
-#include "framework/session/Login.h"
 #include "framework/base/Password.h"
+#include "framework/session/Login.h"
 #include "masterdata/CadEmpresa.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"

@@ -9,15 +9,20 @@ Aliases::Aliases(const QString& path) : m_path(path) {
   if (!ini.load(path)) return;
   for (const QString& section : ini.sections()) {
     QMap<QString, QString> params;
-    for (const QString& key : ini.keys(section)) params.insert(key.toUpper(), ini.value(section, key));
+    for (const QString& key : ini.keys(section))
+      params.insert(key.toUpper(), ini.value(section, key));
     m_aliases.insert(section.toUpper(), params);
     m_spelling.insert(section.toUpper(), section);
   }
 }
 
-bool Aliases::exists(const QString& alias) const { return m_aliases.contains(alias.toUpper()); }
+bool Aliases::exists(const QString& alias) const {
+  return m_aliases.contains(alias.toUpper());
+}
 
-QStringList Aliases::names() const { return m_spelling.values(); }
+QStringList Aliases::names() const {
+  return m_spelling.values();
+}
 
 QMap<QString, QString> Aliases::params(const QString& alias) const {
   return m_aliases.value(alias.toUpper());

@@ -33,7 +33,7 @@ public:
 private:
   QString m_path;
   QMap<QString, QMap<QString, QString>> m_aliases; // key: alias in upper case
-  QMap<QString, QString> m_spelling;                // upper case -> as written
+  QMap<QString, QString> m_spelling;               // upper case -> as written
 };
 
 } // namespace ld

@@ -18,77 +18,66 @@ constexpr char16_t kHighControls[32] = {
 };
 
 // The byte for one UTF-16 unit, or -1 when Windows-1252 has none.
-int byteFor(char16_t unit)
-{
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
-        return unit;
-    for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] == unit)
-            return 0x80 + i;
-    }
-    return -1;
+int byteFor(char16_t unit) {
+  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return unit;
+  for (int i = 0; i < 32; ++i) {
+    if (kHighControls[i] == unit) return 0x80 + i;
+  }
+  return -1;
 }
 
-[[noreturn]] void fail(const char *what, const QString &path, const QString &reason)
-{
-    throw std::runtime_error(QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason).toStdString());
+[[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
+  throw std::runtime_error(
+      QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason).toStdString());
 }
 
 } // namespace
 
-QByteArray encode(const QString &text, bool *ok)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    bool allMapped = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        const int byte = byteFor(unit);
-        if (byte >= 0) {
-            out.append(static_cast<char>(byte));
-            continue;
-        }
-        allMapped = false;
-        out.append('?');
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
+QByteArray encode(const QString& text, bool* ok) {
+  QByteArray out;
+  out.reserve(text.size());
+  bool allMapped = true;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t unit = text.at(i).unicode();
+    const int byte = byteFor(unit);
+    if (byte >= 0) {
+      out.append(static_cast<char>(byte));
+      continue;
     }
-    if (ok)
-        *ok = allMapped;
-    return out;
+    allMapped = false;
+    out.append('?');
+    if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+  }
+  if (ok) *ok = allMapped;
+  return out;
 }
 
-QString decode(QByteArrayView bytes)
-{
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *dest = out.data();
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        *dest++ = QChar(byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char16_t(byte));
-    }
-    return out;
+QString decode(QByteArrayView bytes) {
+  QString out(bytes.size(), Qt::Uninitialized);
+  QChar* dest = out.data();
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    *dest++ = QChar(byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char16_t(byte));
+  }
+  return out;
 }
 
-QString readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail("cannot read", path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail("cannot read", path, file.errorString());
-    return decode(bytes);
+QString readFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) fail("cannot read", path, file.errorString());
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) fail("cannot read", path, file.errorString());
+  return decode(bytes);
 }
 
-void writeFile(const QString &path, const QString &text)
-{
-    bool ok = true;
-    const QByteArray bytes = encode(text, &ok);
-    if (!ok)
-        fail("cannot write", path, QStringLiteral("the text has characters that Windows-1252 cannot represent"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        fail("cannot write", path, file.errorString());
+void writeFile(const QString& path, const QString& text) {
+  bool ok = true;
+  const QByteArray bytes = encode(text, &ok);
+  if (!ok)
+    fail("cannot write", path, QStringLiteral("the text has characters that Windows-1252 cannot represent"));
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    fail("cannot write", path, file.errorString());
 }
 
 } // namespace ld::win1252

@@ -14,15 +14,20 @@ namespace {
 
 int fileNumber(const QString& name) {
   int i = 0;
-  while (i < name.size() && name[i].isDigit()) ++i;
+  while (i < name.size() && name[i].isDigit())
+    ++i;
   return i == 0 ? -1 : name.left(i).toInt();
 }
 
-QString sourceName(const SchemaFile& f) { return f.folder + QLatin1Char('/') + f.name; }
+QString sourceName(const SchemaFile& f) {
+  return f.folder + QLatin1Char('/') + f.name;
+}
 
 } // namespace
 
-QString programVersion() { return QStringLiteral(LD_VERSION); }
+QString programVersion() {
+  return QStringLiteral(LD_VERSION);
+}
 
 std::vector<SchemaFile> schemaFiles() {
   std::vector<SchemaFile> out;
@@ -88,8 +93,9 @@ void DatabaseCreator::build(db::Connection& connection, QDate today) {
     if (fileNumber(f.name) >= 500) runner.run(f.text, sourceName(f));
 
   db::TransactionGuard tx(connection);
-  db::Statement insert(connection, *tx,
-                       QStringLiteral("insert into VTNVersionDB (VERSAO, DATA_UPDATE) values (:VERSAO, :DATA_UPDATE)"));
+  db::Statement insert(
+      connection, *tx,
+      QStringLiteral("insert into VTNVersionDB (VERSAO, DATA_UPDATE) values (:VERSAO, :DATA_UPDATE)"));
   insert.setParam(QStringLiteral("VERSAO"), programVersion());
   insert.setParam(QStringLiteral("DATA_UPDATE"), today);
   insert.execute(*tx);

@@ -1,8 +1,8 @@
 #include "updater/UpdateEngine.h"
 
-#include "framework/session/ConnectNames.h"
 #include "framework/base/Messages.h"
 #include "framework/base/ProgramEnd.h"
+#include "framework/session/ConnectNames.h"
 #include "platform/Aliases.h"
 #include "platform/Win1252.h"
 #include "platform/db/DbError.h"

@@ -35,7 +35,8 @@ TDlgSobre::TDlgSobre(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   setObjectName(QStringLiteral("DlgSobre"));
   setWindowTitle(QStringLiteral("Sobre o Sistema"));
   setModal(true);
-  addProductPictures(this, QSize(kWidth, kHeight), kProducts, m_pictures, static_cast<int>(std::size(kProducts)));
+  addProductPictures(this, QSize(kWidth, kHeight), kProducts, m_pictures,
+                     static_cast<int>(std::size(kProducts)));
 
   auto* heading = whiteLabel(this, QStringLiteral("Sobre o Sistema"), QStringLiteral("LabelSobre"));
   QFont headingFont(QStringLiteral("DejaVu Serif"));

@@ -19,7 +19,8 @@ TSplashDlg::TSplashDlg(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("SplashDlg"));
   setAttribute(Qt::WA_DeleteOnClose);
-  addProductPictures(this, QSize(kWidth, kHeight), kProducts, m_pictures, static_cast<int>(std::size(kProducts)));
+  addProductPictures(this, QSize(kWidth, kHeight), kProducts, m_pictures,
+                     static_cast<int>(std::size(kProducts)));
 
   m_labelApp = new QLabel(this);
   m_labelApp->setObjectName(QStringLiteral("LabelApp"));

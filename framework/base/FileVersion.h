@@ -14,24 +14,24 @@
 namespace ld {
 
 struct FileVersionNumbers {
-    int Major = 0;
-    int Minor = 0;
-    int Release = 0;
-    int Build = 0;
+  int Major = 0;
+  int Minor = 0;
+  int Release = 0;
+  int Build = 0;
 
-    friend bool operator==(const FileVersionNumbers &, const FileVersionNumbers &) = default;
+  friend bool operator==(const FileVersionNumbers&, const FileVersionNumbers&) = default;
 };
 
 // Throws std::runtime_error "Can't get file version information for <file>"
 // when the file has no version (or cannot be read).
-FileVersionNumbers GetFileVersionNumbers(const QString &fileName);
+FileVersionNumbers GetFileVersionNumbers(const QString& fileName);
 
 // All 0 when the file does not exist or carries no version information (a
 // sibling program that is not installed, or one without a version, counts as
 // "0.0.0.0"); otherwise as GetFileVersionNumbers.
-FileVersionNumbers GetFileVersionNumbersIfExists(const QString &fileName);
+FileVersionNumbers GetFileVersionNumbersIfExists(const QString& fileName);
 
 // "%d.%d.%d.%d" of GetFileVersionNumbers; throws as it does.
-QString GetFileVersionStr(const QString &fileName);
+QString GetFileVersionStr(const QString& fileName);
 
 } // namespace ld

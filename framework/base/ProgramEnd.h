@@ -14,18 +14,18 @@ namespace ld::fw {
 // end like any other outcome.
 class EProgramEnd : public std::exception {
 public:
-    explicit EProgramEnd(QString message, int exitCode = 1);
-    ~EProgramEnd() override;
+  explicit EProgramEnd(QString message, int exitCode = 1);
+  ~EProgramEnd() override;
 
-    // The text already shown to the user.
-    const QString &message() const { return m_message; }
-    int exitCode() const { return m_exitCode; }
-    const char *what() const noexcept override { return m_what.c_str(); }
+  // The text already shown to the user.
+  const QString& message() const { return m_message; }
+  int exitCode() const { return m_exitCode; }
+  const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
-    QString m_message;
-    int m_exitCode;
-    std::string m_what;
+  QString m_message;
+  int m_exitCode;
+  std::string m_what;
 };
 
 } // namespace ld::fw

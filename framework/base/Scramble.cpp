@@ -19,23 +19,21 @@ constexpr std::array<int8_t, 4> kTable = {127, 127, 127, 127};
 
 } // namespace
 
-QByteArray ScrambleString(const QByteArray &bytes)
-{
-    QByteArray result(bytes.size(), Qt::Uninitialized);
-    size_t cursor = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const int code = static_cast<unsigned char>(bytes.at(i));
-        const int value = kTable[cursor];
-        const int scrambled = (code % 2 != 0) ? code - value : code + value;
-        result[i] = static_cast<char>(static_cast<unsigned char>((scrambled + 256) % 256));
-        cursor = (cursor + 1) % kTable.size();
-    }
-    return result;
+QByteArray ScrambleString(const QByteArray& bytes) {
+  QByteArray result(bytes.size(), Qt::Uninitialized);
+  size_t cursor = 0;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const int code = static_cast<unsigned char>(bytes.at(i));
+    const int value = kTable[cursor];
+    const int scrambled = (code % 2 != 0) ? code - value : code + value;
+    result[i] = static_cast<char>(static_cast<unsigned char>((scrambled + 256) % 256));
+    cursor = (cursor + 1) % kTable.size();
+  }
+  return result;
 }
 
-QString ScrambleString(const QString &text)
-{
-    return win1252::decode(ScrambleString(win1252::encode(text)));
+QString ScrambleString(const QString& text) {
+  return win1252::decode(ScrambleString(win1252::encode(text)));
 }
 
 } // namespace ld

@@ -13,11 +13,11 @@ namespace ld {
 // (cycling 0, 1, 2, 3, 0, ...): an odd byte has the current value subtracted,
 // an even byte has it added, modulo 256. The values must never change: stored
 // passwords and configuration files depend on them.
-QByteArray ScrambleString(const QByteArray &bytes);
+QByteArray ScrambleString(const QByteArray& bytes);
 
 // The same over the text's Windows-1252 bytes (the texts' own encoding); the
 // result decodes back from those bytes, so it round-trips exactly for any
 // text that Windows-1252 can represent.
-QString ScrambleString(const QString &text);
+QString ScrambleString(const QString& text);
 
 } // namespace ld

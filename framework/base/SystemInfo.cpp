@@ -9,20 +9,18 @@
 
 namespace ld {
 
-QString GetWindowsUserName()
-{
+QString GetWindowsUserName() {
 #ifdef Q_OS_WIN
-    QString name = qEnvironmentVariable("USERNAME");
+  QString name = qEnvironmentVariable("USERNAME");
 #else
-    QString name = qEnvironmentVariable("USER");
+  QString name = qEnvironmentVariable("USER");
 #endif
 #ifdef Q_OS_UNIX
-    if (name.isEmpty()) {
-        if (const passwd *entry = getpwuid(geteuid()))
-            name = QString::fromLocal8Bit(entry->pw_name);
-    }
+  if (name.isEmpty()) {
+    if (const passwd* entry = getpwuid(geteuid())) name = QString::fromLocal8Bit(entry->pw_name);
+  }
 #endif
-    return name.left(128);
+  return name.left(128);
 }
 
 } // namespace ld

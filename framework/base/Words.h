@@ -18,28 +18,28 @@ namespace ld {
 // after it, so the blanks fall as above. The amount counts in whole cents
 // (fractions of a cent are dropped) and by its absolute value. OldForm writes
 // one as "HUM". Amounts of 1.000.000.000.000 or more throw std::out_of_range.
-QString AmountInWords(const QString &singular, const QString &plural, bool oldForm, Money amount);
+QString AmountInWords(const QString& singular, const QString& plural, bool oldForm, Money amount);
 
 // "05 de Março de 2024".
-QString DateInWords(const QDate &date);
+QString DateInWords(const QDate& date);
 
 // A moment as the screens show a record's last change, with Brazilian short
 // names: "qui, 02 de mai de 2024 às 09:30:00 am".
-QString StampText(const QDateTime &stamp);
+QString StampText(const QDateTime& stamp);
 
 // "Janeiro" .. "Dezembro" for 1 .. 12, "13º Salário" for 13, empty otherwise.
 QString MonthName(int month);
-QString MonthName(const QDate &date);
+QString MonthName(const QDate& date);
 // A numeric text ("3", " 12 ", "2,6"); a fraction is rounded to the nearest
 // month (halves to even). Anything that is not a number gives empty.
-QString MonthName(const QString &text);
+QString MonthName(const QString& text);
 
 // True when A and B fall on the same day with the same hour, minute and
 // second (milliseconds ignored).
-bool SameDateTime(const QDateTime &a, const QDateTime &b);
+bool SameDateTime(const QDateTime& a, const QDateTime& b);
 
 // True when Text as "ddmmyyyy" (characters 1-2 day, 3-4 month, 5-8 year)
 // makes a calendar date.
-bool IsValidDateStr(const QString &text);
+bool IsValidDateStr(const QString& text);
 
 } // namespace ld

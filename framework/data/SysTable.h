@@ -1,9 +1,9 @@
 #pragma once
 
 #include "framework/data/SqlBuilderQuery.h"
-#include "framework/session/SysDataModules.h"
 #include "framework/data/SysTableDataSet.h"
 #include "framework/data/SysTableRules.h"
+#include "framework/session/SysDataModules.h"
 #include "framework/session/SysTableSecurity.h"
 
 #include <QDateTime>

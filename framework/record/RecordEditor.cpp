@@ -1,11 +1,11 @@
 #include "framework/record/RecordEditor.h"
 
-#include "framework/session/CommandHostRequest.h"
+#include "framework/base/Words.h"
 #include "framework/data/DefFile.h"
-#include "framework/session/Login.h"
 #include "framework/data/SqlBuilderProc.h"
 #include "framework/data/SysTableRules.h"
-#include "framework/base/Words.h"
+#include "framework/session/CommandHostRequest.h"
+#include "framework/session/Login.h"
 #include "platform/db/StoredProc.h"
 
 #include <QThread>
@@ -22,7 +22,9 @@ QList<RecordEditor*>& editors() {
   return list;
 }
 
-QString stampText(const QDateTime& stamp) { return QLatin1Char(' ') + StampText(stamp); }
+QString stampText(const QDateTime& stamp) {
+  return QLatin1Char(' ') + StampText(stamp);
+}
 
 QString iconForError(const TRecordError& e) {
   switch (e.Kind) {

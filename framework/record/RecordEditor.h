@@ -1,12 +1,12 @@
 #pragma once
 
 #include "framework/base/Messages.h"
+#include "framework/data/SqlBuilderQuery.h"
+#include "framework/data/SysTable.h"
 #include "framework/record/RecordEditorDetail.h"
 #include "framework/record/RecordEditorLocate.h"
-#include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "framework/data/SysTable.h"
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>

@@ -24,15 +24,15 @@ inline constexpr int HR_NOTIFY = 1351;          // a record was saved
 // What answers the requests: the main window.
 class HostRequestTarget {
 public:
-    virtual ~HostRequestTarget() = default;
-    // Codes 1347 to 1349 answer an object's address, 1350 and 1351 act and
-    // answer 0, any other code answers 0.
-    virtual std::intptr_t hostRequest(int code) = 0;
+  virtual ~HostRequestTarget() = default;
+  // Codes 1347 to 1349 answer an object's address, 1350 and 1351 act and
+  // answer 0, any other code answers 0.
+  virtual std::intptr_t hostRequest(int code) = 0;
 };
 
 // The main window registers itself while it exists.
-void setHostRequestTarget(HostRequestTarget *target);
-HostRequestTarget *hostRequestTarget();
+void setHostRequestTarget(HostRequestTarget* target);
+HostRequestTarget* hostRequestTarget();
 
 // Runs the request now; 0 when no main window exists.
 std::intptr_t SendHostRequest(int code);
@@ -41,8 +41,8 @@ std::intptr_t SendHostRequest(int code);
 void PostHostRequest(int code);
 
 // The answers of 1347 to 1349 as objects; nullptr when no main window exists.
-TsysControl *hostControl();
-TsysDataModules *hostDataModules();
-MenuItem *hostMainMenu();
+TsysControl* hostControl();
+TsysDataModules* hostDataModules();
+MenuItem* hostMainMenu();
 
 } // namespace ld::fw

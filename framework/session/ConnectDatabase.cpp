@@ -3,9 +3,9 @@
 
 #include "framework/session/ConnectDatabase.h"
 
-#include "framework/session/ConnectNames.h"
 #include "framework/base/Messages.h"
 #include "framework/base/ProgramEnd.h"
+#include "framework/session/ConnectNames.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "platform/db/DbError.h"

@@ -19,41 +19,36 @@
 namespace ld::fw {
 
 // A length-prefixed text of at most N single-byte characters (N + 1 bytes).
-template <std::size_t N>
-struct DadosShortString {
-    std::uint8_t length;
-    char text[N];
+template <std::size_t N> struct DadosShortString {
+  std::uint8_t length;
+  char text[N];
 
-    static constexpr std::size_t capacity = N;
+  static constexpr std::size_t capacity = N;
 
-    // Stores the Windows-1252 form of `value`, cut to the capacity; the bytes
-    // after the text are zero.
-    void assign(const QString &value)
-    {
-        const QByteArray bytes = win1252::encode(value);
-        const std::size_t n = std::min<std::size_t>(N, static_cast<std::size_t>(bytes.size()));
-        std::memset(text, 0, N);
-        std::memcpy(text, bytes.constData(), n);
-        length = static_cast<std::uint8_t>(n);
-    }
+  // Stores the Windows-1252 form of `value`, cut to the capacity; the bytes
+  // after the text are zero.
+  void assign(const QString& value) {
+    const QByteArray bytes = win1252::encode(value);
+    const std::size_t n = std::min<std::size_t>(N, static_cast<std::size_t>(bytes.size()));
+    std::memset(text, 0, N);
+    std::memcpy(text, bytes.constData(), n);
+    length = static_cast<std::uint8_t>(n);
+  }
 
-    QString toString() const
-    {
-        return win1252::decode(QByteArrayView(text, std::min<std::size_t>(length, N)));
-    }
+  QString toString() const { return win1252::decode(QByteArrayView(text, std::min<std::size_t>(length, N))); }
 };
 
 struct TDadosFB {
-    DadosShortString<60> Server;      // database server name
-    DadosShortString<255> Database;   // database path on the server
-    std::uint8_t filler1[3];
-    std::int32_t Tp_Insc;             // registration type
-    DadosShortString<14> Nr_Insc;     // branch CNPJ
-    std::uint8_t filler2[5];
-    double Exercicio;                 // first day of the working period
-    std::int32_t DebugGrau;           // last grade of the chart of accounts
-    std::int32_t ID_Usuario;          // logged-in user's id
-    DadosShortString<255> ArquivoOFX; // statement file path
+  DadosShortString<60> Server;    // database server name
+  DadosShortString<255> Database; // database path on the server
+  std::uint8_t filler1[3];
+  std::int32_t Tp_Insc;         // registration type
+  DadosShortString<14> Nr_Insc; // branch CNPJ
+  std::uint8_t filler2[5];
+  double Exercicio;                 // first day of the working period
+  std::int32_t DebugGrau;           // last grade of the chart of accounts
+  std::int32_t ID_Usuario;          // logged-in user's id
+  DadosShortString<255> ArquivoOFX; // statement file path
 };
 
 static_assert(std::endian::native == std::endian::little, "TDadosFB is little-endian");
@@ -74,62 +69,53 @@ static_assert(sizeof(double) == 8 && sizeof(std::int32_t) == 4);
 enum TpSPED : std::uint8_t { tpECD = 0, tpECF = 1 };
 
 // The two library entries. Both are extern "C" and never throw.
-using TSped_Show = void (*)(std::int32_t vID_Empresa, std::int32_t vID_Filial,
-                            TDadosFB vDadosFB, TpSPED Modulo) noexcept;
-using TOFX_Show = void (*)(std::int32_t vID_Empresa, std::int32_t vID_Filial,
-                           TDadosFB vDadosFB) noexcept;
+using TSped_Show = void (*)(std::int32_t vID_Empresa, std::int32_t vID_Filial, TDadosFB vDadosFB,
+                            TpSPED Modulo) noexcept;
+using TOFX_Show = void (*)(std::int32_t vID_Empresa, std::int32_t vID_Filial, TDadosFB vDadosFB) noexcept;
 
 // A date as the record carries it: days since 30 December 1899.
-inline double toDadosDate(const QDate &date)
-{
-    if (!date.isValid())
-        return 0.0;
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+inline double toDadosDate(const QDate& date) {
+  if (!date.isValid()) return 0.0;
+  return static_cast<double>(QDate(1899, 12, 30).daysTo(date));
 }
 
-inline QDate fromDadosDate(double value)
-{
-    return QDate(1899, 12, 30).addDays(static_cast<qint64>(value));
+inline QDate fromDadosDate(double value) {
+  return QDate(1899, 12, 30).addDays(static_cast<qint64>(value));
 }
 
 // A cleared record (every byte zero).
-inline TDadosFB emptyDadosFB()
-{
-    TDadosFB record;
-    std::memset(&record, 0, sizeof record);
-    return record;
+inline TDadosFB emptyDadosFB() {
+  TDadosFB record;
+  std::memset(&record, 0, sizeof record);
+  return record;
 }
 
 // `text` followed by blanks and cut to `width` characters.
-inline QString padToWidth(const QString &text, int width)
-{
-    return (text + QString(width, QLatin1Char(' '))).left(width);
+inline QString padToWidth(const QString& text, int width) {
+  return (text + QString(width, QLatin1Char(' '))).left(width);
 }
 
 // The record of a library call: cleared, then the server and database path
 // padded with blanks to their full capacity, the branch CNPJ cut to 14
 // characters and the first day of the working period.
-inline TDadosFB makeDadosFB(const QString &hostName, const QString &hostPath,
-                            const QString &branchCnpj, const QDate &periodStart)
-{
-    TDadosFB record = emptyDadosFB();
-    record.Server.assign(padToWidth(hostName, 60));
-    record.Database.assign(padToWidth(hostPath, 255));
-    record.Nr_Insc.assign(branchCnpj.left(14));
-    record.Exercicio = toDadosDate(periodStart);
-    return record;
+inline TDadosFB makeDadosFB(const QString& hostName, const QString& hostPath, const QString& branchCnpj,
+                            const QDate& periodStart) {
+  TDadosFB record = emptyDadosFB();
+  record.Server.assign(padToWidth(hostName, 60));
+  record.Database.assign(padToWidth(hostPath, 255));
+  record.Nr_Insc.assign(branchCnpj.left(14));
+  record.Exercicio = toDadosDate(periodStart);
+  return record;
 }
 
 // The record of the statement import: as above, plus the user and a
 // statement file of 255 blanks (no file chosen yet).
-inline TDadosFB makeOfxDadosFB(const QString &hostName, const QString &hostPath,
-                               const QString &branchCnpj, const QDate &periodStart,
-                               int userId)
-{
-    TDadosFB record = makeDadosFB(hostName, hostPath, branchCnpj, periodStart);
-    record.ID_Usuario = userId;
-    record.ArquivoOFX.assign(QString(255, QLatin1Char(' ')));
-    return record;
+inline TDadosFB makeOfxDadosFB(const QString& hostName, const QString& hostPath, const QString& branchCnpj,
+                               const QDate& periodStart, int userId) {
+  TDadosFB record = makeDadosFB(hostName, hostPath, branchCnpj, periodStart);
+  record.ID_Usuario = userId;
+  record.ArquivoOFX.assign(QString(255, QLatin1Char(' ')));
+  return record;
 }
 
 } // namespace ld::fw

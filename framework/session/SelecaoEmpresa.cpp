@@ -1,9 +1,9 @@
 #include "framework/session/SelecaoEmpresa.h"
 
 #include "framework/base/StrUtils.h"
+#include "framework/base/Words.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "framework/base/Words.h"
 #include "platform/db/Statement.h"
 
 #include <stdexcept>

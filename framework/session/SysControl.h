@@ -29,46 +29,46 @@ inline constexpr QLatin1String kModuleName{"Rovevozo"};
 // whole new value instead.
 class ShortText : public QString {
 public:
-    static constexpr qsizetype kMaxLength = 254;
+  static constexpr qsizetype kMaxLength = 254;
 
-    ShortText() = default;
-    ShortText(const QString &text) : QString(text.left(kMaxLength)) {}
-    ShortText(QString &&text) : QString(std::move(text)) { cut(); }
-    ShortText(const char *text) : ShortText(QString::fromUtf8(text)) {}
-    ShortText(QLatin1String text) : ShortText(QString(text)) {}
+  ShortText() = default;
+  ShortText(const QString& text) : QString(text.left(kMaxLength)) {}
+  ShortText(QString&& text) : QString(std::move(text)) { cut(); }
+  ShortText(const char* text) : ShortText(QString::fromUtf8(text)) {}
+  ShortText(QLatin1String text) : ShortText(QString(text)) {}
 
-    ShortText &operator=(const QString &text);
-    ShortText &operator=(QString &&text);
-    ShortText &operator=(const char *text) { return *this = QString::fromUtf8(text); }
-    ShortText &operator=(QLatin1String text) { return *this = QString(text); }
-    ShortText &operator+=(const QString &text) { return append(text); }
-    ShortText &operator+=(QChar ch) { return append(QString(ch)); }
-    ShortText &append(const QString &text);
+  ShortText& operator=(const QString& text);
+  ShortText& operator=(QString&& text);
+  ShortText& operator=(const char* text) { return *this = QString::fromUtf8(text); }
+  ShortText& operator=(QLatin1String text) { return *this = QString(text); }
+  ShortText& operator+=(const QString& text) { return append(text); }
+  ShortText& operator+=(QChar ch) { return append(QString(ch)); }
+  ShortText& append(const QString& text);
 
 private:
-    void cut();
+  void cut();
 };
 
 // A row held as Name=Value lines, one per column in column order. Names are
 // looked up without regard to case; a missing name reads as empty.
 class PropertyList {
 public:
-    void clear() { m_items.clear(); }
-    void add(const QString &name, const QString &value) { m_items.emplace_back(name, value); }
-    // Clears the list and copies the row into it (NULL becomes empty text).
-    void loadRow(const db::Row &row);
+  void clear() { m_items.clear(); }
+  void add(const QString& name, const QString& value) { m_items.emplace_back(name, value); }
+  // Clears the list and copies the row into it (NULL becomes empty text).
+  void loadRow(const db::Row& row);
 
-    // The first value of that name; empty when there is none.
-    QString value(const QString &name) const;
-    bool contains(const QString &name) const;
-    int count() const { return static_cast<int>(m_items.size()); }
-    bool isEmpty() const { return m_items.empty(); }
-    QStringList names() const;
-    // The lines as "Name=Value".
-    QStringList lines() const;
+  // The first value of that name; empty when there is none.
+  QString value(const QString& name) const;
+  bool contains(const QString& name) const;
+  int count() const { return static_cast<int>(m_items.size()); }
+  bool isEmpty() const { return m_items.empty(); }
+  QStringList names() const;
+  // The lines as "Name=Value".
+  QStringList lines() const;
 
 private:
-    std::vector<std::pair<QString, QString>> m_items;
+  std::vector<std::pair<QString, QString>> m_items;
 };
 
 // The session and configuration object: the system's identity, the working
@@ -81,143 +81,143 @@ private:
 // SystemName) and go back into the shared file under the installation root.
 class TsysControl {
 public:
-    TsysControl();
-    // Writes the settings back (SaveToIni) when the configuration was loaded
-    // and the write-back was not switched off; never throws.
-    ~TsysControl();
-    TsysControl(const TsysControl &) = delete;
-    TsysControl &operator=(const TsysControl &) = delete;
+  TsysControl();
+  // Writes the settings back (SaveToIni) when the configuration was loaded
+  // and the write-back was not switched off; never throws.
+  ~TsysControl();
+  TsysControl(const TsysControl&) = delete;
+  TsysControl& operator=(const TsysControl&) = delete;
 
-    // --- Identity (set by the start-up) ---------------------------------
-    ShortText SystemName{kSystemName};
-    ShortText Title;
-    ShortText Version;
+  // --- Identity (set by the start-up) ---------------------------------
+  ShortText SystemName{kSystemName};
+  ShortText Title;
+  ShortText Version;
 
-    // --- Working company and period -------------------------------------
-    int32_t Empresa = 0;
-    uint16_t Estabelecimento = 0;
-    uint16_t Ano = 0;
-    uint16_t Mes = 0;
+  // --- Working company and period -------------------------------------
+  int32_t Empresa = 0;
+  uint16_t Estabelecimento = 0;
+  uint16_t Ano = 0;
+  uint16_t Mes = 0;
 
-    // --- Logged-in user --------------------------------------------------
-    uint16_t UserId = 0;
-    int16_t UserGroup = 0;
-    ShortText UserLogin;
-    QString TypedPassword;
-    ShortText Login; // last login name, offered by the login dialog
+  // --- Logged-in user --------------------------------------------------
+  uint16_t UserId = 0;
+  int16_t UserGroup = 0;
+  ShortText UserLogin;
+  QString TypedPassword;
+  ShortText Login; // last login name, offered by the login dialog
 
-    // --- Chosen branch ---------------------------------------------------
-    QString BranchName;
-    QString BranchCNPJ;
-    QString BranchStateRegistration;
-    QString BranchMunicipalRegistration;
+  // --- Chosen branch ---------------------------------------------------
+  QString BranchName;
+  QString BranchCNPJ;
+  QString BranchStateRegistration;
+  QString BranchMunicipalRegistration;
 
-    QWidget *MainHandle = nullptr;
+  QWidget* MainHandle = nullptr;
 
-    // --- Connection ------------------------------------------------------
-    ShortText ServerName;
-    ShortText DatabaseUser;     // key "LoginServerName"
-    ShortText DatabasePassword; // kept scrambled in the file
-    ShortText LogName;
-    ShortText HostName;
-    ShortText HostPath;
-    QString ClientCode;
-    QString DatabasePath;
-    uint8_t SGDB = 0;
-    bool MultiAlias = false;
-    bool MultiAliasWeb = false;
+  // --- Connection ------------------------------------------------------
+  ShortText ServerName;
+  ShortText DatabaseUser;     // key "LoginServerName"
+  ShortText DatabasePassword; // kept scrambled in the file
+  ShortText LogName;
+  ShortText HostName;
+  ShortText HostPath;
+  QString ClientCode;
+  QString DatabasePath;
+  uint8_t SGDB = 0;
+  bool MultiAlias = false;
+  bool MultiAliasWeb = false;
 
-    // --- Separators, folders, switches -----------------------------------
-    ShortText DecimalSeparator;
-    ShortText ThousandSeparator;
-    uint16_t Station = 0;
-    ShortText Security;
-    ShortText Shell;
-    ShortText ErrorLog;
-    ShortText WindowWallpaper;
-    ShortText Plugins;
-    ShortText VantorPaper;
-    ShortText Reports; // ends in a separator when not empty
-    QString DiretorioMagneticos;
-    bool AlertaBackup = true;
-    bool AlertaAtualizacao = true;
+  // --- Separators, folders, switches -----------------------------------
+  ShortText DecimalSeparator;
+  ShortText ThousandSeparator;
+  uint16_t Station = 0;
+  ShortText Security;
+  ShortText Shell;
+  ShortText ErrorLog;
+  ShortText WindowWallpaper;
+  ShortText Plugins;
+  ShortText VantorPaper;
+  ShortText Reports; // ends in a separator when not empty
+  QString DiretorioMagneticos;
+  bool AlertaBackup = true;
+  bool AlertaAtualizacao = true;
 
-    // --- Property rows ---------------------------------------------------
-    PropertyList UserProperties;
-    PropertyList CompanyProperties;
+  // --- Property rows ---------------------------------------------------
+  PropertyList UserProperties;
+  PropertyList CompanyProperties;
 
-    // Finds and reads the configuration file: the shared file when it
-    // exists, else "<SystemName>.ini" beside the executable (created empty
-    // when missing). Throws EProgramEnd when the file cannot be written.
-    void LoadConfig();
-    // Checks that the file can be written (CheckWriteAccess), then reads
-    // every setting of the section named after SystemName, with defaults.
-    void LoadFromIni(const QString &fileName);
-    // Writes the settings into the shared file (other sections and keys of
-    // the file are kept). Returns true when the file was written. When the
-    // shared folder does not exist nothing is written and nothing is shown;
-    // any other failure is shown as an error box (when a message presenter
-    // is installed) and gives false.
-    bool SaveToIni();
-    // Opens the file for appending (creating it, owner-only, when missing)
-    // and closes it again. On failure shows the write-permission message and
-    // throws EProgramEnd carrying it.
-    void CheckWriteAccess(const QString &fileName) const;
-    // "<root>Kelda<ModuleName>/<SystemName>.ini".
-    QString GetSharedIniFileName() const;
-    // The first day of the working month (invalid when Ano/Mes are).
-    QDate GetPeriodStart() const;
+  // Finds and reads the configuration file: the shared file when it
+  // exists, else "<SystemName>.ini" beside the executable (created empty
+  // when missing). Throws EProgramEnd when the file cannot be written.
+  void LoadConfig();
+  // Checks that the file can be written (CheckWriteAccess), then reads
+  // every setting of the section named after SystemName, with defaults.
+  void LoadFromIni(const QString& fileName);
+  // Writes the settings into the shared file (other sections and keys of
+  // the file are kept). Returns true when the file was written. When the
+  // shared folder does not exist nothing is written and nothing is shown;
+  // any other failure is shown as an error box (when a message presenter
+  // is installed) and gives false.
+  bool SaveToIni();
+  // Opens the file for appending (creating it, owner-only, when missing)
+  // and closes it again. On failure shows the write-permission message and
+  // throws EProgramEnd carrying it.
+  void CheckWriteAccess(const QString& fileName) const;
+  // "<root>Kelda<ModuleName>/<SystemName>.ini".
+  QString GetSharedIniFileName() const;
+  // The first day of the working month (invalid when Ano/Mes are).
+  QDate GetPeriodStart() const;
 
-    void LoadUserProperties(const db::Row &row) { UserProperties.loadRow(row); }
-    void LoadCompanyProperties(const db::Row &row) { CompanyProperties.loadRow(row); }
+  void LoadUserProperties(const db::Row& row) { UserProperties.loadRow(row); }
+  void LoadCompanyProperties(const db::Row& row) { CompanyProperties.loadRow(row); }
 
-    // The installation root, ending in a separator: the parent of the
-    // current directory unless set (tests point it at a folder of their own).
-    QString installRoot() const;
-    void setInstallRoot(const QString &root) { m_installRoot = root; }
-    // The folder of the running executable unless set.
-    QString executableDir() const;
-    void setExecutableDir(const QString &dir) { m_executableDir = dir; }
+  // The installation root, ending in a separator: the parent of the
+  // current directory unless set (tests point it at a folder of their own).
+  QString installRoot() const;
+  void setInstallRoot(const QString& root) { m_installRoot = root; }
+  // The folder of the running executable unless set.
+  QString executableDir() const;
+  void setExecutableDir(const QString& dir) { m_executableDir = dir; }
 
-    // The file LoadConfig read; empty before.
-    QString configFileName() const { return m_configFileName; }
-    bool isConfigLoaded() const { return m_loaded; }
-    // Ends that must not store the session switch the destructor's
-    // write-back off.
-    void setWriteBackOnDestroy(bool on) { m_writeBackOnDestroy = on; }
+  // The file LoadConfig read; empty before.
+  QString configFileName() const { return m_configFileName; }
+  bool isConfigLoaded() const { return m_loaded; }
+  // Ends that must not store the session switch the destructor's
+  // write-back off.
+  void setWriteBackOnDestroy(bool on) { m_writeBackOnDestroy = on; }
 
-    // The system's number separators, limited to "," and ".".
-    static QString systemDecimalSeparator();
-    static QString systemThousandSeparator();
+  // The system's number separators, limited to "," and ".".
+  static QString systemDecimalSeparator();
+  static QString systemThousandSeparator();
 
 private:
-    void writeSettings(const QString &fileName) const;
+  void writeSettings(const QString& fileName) const;
 
-    QString m_installRoot;
-    QString m_executableDir;
-    QString m_configFileName;
-    QString m_configuredReports; // the reports folder as the file gave it
-    bool m_loaded = false;
-    bool m_writeBackOnDestroy = true;
+  QString m_installRoot;
+  QString m_executableDir;
+  QString m_configFileName;
+  QString m_configuredReports; // the reports folder as the file gave it
+  bool m_loaded = false;
+  bool m_writeBackOnDestroy = true;
 };
 
 // The process-wide session object, shared by the program and the libraries
 // it loads. Throws std::logic_error when none is installed.
-TsysControl &sysControl();
+TsysControl& sysControl();
 bool hasSysControl();
 
 // Makes a session object the process-wide one for its lifetime and puts the
 // previous one back afterwards.
 class ScopedSysControl {
 public:
-    explicit ScopedSysControl(TsysControl &control);
-    ~ScopedSysControl();
-    ScopedSysControl(const ScopedSysControl &) = delete;
-    ScopedSysControl &operator=(const ScopedSysControl &) = delete;
+  explicit ScopedSysControl(TsysControl& control);
+  ~ScopedSysControl();
+  ScopedSysControl(const ScopedSysControl&) = delete;
+  ScopedSysControl& operator=(const ScopedSysControl&) = delete;
 
 private:
-    TsysControl *m_previous;
-    TsysControl *m_installed;
+  TsysControl* m_previous;
+  TsysControl* m_installed;
 };
 
 } // namespace ld::fw

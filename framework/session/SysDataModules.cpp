@@ -11,10 +11,14 @@ TsysDataModules* g_modules = nullptr;
 
 QString operationWord(int operation) {
   switch (operation) {
-  case opInsert: return QStringLiteral("Inclusão");
-  case opDelete: return QStringLiteral("Exclusão");
-  case opUpdate: return QStringLiteral("Alteração");
-  default: return QString();
+  case opInsert:
+    return QStringLiteral("Inclusão");
+  case opDelete:
+    return QStringLiteral("Exclusão");
+  case opUpdate:
+    return QStringLiteral("Alteração");
+  default:
+    return QString();
   }
 }
 } // namespace
@@ -103,7 +107,8 @@ QString TsysDataModules::BuildLogText(int operation, const QString& key, const A
     }
     fields = pairs.join(QStringLiteral("; "));
   }
-  const QString head = operationWord(operation) + (key.isEmpty() ? QString() : QLatin1Char('{') + key + QLatin1Char('}'));
+  const QString head =
+      operationWord(operation) + (key.isEmpty() ? QString() : QLatin1Char('{') + key + QLatin1Char('}'));
   const qsizetype limit = 255 - (head.size() + 4); // ": []"
   fields = limit > 0 ? fields.left(limit) : QString();
   return head + QStringLiteral(": [") + fields + QLatin1Char(']');
@@ -150,12 +155,16 @@ TsysDataModules& sysDataModules() {
   return *g_modules;
 }
 
-bool hasSysDataModules() { return g_modules != nullptr; }
+bool hasSysDataModules() {
+  return g_modules != nullptr;
+}
 
 ScopedSysDataModules::ScopedSysDataModules(TsysDataModules& modules) : m_previous(g_modules) {
   g_modules = &modules;
 }
 
-ScopedSysDataModules::~ScopedSysDataModules() { g_modules = m_previous; }
+ScopedSysDataModules::~ScopedSysDataModules() {
+  g_modules = m_previous;
+}
 
 } // namespace ld::fw

@@ -21,11 +21,11 @@ class TsysControl;
 
 // One field of a record as the audit log sees it.
 struct AuditField {
-  QString label;        // display label, or the field name when it has none
-  QString text;         // the value as text
+  QString label; // display label, or the field name when it has none
+  QString text;  // the value as text
   bool visible = true;
   bool isNull = false;
-  bool secret = false;  // passwords and the like never enter the audit text
+  bool secret = false; // passwords and the like never enter the audit text
 };
 
 // Anything whose current record can be written to the audit log.
@@ -72,8 +72,7 @@ public:
   // Writes one audit row in the caller's transaction (starts none).
   void InsertLogRecord(const QString& table, const QString& text);
   // Builds the audit text of a record and writes it.
-  void LogDataSet(const QString& table, int operation, const QString& key,
-                  const AuditSource* dataSet);
+  void LogDataSet(const QString& table, int operation, const QString& key, const AuditSource* dataSet);
   // The audit text LogDataSet writes (exposed for the screens and tests).
   static QString BuildLogText(int operation, const QString& key, const AuditSource* dataSet);
 

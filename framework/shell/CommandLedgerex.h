@@ -19,11 +19,11 @@ class TsysControl;
 
 // Starts a program detached with its arguments (no shell); true when it
 // started. Tests replace it.
-using ProgramStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
 ProgramStarter defaultProgramStarter();
 
 // "sped.jar" in the executable's folder.
-QString spedJarPath(const TsysControl &session);
+QString spedJarPath(const TsysControl& session);
 
 // The month argument of the SPED program: the month before the working
 // month, without leading zero (January gives "0").
@@ -31,8 +31,8 @@ QString spedMonthArgument(int mes);
 
 // "-jar", the jar, then server, database path, "SYSDBA", the database
 // administrator's password, company, branch, year and `lastArgument`.
-QStringList spedProgramArguments(const QString &jarPath, const TsysControl &session,
-                                 const QString &lastArgument);
+QStringList spedProgramArguments(const QString& jarPath, const TsysControl& session,
+                                 const QString& lastArgument);
 
 // The Java runtime that runs the jar: "javaw" when present, else "java".
 QString javaRuntime();
@@ -40,36 +40,35 @@ QString javaRuntime();
 enum class SpedProgramResult { Started, JarMissing, NotStarted };
 
 // Starts the SPED program when its jar exists; shows nothing.
-SpedProgramResult LaunchSpedProgram(const TsysControl &session, const QString &lastArgument,
-                                    const ProgramStarter &starter);
+SpedProgramResult LaunchSpedProgram(const TsysControl& session, const QString& lastArgument,
+                                    const ProgramStarter& starter);
 
-inline QString spedJarMissingText()
-{
-    return QStringLiteral("Módulo SPED Rarorivu não localizado na máquina!");
+inline QString spedJarMissingText() {
+  return QStringLiteral("Módulo SPED Rarorivu não localizado na máquina!");
 }
 
 // --- The SPED ECF generator library ------------------------------------------
 
 // <parent of the executable's folder>/Dll/Ledgerex.so.
-QString ledgerexLibraryPath(const TsysControl &session);
+QString ledgerexLibraryPath(const TsysControl& session);
 
 enum class LibraryCallResult { Called, LibraryMissing, EntryMissing };
 
 struct LibraryCallOutcome {
-    LibraryCallResult result = LibraryCallResult::Called;
-    QString message; // the text for the user when the call did not happen
+  LibraryCallResult result = LibraryCallResult::Called;
+  QString message; // the text for the user when the call did not happen
 };
 
 // The record of the SPED ECF call: server and database path of the session,
 // the working branch's CNPJ and the first day of the working period.
-TDadosFB makeSpedDadosFB(const TsysControl &session);
+TDadosFB makeSpedDadosFB(const TsysControl& session);
 
 // Loads the library, resolves "Sped_Show", calls it with the company, the
 // branch, the record and the mode, and frees the library. Never throws; the
 // outcome says what happened:
 //   library missing: "Não foi possível abrir a biblioteca [%s] " (the path)
 //   entry missing:   "A função [Sped_Show] não foi encontrada na biblioteca !"
-LibraryCallOutcome CallSpedShow(const QString &libraryPath, std::int32_t empresa,
-                                std::int32_t filial, const TDadosFB &record, TpSPED mode);
+LibraryCallOutcome CallSpedShow(const QString& libraryPath, std::int32_t empresa, std::int32_t filial,
+                                const TDadosFB& record, TpSPED mode);
 
 } // namespace ld::fw

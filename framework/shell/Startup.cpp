@@ -2,9 +2,9 @@
 
 #include "framework/base/Messages.h"
 #include "framework/base/ProgramEnd.h"
-#include "framework/shell/StartupSecurityLibrary.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "framework/shell/StartupSecurityLibrary.h"
 #include "platform/db/DbError.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #include "framework/shell/StartupShell.h"
 
 #include "framework/base/Messages.h"
-#include "framework/shell/StartupSecurityLibrary.h"
-#include "framework/session/SysControl.h"
 #include "framework/base/Words.h"
+#include "framework/session/SysControl.h"
+#include "framework/shell/StartupSecurityLibrary.h"
 #include "platform/TerminationSignals.h"
 #include "platform/db/DbError.h"
 

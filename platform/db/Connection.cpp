@@ -14,14 +14,15 @@ using namespace Firebird;
 
 namespace {
 
-QByteArray pathBytes(const QString& serverName) { return serverName.toLocal8Bit(); }
+QByteArray pathBytes(const QString& serverName) {
+  return serverName.toLocal8Bit();
+}
 
 std::vector<unsigned char> buildDpb(const ConnectOptions& o, bool creating) {
   return fb::call(o.serverName, [&](ThrowStatusWrapper& st) {
     IXpbBuilder* dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(&st, isc_dpb_user_name, o.user.toUtf8().constData());
-    if (!o.password.isEmpty())
-      dpb->insertString(&st, isc_dpb_password, o.password.toUtf8().constData());
+    if (!o.password.isEmpty()) dpb->insertString(&st, isc_dpb_password, o.password.toUtf8().constData());
     if (!o.role.isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, o.role.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
     if (o.connectTimeoutSeconds > 0) dpb->insertInt(&st, isc_dpb_connect_timeout, o.connectTimeoutSeconds);
@@ -124,8 +125,8 @@ void Connection::dropDatabase() {
 void Connection::executeImmediate(Transaction& transaction, const QString& sql) {
   const QByteArray text = win1252::encode(sql);
   fb::call(m_options.serverName, [&](ThrowStatusWrapper& st) {
-    m_attachment->execute(&st, transaction.handle(), static_cast<unsigned>(text.size()),
-                          text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    m_attachment->execute(&st, transaction.handle(), static_cast<unsigned>(text.size()), text.constData(), 3,
+                          nullptr, nullptr, nullptr, nullptr);
   });
 }
 
@@ -138,19 +139,16 @@ bool Connection::exists(Transaction& transaction, const QString& sql, const QStr
 
 bool Connection::tableExists(Transaction& transaction, const QString& name) {
   return exists(transaction,
-                QStringLiteral("select 1 from rdb$relations where upper(rdb$relation_name) = :NAME"),
-                name);
+                QStringLiteral("select 1 from rdb$relations where upper(rdb$relation_name) = :NAME"), name);
 }
 
 bool Connection::procedureExists(Transaction& transaction, const QString& name) {
   return exists(transaction,
-                QStringLiteral("select 1 from rdb$procedures where upper(rdb$procedure_name) = :NAME"),
-                name);
+                QStringLiteral("select 1 from rdb$procedures where upper(rdb$procedure_name) = :NAME"), name);
 }
 
 bool Connection::indexExists(Transaction& transaction, const QString& name) {
-  return exists(transaction,
-                QStringLiteral("select 1 from rdb$indices where upper(rdb$index_name) = :NAME"),
+  return exists(transaction, QStringLiteral("select 1 from rdb$indices where upper(rdb$index_name) = :NAME"),
                 name);
 }
 
@@ -161,7 +159,8 @@ QStringList Connection::tableNames(Transaction& transaction) {
                              "order by 1"));
   q.open(transaction);
   QStringList out;
-  while (q.fetch()) out << q.value(0).toString();
+  while (q.fetch())
+    out << q.value(0).toString();
   return out;
 }
 
@@ -178,7 +177,8 @@ const QStringList& Connection::procedureInputs(Transaction& transaction, const Q
   q.setParam(QStringLiteral("NAME"), key);
   q.open(transaction);
   QStringList names;
-  while (q.fetch()) names << q.value(0).toString();
+  while (q.fetch())
+    names << q.value(0).toString();
   return *m_procedureInputs.insert(key, names);
 }
 

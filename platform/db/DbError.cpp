@@ -13,22 +13,23 @@ QString composeMessage(const QString& engine, const QString& database) {
 }
 } // namespace
 
-DbError::DbError(QString engineMessage, QString database, std::vector<long> codes,
-                 QString sqlState, ErrorKind kind)
+DbError::DbError(QString engineMessage, QString database, std::vector<long> codes, QString sqlState,
+                 ErrorKind kind)
     : std::runtime_error(composeMessage(engineMessage, database).toStdString()),
-      m_engineMessage(std::move(engineMessage)), m_database(std::move(database)),
-      m_codes(std::move(codes)), m_sqlState(std::move(sqlState)), m_kind(kind) {}
+      m_engineMessage(std::move(engineMessage)), m_database(std::move(database)), m_codes(std::move(codes)),
+      m_sqlState(std::move(sqlState)), m_kind(kind) {}
 
 bool DbError::hasCode(long code) const {
   return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
 }
 
-QString DbError::message() const { return composeMessage(m_engineMessage, m_database); }
+QString DbError::message() const {
+  return composeMessage(m_engineMessage, m_database);
+}
 
 ErrorKind DbError::classify(const std::vector<long>& codes) {
   auto has = [&](long c) { return std::find(codes.begin(), codes.end(), c) != codes.end(); };
-  if (has(isc_lock_conflict) || has(isc_deadlock) || has(isc_update_conflict) ||
-      has(isc_lock_timeout))
+  if (has(isc_lock_conflict) || has(isc_deadlock) || has(isc_update_conflict) || has(isc_lock_timeout))
     return ErrorKind::LockConflict;
   if (has(isc_unique_key_violation) || has(isc_no_dup)) return ErrorKind::UniqueViolation;
   if (has(isc_foreign_key)) return ErrorKind::ForeignKey;

@@ -9,10 +9,10 @@ namespace ld::db {
 
 // What a retry loop or a caller needs to know about a failure.
 enum class ErrorKind {
-  LockConflict,     // lock conflict, deadlock, update conflict, lock time-out
-  UniqueViolation,  // primary or unique key violated
-  ForeignKey,       // foreign key violated
-  Connection,       // cannot attach or create: missing file, login, network
+  LockConflict,    // lock conflict, deadlock, update conflict, lock time-out
+  UniqueViolation, // primary or unique key violated
+  ForeignKey,      // foreign key violated
+  Connection,      // cannot attach or create: missing file, login, network
   Other,
 };
 
@@ -21,8 +21,8 @@ enum class ErrorKind {
 // database it happened on.
 class DbError : public std::runtime_error {
 public:
-  DbError(QString engineMessage, QString database, std::vector<long> codes = {},
-          QString sqlState = {}, ErrorKind kind = ErrorKind::Other);
+  DbError(QString engineMessage, QString database, std::vector<long> codes = {}, QString sqlState = {},
+          ErrorKind kind = ErrorKind::Other);
 
   ErrorKind kind() const { return m_kind; }
   bool isLockConflict() const { return m_kind == ErrorKind::LockConflict; }

@@ -34,8 +34,10 @@ void raise(Firebird::IStatus* status, const QString& database, ErrorKind fallbac
   for (const ISC_STATUS* p = v; p && *p != isc_arg_end;) {
     const ISC_STATUS type = *p++;
     if (type == isc_arg_gds) codes.push_back(static_cast<long>(*p));
-    if (type == isc_arg_cstring) p += 2; // length and pointer
-    else ++p;
+    if (type == isc_arg_cstring)
+      p += 2; // length and pointer
+    else
+      ++p;
   }
   char state[6] = {0};
   fb_sqlstate(state, v);

@@ -24,8 +24,7 @@ Firebird::IUtil* util();
 // run goes through here, so it is not allocated anew each time.
 Firebird::IStatus* threadStatus();
 
-template <class F>
-auto call(const QString& database, F&& f, ErrorKind fallback = ErrorKind::Other) {
+template <class F> auto call(const QString& database, F&& f, ErrorKind fallback = ErrorKind::Other) {
   Firebird::ThrowStatusWrapper status(threadStatus());
   status.init();
   try {

@@ -18,10 +18,15 @@ bool isBlankOrComment(const QString& s) {
 }
 
 bool isDdl(const QString& sql) {
-  static const QList<QStringList> words = {
-      {QStringLiteral("CREATE")}, {QStringLiteral("ALTER")}, {QStringLiteral("RECREATE")},
-      {QStringLiteral("DROP")}, {QStringLiteral("DECLARE")}, {QStringLiteral("COMMENT")},
-      {QStringLiteral("GRANT")}, {QStringLiteral("REVOKE")}, {QStringLiteral("SET"), QStringLiteral("GENERATOR")}};
+  static const QList<QStringList> words = {{QStringLiteral("CREATE")},
+                                           {QStringLiteral("ALTER")},
+                                           {QStringLiteral("RECREATE")},
+                                           {QStringLiteral("DROP")},
+                                           {QStringLiteral("DECLARE")},
+                                           {QStringLiteral("COMMENT")},
+                                           {QStringLiteral("GRANT")},
+                                           {QStringLiteral("REVOKE")},
+                                           {QStringLiteral("SET"), QStringLiteral("GENERATOR")}};
   for (const auto& w : words)
     if (sqltext::startsWithWords(sql, w)) return true;
   return false;
@@ -103,7 +108,8 @@ void ScriptRunner::run(const QString& script, const QString& sourceName) {
   const auto statements = splitScript(script, sourceName);
   Transaction data(m_connection);
   for (const auto& s : statements) {
-    if (sqltext::startsWithWords(s.text, {QStringLiteral("SET"), QStringLiteral("SQL"), QStringLiteral("DIALECT")}) ||
+    if (sqltext::startsWithWords(s.text,
+                                 {QStringLiteral("SET"), QStringLiteral("SQL"), QStringLiteral("DIALECT")}) ||
         sqltext::startsWithWords(s.text, {QStringLiteral("SET"), QStringLiteral("NAMES")}))
       continue;
     if (sqltext::startsWithWords(s.text, {QStringLiteral("COMMIT")})) {
@@ -135,7 +141,8 @@ void ScriptRunner::run(const QString& script, const QString& sourceName) {
 void ScriptRunner::runFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
-    throw DbError(QStringLiteral("Não foi possível abrir o script [%1].").arg(path), m_connection.serverName());
+    throw DbError(QStringLiteral("Não foi possível abrir o script [%1].").arg(path),
+                  m_connection.serverName());
   run(QString::fromUtf8(f.readAll()), path);
 }
 

@@ -4,7 +4,9 @@ namespace ld::db::sqltext {
 
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isNameStart(QChar c) {
+  return c.isLetter() || c == QLatin1Char('_');
+}
 bool isNameChar(QChar c) {
   return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
@@ -33,7 +35,8 @@ int skipBlanksAndComments(const QString& s, int i) {
     if (s[i].isSpace()) {
       ++i;
     } else if (s.mid(i, 2) == QLatin1String("--")) {
-      while (i < s.size() && s[i] != QLatin1Char('\n')) ++i;
+      while (i < s.size() && s[i] != QLatin1Char('\n'))
+        ++i;
     } else if (s.mid(i, 2) == QLatin1String("/*")) {
       const int end = s.indexOf(QLatin1String("*/"), i + 2);
       i = end < 0 ? s.size() : end + 2;
@@ -56,9 +59,10 @@ bool startsWithWords(const QString& sql, const QStringList& words) {
 }
 
 Positional toPositional(const QString& sql) {
-  static const QList<QStringList> psql = {
-      {QStringLiteral("CREATE")}, {QStringLiteral("ALTER")}, {QStringLiteral("RECREATE")},
-      {QStringLiteral("EXECUTE"), QStringLiteral("BLOCK")}};
+  static const QList<QStringList> psql = {{QStringLiteral("CREATE")},
+                                          {QStringLiteral("ALTER")},
+                                          {QStringLiteral("RECREATE")},
+                                          {QStringLiteral("EXECUTE"), QStringLiteral("BLOCK")}};
   for (const auto& words : psql)
     if (startsWithWords(sql, words)) return {sql, {}};
 
@@ -82,7 +86,8 @@ Positional toPositional(const QString& sql) {
     } else if (c == QLatin1Char(':') && i + 1 < sql.size() && isNameStart(sql[i + 1]) &&
                (i == 0 || !isNameChar(sql[i - 1]))) {
       int j = i + 1;
-      while (j < sql.size() && isNameChar(sql[j])) ++j;
+      while (j < sql.size() && isNameChar(sql[j]))
+        ++j;
       out.names << sql.mid(i + 1, j - i - 1).toUpper();
       out.sql += QLatin1Char('?');
       i = j;

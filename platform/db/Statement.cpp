@@ -22,16 +22,23 @@ constexpr unsigned kSqlNull = 32766;
 
 std::int64_t pow10(int n) {
   std::int64_t r = 1;
-  for (int i = 0; i < n; ++i) r *= 10;
+  for (int i = 0; i < n; ++i)
+    r *= 10;
   return r;
 }
 
 ISC_DATE encodeDate(const QDate& d) {
   return static_cast<ISC_DATE>(d.toJulianDay() - fb::kDateOffset);
 }
-QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(static_cast<qint64>(d) + fb::kDateOffset); }
-ISC_TIME encodeTime(const QTime& t) { return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10; }
-QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10)); }
+QDate decodeDate(ISC_DATE d) {
+  return QDate::fromJulianDay(static_cast<qint64>(d) + fb::kDateOffset);
+}
+ISC_TIME encodeTime(const QTime& t) {
+  return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10;
+}
+QTime decodeTime(ISC_TIME t) {
+  return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10));
+}
 
 } // namespace
 
@@ -41,9 +48,9 @@ Statement::Statement(Connection& connection, Transaction& prepareIn, const QStri
   const QByteArray text = win1252::encode(positional.sql);
   const QString& db = m_connection.serverName();
   fb::call(db, [&](ThrowStatusWrapper& st) {
-    m_statement = m_connection.attachment()->prepare(
-        &st, prepareIn.handle(), static_cast<unsigned>(text.size()), text.constData(), 3,
-        IStatement::PREPARE_PREFETCH_METADATA);
+    m_statement =
+        m_connection.attachment()->prepare(&st, prepareIn.handle(), static_cast<unsigned>(text.size()),
+                                           text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     m_type = m_statement->getType(&st);
     m_inMeta = m_statement->getInputMetadata(&st);
     m_outMeta = m_statement->getOutputMetadata(&st);
@@ -104,14 +111,17 @@ Statement::~Statement() {
   }
 }
 
-void Statement::fail(const QString& text) const { throw DbError(text, m_connection.serverName()); }
+void Statement::fail(const QString& text) const {
+  throw DbError(text, m_connection.serverName());
+}
 
 void Statement::setParam(const QString& name, const Value& value) {
   // Names are kept in upper case; most callers already write them so.
   auto it = m_paramIndex.constFind(name);
   if (it == m_paramIndex.cend()) it = m_paramIndex.constFind(name.toUpper());
   if (it == m_paramIndex.cend()) fail(QStringLiteral("Parâmetro [%1] não existe na instrução.").arg(name));
-  for (int i : *it) m_values[static_cast<size_t>(i)] = value;
+  for (int i : *it)
+    m_values[static_cast<size_t>(i)] = value;
 }
 
 void Statement::setParam(int index, const Value& value) {
@@ -120,10 +130,13 @@ void Statement::setParam(int index, const Value& value) {
 }
 
 void Statement::clearParams() {
-  for (auto& v : m_values) v = Value();
+  for (auto& v : m_values)
+    v = Value();
 }
 
-bool Statement::hasParam(const QString& name) const { return m_paramIndex.contains(name.toUpper()); }
+bool Statement::hasParam(const QString& name) const {
+  return m_paramIndex.contains(name.toUpper());
+}
 
 QStringList Statement::paramNames() const {
   QStringList out;
@@ -133,7 +146,8 @@ QStringList Statement::paramNames() const {
 }
 
 void Statement::encodeParams(Transaction& transaction) {
-  for (size_t i = 0; i < m_params.size(); ++i) encodeParam(transaction, m_params[i], m_values[i]);
+  for (size_t i = 0; i < m_params.size(); ++i)
+    encodeParam(transaction, m_params[i], m_values[i]);
 }
 
 void Statement::encodeParam(Transaction& transaction, const Param& p, const Value& v) {
@@ -215,7 +229,9 @@ void Statement::encodeParam(Transaction& transaction, const Param& p, const Valu
     const QByteArray bytes = textBytes();
     if (static_cast<unsigned>(bytes.size()) > p.length)
       fail(QStringLiteral("Texto maior que o permitido no parâmetro [%1] (%2 de %3 caracteres).")
-               .arg(label).arg(bytes.size()).arg(p.length));
+               .arg(label)
+               .arg(bytes.size())
+               .arg(p.length));
     std::memset(data, p.charset == kCharsetOctets ? 0 : ' ', p.length);
     std::memcpy(data, bytes.constData(), static_cast<size_t>(bytes.size()));
     break;
@@ -224,7 +240,9 @@ void Statement::encodeParam(Transaction& transaction, const Param& p, const Valu
     const QByteArray bytes = textBytes();
     if (static_cast<unsigned>(bytes.size()) > p.length)
       fail(QStringLiteral("Texto maior que o permitido no parâmetro [%1] (%2 de %3 caracteres).")
-               .arg(label).arg(bytes.size()).arg(p.length));
+               .arg(label)
+               .arg(bytes.size())
+               .arg(p.length));
     const unsigned short len = static_cast<unsigned short>(bytes.size());
     std::memcpy(data, &len, sizeof len);
     std::memcpy(data + sizeof len, bytes.constData(), len);
@@ -305,8 +323,7 @@ void Statement::open(Transaction& transaction) {
   close();
   encodeParams(transaction);
   m_cursor = fb::call(m_connection.serverName(), [&](ThrowStatusWrapper& st) {
-    return m_statement->openCursor(&st, transaction.handle(), m_inMeta, m_inBuffer.data(),
-                                   m_outMeta, 0);
+    return m_statement->openCursor(&st, transaction.handle(), m_inMeta, m_inBuffer.data(), m_outMeta, 0);
   });
   m_rowTransaction = &transaction;
 }
@@ -338,7 +355,9 @@ void Statement::close() {
   });
 }
 
-bool Statement::isOpen() const { return m_cursor != nullptr; }
+bool Statement::isOpen() const {
+  return m_cursor != nullptr;
+}
 
 quint64 Statement::affectedRows() const {
   return fb::call(m_connection.serverName(), [&](ThrowStatusWrapper& st) {
@@ -405,7 +424,8 @@ Value Statement::value(int index) const {
     if (c.charset == kCharsetOctets)
       return Value(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(c.length)));
     qsizetype len = c.length;
-    while (len > 0 && data[len - 1] == ' ') --len; // fixed-width texts come back trimmed
+    while (len > 0 && data[len - 1] == ' ')
+      --len; // fixed-width texts come back trimmed
     return Value(win1252::decode(QByteArrayView(data, len)));
   }
   case SQL_VARYING: {
@@ -462,13 +482,15 @@ Value Statement::value(int index) const {
 Row Statement::row() const {
   std::vector<Value> values;
   values.reserve(m_columns.size());
-  for (int i = 0; i < columnCount(); ++i) values.push_back(value(i));
+  for (int i = 0; i < columnCount(); ++i)
+    values.push_back(value(i));
   return Row(m_columnNames, std::move(values));
 }
 
 std::vector<Row> Statement::fetchAll() {
   std::vector<Row> rows;
-  while (fetch()) rows.push_back(row());
+  while (fetch())
+    rows.push_back(row());
   return rows;
 }
 

@@ -24,8 +24,7 @@ Transaction::~Transaction() {
 }
 
 ITransaction* Transaction::handle() const {
-  if (!m_handle)
-    throw DbError(QStringLiteral("Transação não iniciada."), m_connection.serverName());
+  if (!m_handle) throw DbError(QStringLiteral("Transação não iniciada."), m_connection.serverName());
   return m_handle;
 }
 
@@ -47,11 +46,11 @@ void Transaction::start() {
     tpb.push_back(isc_tpb_lock_timeout);
     tpb.push_back(4);
     const int t = m_options.lockTimeoutSeconds;
-    for (int i = 0; i < 4; ++i) tpb.push_back(static_cast<unsigned char>((t >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+      tpb.push_back(static_cast<unsigned char>((t >> (8 * i)) & 0xFF));
   }
   m_handle = fb::call(m_connection.serverName(), [&](ThrowStatusWrapper& st) {
-    return m_connection.attachment()->startTransaction(&st, static_cast<unsigned>(tpb.size()),
-                                                       tpb.data());
+    return m_connection.attachment()->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
   });
 }
 
@@ -63,8 +62,7 @@ void Transaction::commit() {
 
 void Transaction::commitRetaining() {
   if (!m_handle) return;
-  fb::call(m_connection.serverName(),
-           [&](ThrowStatusWrapper& st) { m_handle->commitRetaining(&st); });
+  fb::call(m_connection.serverName(), [&](ThrowStatusWrapper& st) { m_handle->commitRetaining(&st); });
 }
 
 void Transaction::rollback() {

@@ -13,8 +13,8 @@ class Connection;
 struct TransactionOptions {
   enum class Isolation { ReadCommitted, Snapshot };
   Isolation isolation = Isolation::ReadCommitted; // with record versions
-  bool wait = true;             // false: a lock conflict fails at once
-  int lockTimeoutSeconds = 0;   // with wait: 0 waits without limit
+  bool wait = true;                               // false: a lock conflict fails at once
+  int lockTimeoutSeconds = 0;                     // with wait: 0 waits without limit
   bool readOnly = false;
 };
 

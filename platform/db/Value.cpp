@@ -10,51 +10,49 @@ template <class... Fs> Overload(Fs...) -> Overload<Fs...>;
 } // namespace
 
 QString Value::toString() const {
-  return std::visit(
-      Overload{
-          [](const Null&) { return QString(); },
-          [](bool v) { return v ? QStringLiteral("S") : QStringLiteral("N"); },
-          [](std::int64_t v) { return QString::number(v); },
-          [](double v) { return QString::number(v, 'g', 15); },
-          [](const Money& v) {
-            // Plain machine form: as many decimals as the value needs, at least two.
-            QString s = v.toString(4, QLatin1Char('.'), QChar());
-            while (s.endsWith(QLatin1Char('0')) && s.indexOf(QLatin1Char('.')) < s.size() - 3)
-              s.chop(1);
-            return s;
-          },
-          [](const QString& v) { return v; },
-          [](const QDate& v) { return v.toString(QStringLiteral("dd/MM/yyyy")); },
-          [](const QTime& v) { return v.toString(QStringLiteral("HH:mm:ss")); },
-          [](const QDateTime& v) { return v.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); },
-          [](const QByteArray& v) { return QString::fromLatin1(v); },
-      },
-      m_v);
+  return std::visit(Overload{
+                        [](const Null&) { return QString(); },
+                        [](bool v) { return v ? QStringLiteral("S") : QStringLiteral("N"); },
+                        [](std::int64_t v) { return QString::number(v); },
+                        [](double v) { return QString::number(v, 'g', 15); },
+                        [](const Money& v) {
+                          // Plain machine form: as many decimals as the value needs, at least two.
+                          QString s = v.toString(4, QLatin1Char('.'), QChar());
+                          while (s.endsWith(QLatin1Char('0')) && s.indexOf(QLatin1Char('.')) < s.size() - 3)
+                            s.chop(1);
+                          return s;
+                        },
+                        [](const QString& v) { return v; },
+                        [](const QDate& v) { return v.toString(QStringLiteral("dd/MM/yyyy")); },
+                        [](const QTime& v) { return v.toString(QStringLiteral("HH:mm:ss")); },
+                        [](const QDateTime& v) { return v.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); },
+                        [](const QByteArray& v) { return QString::fromLatin1(v); },
+                    },
+                    m_v);
 }
 
 std::int64_t Value::toInt(std::int64_t fallback) const {
-  return std::visit(
-      Overload{
-          [&](const Null&) { return fallback; },
-          [](bool v) { return std::int64_t(v ? 1 : 0); },
-          [](std::int64_t v) { return v; },
-          [](double v) { return static_cast<std::int64_t>(std::llround(v)); },
-          [](const Money& v) { return v.toScaled(0, Rounding::HalfAwayFromZero); },
-          [&](const QString& v) {
-            bool ok = false;
-            const qlonglong n = v.trimmed().toLongLong(&ok);
-            return ok ? std::int64_t(n) : fallback;
-          },
-          [&](const QDate&) { return fallback; },
-          [&](const QTime&) { return fallback; },
-          [&](const QDateTime&) { return fallback; },
-          [&](const QByteArray& v) {
-            bool ok = false;
-            const qlonglong n = v.trimmed().toLongLong(&ok);
-            return ok ? std::int64_t(n) : fallback;
-          },
-      },
-      m_v);
+  return std::visit(Overload{
+                        [&](const Null&) { return fallback; },
+                        [](bool v) { return std::int64_t(v ? 1 : 0); },
+                        [](std::int64_t v) { return v; },
+                        [](double v) { return static_cast<std::int64_t>(std::llround(v)); },
+                        [](const Money& v) { return v.toScaled(0, Rounding::HalfAwayFromZero); },
+                        [&](const QString& v) {
+                          bool ok = false;
+                          const qlonglong n = v.trimmed().toLongLong(&ok);
+                          return ok ? std::int64_t(n) : fallback;
+                        },
+                        [&](const QDate&) { return fallback; },
+                        [&](const QTime&) { return fallback; },
+                        [&](const QDateTime&) { return fallback; },
+                        [&](const QByteArray& v) {
+                          bool ok = false;
+                          const qlonglong n = v.trimmed().toLongLong(&ok);
+                          return ok ? std::int64_t(n) : fallback;
+                        },
+                    },
+                    m_v);
 }
 
 double Value::toDouble() const {

@@ -22,8 +22,8 @@ struct Null {
 // empty text and a zero are never mistaken for it.
 class Value {
 public:
-  using Variant = std::variant<Null, bool, std::int64_t, double, Money, QString,
-                               QDate, QTime, QDateTime, QByteArray>;
+  using Variant =
+      std::variant<Null, bool, std::int64_t, double, Money, QString, QDate, QTime, QDateTime, QByteArray>;
 
   Value() = default;
   Value(Null) {}
@@ -40,8 +40,7 @@ public:
   Value(QTime v) : m_v(v.isValid() ? Variant(v) : Variant(Null{})) {}
   Value(const QDateTime& v) : m_v(v.isValid() ? Variant(v) : Variant(Null{})) {}
   Value(const QByteArray& v) : m_v(v) {}
-  template <class T>
-  Value(const std::optional<T>& v) : m_v(Null{}) {
+  template <class T> Value(const std::optional<T>& v) : m_v(Null{}) {
     if (v) *this = Value(*v);
   }
 

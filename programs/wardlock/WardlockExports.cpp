@@ -8,9 +8,9 @@
 #include "dialogs/ui/SplashDlg.h"
 #include "framework/base/Messages.h"
 #include "framework/services/ShellLinkPolicy.h"
-#include "framework/shell/StartupSecurityLibrary.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "framework/shell/StartupSecurityLibrary.h"
 #include "platform/Win1252.h"
 #include "platform/db/DbError.h"
 

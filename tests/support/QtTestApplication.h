@@ -14,28 +14,25 @@ namespace ld::test {
 
 class QtTestApplication : public ::testing::Environment {
 public:
-    static void ensure()
-    {
-        if (QCoreApplication::instance())
-            return;
-        static int argc = 1;
-        static char name[] = "qt_tests";
-        static char *argv[] = {name, nullptr};
-        application() = std::make_unique<QApplication>(argc, argv);
-    }
+  static void ensure() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "qt_tests";
+    static char* argv[] = {name, nullptr};
+    application() = std::make_unique<QApplication>(argc, argv);
+  }
 
-    void TearDown() override { application().reset(); }
+  void TearDown() override { application().reset(); }
 
 private:
-    static std::unique_ptr<QApplication> &application()
-    {
-        static std::unique_ptr<QApplication> instance;
-        return instance;
-    }
+  static std::unique_ptr<QApplication>& application() {
+    static std::unique_ptr<QApplication> instance;
+    return instance;
+  }
 };
 
 // Registered once per executable, whichever test files include this header.
-inline ::testing::Environment *const qtTestApplicationEnvironment =
+inline ::testing::Environment* const qtTestApplicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtTestApplication);
 
 } // namespace ld::test

@@ -20,35 +20,35 @@ namespace ld::test {
 // recorder is destroyed fail the test too.
 class RecordingPresenter : public MessagePresenter {
 public:
-    RecordingPresenter();
-    ~RecordingPresenter() override;
-    RecordingPresenter(const RecordingPresenter &) = delete;
-    RecordingPresenter &operator=(const RecordingPresenter &) = delete;
+  RecordingPresenter();
+  ~RecordingPresenter() override;
+  RecordingPresenter(const RecordingPresenter&) = delete;
+  RecordingPresenter& operator=(const RecordingPresenter&) = delete;
 
-    // Queues the answers to the next questions, in order.
-    RecordingPresenter &answer(MessageAnswer next);
-    RecordingPresenter &answerYes() { return answer(MessageAnswer::Yes); }
-    RecordingPresenter &answerNo() { return answer(MessageAnswer::No); }
-    RecordingPresenter &answerCancel() { return answer(MessageAnswer::Cancel); }
-    int pendingAnswers() const { return static_cast<int>(m_script.size()); }
+  // Queues the answers to the next questions, in order.
+  RecordingPresenter& answer(MessageAnswer next);
+  RecordingPresenter& answerYes() { return answer(MessageAnswer::Yes); }
+  RecordingPresenter& answerNo() { return answer(MessageAnswer::No); }
+  RecordingPresenter& answerCancel() { return answer(MessageAnswer::Cancel); }
+  int pendingAnswers() const { return static_cast<int>(m_script.size()); }
 
-    MessageAnswer present(const MessageRequest &request) override;
+  MessageAnswer present(const MessageRequest& request) override;
 
-    const std::vector<MessageRequest> &calls() const { return m_calls; }
-    // The texts of every box shown, in order.
-    QStringList texts() const;
-    // The texts of the boxes of one kind, in order.
-    QStringList texts(MessageKind kind) const;
-    const MessageRequest &last() const;
-    void clear() { m_calls.clear(); }
+  const std::vector<MessageRequest>& calls() const { return m_calls; }
+  // The texts of every box shown, in order.
+  QStringList texts() const;
+  // The texts of the boxes of one kind, in order.
+  QStringList texts(MessageKind kind) const;
+  const MessageRequest& last() const;
+  void clear() { m_calls.clear(); }
 
 private:
-    std::vector<MessageRequest> m_calls;
-    std::deque<MessageAnswer> m_script;
-    ScopedMessagePresenter m_install;
+  std::vector<MessageRequest> m_calls;
+  std::deque<MessageAnswer> m_script;
+  ScopedMessagePresenter m_install;
 };
 
-const char *toString(MessageKind kind);
-const char *toString(MessageAnswer answer);
+const char* toString(MessageKind kind);
+const char* toString(MessageAnswer answer);
 
 } // namespace ld::test

@@ -61,19 +61,20 @@ QString TestDatabase::scratchFolder() {
 }
 
 QString TestDatabase::scratchPath(const QString& suffix) {
-  return scratchFolder() + QLatin1Char('/') +
-         QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
+  return scratchFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
 }
 
 TestDatabase::TestDatabase() {
   const QString source = ensureTemplate();
   m_path = scratchPath(QStringLiteral(".fdb"));
   if (!QFile::copy(source, m_path)) throw std::runtime_error("cannot copy the template database");
-  QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ReadOther | QFileDevice::WriteOther);
+  QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                    QFileDevice::WriteOther);
 }
 
-TestDatabase::~TestDatabase() { QFile::remove(m_path); }
+TestDatabase::~TestDatabase() {
+  QFile::remove(m_path);
+}
 
 db::ConnectOptions TestDatabase::options() const {
   db::ConnectOptions o;
@@ -81,6 +82,8 @@ db::ConnectOptions TestDatabase::options() const {
   return o;
 }
 
-std::unique_ptr<db::Connection> TestDatabase::connect() const { return db::Connection::open(options()); }
+std::unique_ptr<db::Connection> TestDatabase::connect() const {
+  return db::Connection::open(options());
+}
 
 } // namespace ld::test

@@ -1,8 +1,8 @@
 #include "framework/report/ui/DlgDialogReport.h"
 
-#include "framework/services/HtmlHelp.h"
 #include "framework/base/Messages.h"
 #include "framework/report/ReportFormEditor.h"
+#include "framework/services/HtmlHelp.h"
 #include "framework/ui/base/DialogParts.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "framework/report/ui/SysFormReport.h"
 
-#include "framework/session/SysControl.h"
 #include "framework/report/ui/PrintPreview.h"
+#include "framework/session/SysControl.h"
 #include "framework/ui/shell/MainWindow.h"
 #include "platform/report/ui/TemplateEditor.h"
 

@@ -9,12 +9,12 @@ namespace ld {
 
 // Enables or disables the control and paints its background to match: the
 // window colour when enabled, the button-face colour when disabled.
-void EnableControl(QWidget *control, bool enabled);
+void EnableControl(QWidget* control, bool enabled);
 
 // Focuses the control when it can take focus and selects the first
 // occurrence of Text (case-sensitive) in the control's text. True when Text
 // occurs. Works on line edits, editable combo boxes and text editors.
-bool FocusAndSelectText(const QString &text, QWidget *control);
+bool FocusAndSelectText(const QString& text, QWidget* control);
 
 // The number of the application's top-level windows and dialogs (shown or
 // not; menus, tool tips and other pop-ups do not count).

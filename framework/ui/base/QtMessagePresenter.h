@@ -13,18 +13,18 @@ namespace ld {
 
 class QtMessagePresenter : public MessagePresenter {
 public:
-    MessageAnswer present(const MessageRequest &request) override;
+  MessageAnswer present(const MessageRequest& request) override;
 
-    // What a box shows of a text: a box must stay readable and appear at
-    // once, whatever a message carries (a damaged file's megabytes, say).
-    // Lines past kMaxShownLineLength characters are cut, lines past
-    // kMaxShownLines are left out, and the whole stays within
-    // kMaxShownLength characters; every cut ends in "…". Shorter texts are
-    // shown exactly as given.
-    static constexpr qsizetype kMaxShownLines = 40;
-    static constexpr qsizetype kMaxShownLineLength = 300;
-    static constexpr qsizetype kMaxShownLength = 4000;
-    static QString shownText(const QString &text);
+  // What a box shows of a text: a box must stay readable and appear at
+  // once, whatever a message carries (a damaged file's megabytes, say).
+  // Lines past kMaxShownLineLength characters are cut, lines past
+  // kMaxShownLines are left out, and the whole stays within
+  // kMaxShownLength characters; every cut ends in "…". Shorter texts are
+  // shown exactly as given.
+  static constexpr qsizetype kMaxShownLines = 40;
+  static constexpr qsizetype kMaxShownLineLength = 300;
+  static constexpr qsizetype kMaxShownLength = 4000;
+  static QString shownText(const QString& text);
 };
 
 } // namespace ld

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/data/DefFile.h"
 #include "framework/base/Messages.h"
+#include "framework/data/DefFile.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "framework/ui/record/SysFormDialogo.h"
 
-#include "framework/record/MultiClientFiles.h"
 #include "framework/base/Messages.h"
+#include "framework/record/MultiClientFiles.h"
 #include "framework/session/SysControl.h"
 #include "framework/ui/base/DialogParts.h"
 
@@ -15,7 +15,6 @@
 #include <QToolButton>
 
 namespace ld::fw {
-
 
 TFilenameEdit::TFilenameEdit(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);

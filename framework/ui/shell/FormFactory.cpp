@@ -9,85 +9,70 @@ namespace ld::fw {
 
 namespace {
 
-QHash<QString, ScreenCreator> &registry()
-{
-    static QHash<QString, ScreenCreator> creators;
-    return creators;
+QHash<QString, ScreenCreator>& registry() {
+  static QHash<QString, ScreenCreator> creators;
+  return creators;
 }
 
 } // namespace
 
-void RegisterScreenClass(const QString &className, ScreenCreator creator)
-{
-    registry().insert(className, std::move(creator));
+void RegisterScreenClass(const QString& className, ScreenCreator creator) {
+  registry().insert(className, std::move(creator));
 }
 
-void UnregisterScreenClass(const QString &className)
-{
-    registry().remove(className);
+void UnregisterScreenClass(const QString& className) {
+  registry().remove(className);
 }
 
-bool IsScreenClassRegistered(const QString &className)
-{
-    return registry().contains(className);
+bool IsScreenClassRegistered(const QString& className) {
+  return registry().contains(className);
 }
 
-QWidget *CreateScreen(const QString &className, TMenuSecurity *item)
-{
-    const auto it = registry().constFind(className);
-    if (it == registry().constEnd() || !*it)
-        return nullptr;
-    return (*it)(item);
+QWidget* CreateScreen(const QString& className, TMenuSecurity* item) {
+  const auto it = registry().constFind(className);
+  if (it == registry().constEnd() || !*it) return nullptr;
+  return (*it)(item);
 }
 
-QString screenNotAvailableText(const QString &caption)
-{
-    return QStringLiteral("A tela [%1] ainda não está disponível nesta versão do sistema.").arg(caption);
+QString screenNotAvailableText(const QString& caption) {
+  return QStringLiteral("A tela [%1] ainda não está disponível nesta versão do sistema.").arg(caption);
 }
 
-EScreenNotAvailable::EScreenNotAvailable(const QString &className, const QString &caption)
-    : std::runtime_error(className.toStdString()),
-      m_className(className),
-      m_message(screenNotAvailableText(caption.isEmpty() ? className : caption))
-{
+EScreenNotAvailable::EScreenNotAvailable(const QString& className, const QString& caption)
+    : std::runtime_error(className.toStdString()), m_className(className),
+      m_message(screenNotAvailableText(caption.isEmpty() ? className : caption)) {}
+
+QWidget* TCreateFormFactory::NewDefaultForm(bool dock) {
+  QWidget* form = CreateScreen(FormClass, CommandItem);
+  if (!form) throw EScreenNotAvailable(FormClass, FormCaption);
+  return place(form, dock);
 }
 
-QWidget *TCreateFormFactory::NewDefaultForm(bool dock)
-{
-    QWidget *form = CreateScreen(FormClass, CommandItem);
-    if (!form)
-        throw EScreenNotAvailable(FormClass, FormCaption);
-    return place(form, dock);
+QWidget* TCreateFormFactory::NewForm(bool dock) {
+  QWidget* form = CreateScreen(FormClass, nullptr);
+  if (!form) throw EScreenNotAvailable(FormClass, FormCaption);
+  return place(form, dock);
 }
 
-QWidget *TCreateFormFactory::NewForm(bool dock)
-{
-    QWidget *form = CreateScreen(FormClass, nullptr);
-    if (!form)
-        throw EScreenNotAvailable(FormClass, FormCaption);
-    return place(form, dock);
-}
-
-QWidget *TCreateFormFactory::place(QWidget *form, bool dock)
-{
-    Form = form;
-    // Screens free themselves when closed.
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    if (!MainForm) {
-        form->show();
-        return form;
-    }
-    const QPoint origin(MainForm->sidePanelWidth() + 5, 80);
-    if (dock) {
-        MainForm->dockScreen(form);
-    } else {
-        // A floating screen stays over the main window.
-        form->setParent(MainForm, Qt::Window);
-        form->move(MainForm->mapToGlobal(origin));
-    }
+QWidget* TCreateFormFactory::place(QWidget* form, bool dock) {
+  Form = form;
+  // Screens free themselves when closed.
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  if (!MainForm) {
     form->show();
-    MainForm->update();
     return form;
+  }
+  const QPoint origin(MainForm->sidePanelWidth() + 5, 80);
+  if (dock) {
+    MainForm->dockScreen(form);
+  } else {
+    // A floating screen stays over the main window.
+    form->setParent(MainForm, Qt::Window);
+    form->move(MainForm->mapToGlobal(origin));
+  }
+  form->show();
+  MainForm->update();
+  return form;
 }
 
 } // namespace ld::fw

@@ -43,172 +43,171 @@ class TOutlookTreeView;
 // the secured menus move from the menu bar into the panel. Narrow layout: no
 // side panel, the status bar shows user, database and period.
 class Tdef_sysMain : public QMainWindow, public HostRequestTarget {
-    Q_OBJECT
+  Q_OBJECT
 
 public:
-    explicit Tdef_sysMain(MainWindowServices services, QWidget *parent = nullptr);
-    ~Tdef_sysMain() override;
+  explicit Tdef_sysMain(MainWindowServices services, QWidget* parent = nullptr);
+  ~Tdef_sysMain() override;
 
-    // --- Virtual operations ------------------------------------------------
-    virtual bool SelEmp();
-    virtual void LoadBitmaps();
-    virtual QStringList GetBitmapNames() const;
-    virtual void FreeBitmaps();
-    virtual void CompanyChanged();
-    virtual void ApplyUserRights(bool reloadCompany);
-    virtual void Notify(int code);
-    virtual bool ChooseCompanyAndPeriod();
+  // --- Virtual operations ------------------------------------------------
+  virtual bool SelEmp();
+  virtual void LoadBitmaps();
+  virtual QStringList GetBitmapNames() const;
+  virtual void FreeBitmaps();
+  virtual void CompanyChanged();
+  virtual void ApplyUserRights(bool reloadCompany);
+  virtual void Notify(int code);
+  virtual bool ChooseCompanyAndPeriod();
 
-    // --- Commands -----------------------------------------------------------
-    // The dispatcher of every command-bound entry, action, toolbar button and
-    // side-panel node; what it raises is shown.
-    void def_MenuClick(QObject *sender);
-    // Runs a user command and shows what it raises (silent aborts show
-    // nothing).
-    void runGuarded(const std::function<void()> &work);
+  // --- Commands -----------------------------------------------------------
+  // The dispatcher of every command-bound entry, action, toolbar button and
+  // side-panel node; what it raises is shown.
+  void def_MenuClick(QObject* sender);
+  // Runs a user command and shows what it raises (silent aborts show
+  // nothing).
+  void runGuarded(const std::function<void()>& work);
 
-    // The host requests (1347 to 1351; others answer 0).
-    std::intptr_t hostRequest(int code) override;
-    std::intptr_t def_WMVANTOR(int code) { return hostRequest(code); }
+  // The host requests (1347 to 1351; others answer 0).
+  std::intptr_t hostRequest(int code) override;
+  std::intptr_t def_WMVANTOR(int code) { return hostRequest(code); }
 
-    // --- Screens --------------------------------------------------------------
-    // Docks a screen as the new active page.
-    void dockScreen(QWidget *screen);
-    // Called when a docked screen closes: the desktop look comes back when
-    // the page going is the last one.
-    void UpdateDesktop();
-    int sidePanelWidth() const;
+  // --- Screens --------------------------------------------------------------
+  // Docks a screen as the new active page.
+  void dockScreen(QWidget* screen);
+  // Called when a docked screen closes: the desktop look comes back when
+  // the page going is the last one.
+  void UpdateDesktop();
+  int sidePanelWidth() const;
 
-    // The entry `procName` of a loaded library; a missing entry is a silent
-    // abort carrying "A função [%s] não foi encontrada na biblioteca !".
-    static void *SetProcAddress(const QString &procName, QLibrary &library);
-    // The installation root (the parent of the current directory).
-    static QString GetRootFolder();
+  // The entry `procName` of a loaded library; a missing entry is a silent
+  // abort carrying "A função [%s] não foi encontrada na biblioteca !".
+  static void* SetProcAddress(const QString& procName, QLibrary& library);
+  // The installation root (the parent of the current directory).
+  static QString GetRootFolder();
 
-    // --- Layout ------------------------------------------------------------------
-    // Wide when the screen is wider than 1023 pixels. Tests force a width.
-    static bool isWideLayout();
-    static void setScreenWidthOverride(int width); // 0: the real screen
-    void applyLayout();
+  // --- Layout ------------------------------------------------------------------
+  // Wide when the screen is wider than 1023 pixels. Tests force a width.
+  static bool isWideLayout();
+  static void setScreenWidthOverride(int width); // 0: the real screen
+  void applyLayout();
 
-    // --- Parts ------------------------------------------------------------------
-    MenuItem &mainMenu() { return m_mainMenu; }
-    const std::vector<TuilPlugin *> &plugins() const { return m_pluginPointers; }
-    // Appends a plug-in to the list; the window owns it.
-    void addPlugin(std::unique_ptr<TuilPlugin> plugin);
-    TuilPluginManager *pluginManager() const { return m_pluginManager; }
-    QTabWidget *pageControl() const { return m_pageControl; }
-    SidePanel *sidePanel() const { return m_sidePanel; }
-    TOutlookTreeView *outlookTree() const { return m_outlook.get(); }
-    MenuBinder *menuBinder() const { return m_menuBinder; }
-    QToolBar *utilitiesToolbar() const { return m_toolbarUtil; }
-    QToolBar *shortcutsToolbar() const { return m_toolbarShortcuts; }
-    QLabel *statusPanel(int index) const;
-    QTimer *sleepTimer() const { return m_sleepTimer; }
-    ShellFlow &shell() { return *m_shell; }
-    const QList<QIcon> &images() const { return m_images; }
+  // --- Parts ------------------------------------------------------------------
+  MenuItem& mainMenu() { return m_mainMenu; }
+  const std::vector<TuilPlugin*>& plugins() const { return m_pluginPointers; }
+  // Appends a plug-in to the list; the window owns it.
+  void addPlugin(std::unique_ptr<TuilPlugin> plugin);
+  TuilPluginManager* pluginManager() const { return m_pluginManager; }
+  QTabWidget* pageControl() const { return m_pageControl; }
+  SidePanel* sidePanel() const { return m_sidePanel; }
+  TOutlookTreeView* outlookTree() const { return m_outlook.get(); }
+  MenuBinder* menuBinder() const { return m_menuBinder; }
+  QToolBar* utilitiesToolbar() const { return m_toolbarUtil; }
+  QToolBar* shortcutsToolbar() const { return m_toolbarShortcuts; }
+  QLabel* statusPanel(int index) const;
+  QTimer* sleepTimer() const { return m_sleepTimer; }
+  ShellFlow& shell() { return *m_shell; }
+  const QList<QIcon>& images() const { return m_images; }
 
-    // The action list as the menu builders take it.
-    MainMenuActions menuActions() const;
-    MenuAction *actionUsuarios() const { return m_actUsuarios; }
-    MenuAction *actionLoginLogout() const { return m_actLoginLogout; }
-    MenuAction *actionSelecionarEmpresa() const { return m_actSelecionarEmpresa; }
-    MenuAction *actionSobre() const { return m_actSobre; }
-    MenuAction *actionFinalizar() const { return m_actFinalizar; }
-    MenuAction *actionExportImport() const { return m_actExportImport; }
-    MenuAction *actionToolbarUtil() const { return m_actToolbarUtil; }
-    MenuAction *actionToolbarShortcuts() const { return m_actToolbarShortcuts; }
+  // The action list as the menu builders take it.
+  MainMenuActions menuActions() const;
+  MenuAction* actionUsuarios() const { return m_actUsuarios; }
+  MenuAction* actionLoginLogout() const { return m_actLoginLogout; }
+  MenuAction* actionSelecionarEmpresa() const { return m_actSelecionarEmpresa; }
+  MenuAction* actionSobre() const { return m_actSobre; }
+  MenuAction* actionFinalizar() const { return m_actFinalizar; }
+  MenuAction* actionExportImport() const { return m_actExportImport; }
+  MenuAction* actionToolbarUtil() const { return m_actToolbarUtil; }
+  MenuAction* actionToolbarShortcuts() const { return m_actToolbarShortcuts; }
 
-    // The first activation (runs once, on the first show).
-    void firstActivation();
-    bool firstActivationDone() const { return m_activated; }
-    // The refresh timer's check of the user's DT_UPDATE.
-    void sleepTimerTick();
-    // The stored window state: registry key
-    // "\Software\Vantor\<SystemName>\FormMain".
-    QString formStorageKey() const;
-    void restoreFormState();
-    void saveFormState();
-    const QDateTime &rememberedUserUpdate() const { return m_userUpdate; }
-    MainWindowServices &services() { return m_services; }
+  // The first activation (runs once, on the first show).
+  void firstActivation();
+  bool firstActivationDone() const { return m_activated; }
+  // The refresh timer's check of the user's DT_UPDATE.
+  void sleepTimerTick();
+  // The stored window state: registry key
+  // "\Software\Vantor\<SystemName>\FormMain".
+  QString formStorageKey() const;
+  void restoreFormState();
+  void saveFormState();
+  const QDateTime& rememberedUserUpdate() const { return m_userUpdate; }
+  MainWindowServices& services() { return m_services; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    QMenu *createPopupMenu() override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  QMenu* createPopupMenu() override;
 
-    // Draws the main menu again after its entries changed.
-    void rebindMenu();
-    // Gives every command entry of the menu the dispatcher as handler and
-    // binds the entries the window handles itself.
-    void bindMenuHandlers();
-    // Hooks for the accounting window: the handler of the import/export
-    // action (empty here) and an entry that is not part of the program yet.
-    virtual void ExportImport() {}
-    void notAvailable(const QString &what);
-    // The texts of the labels and status panels for the session.
-    void refreshSessionDisplay();
+  // Draws the main menu again after its entries changed.
+  void rebindMenu();
+  // Gives every command entry of the menu the dispatcher as handler and
+  // binds the entries the window handles itself.
+  void bindMenuHandlers();
+  // Hooks for the accounting window: the handler of the import/export
+  // action (empty here) and an entry that is not part of the program yet.
+  virtual void ExportImport() {}
+  void notAvailable(const QString& what);
+  // The texts of the labels and status panels for the session.
+  void refreshSessionDisplay();
 
 private:
-    void createActions();
-    void createBaseMenu();
-    void createToolbars();
-    void createStatusBar();
-    void createShell();
-    void updateStatusImages();
-    void setDesktopBackground(bool docked);
-    void restoreDesktopIfEmpty();
-    void startRemoteSupport();
-    void terminateProgram();
-    QList<int> securedAccessIds() const;
+  void createActions();
+  void createBaseMenu();
+  void createToolbars();
+  void createStatusBar();
+  void createShell();
+  void updateStatusImages();
+  void setDesktopBackground(bool docked);
+  void restoreDesktopIfEmpty();
+  void startRemoteSupport();
+  void terminateProgram();
+  QList<int> securedAccessIds() const;
 
-    MainWindowServices m_services;
-    MenuItem m_mainMenu;
-    std::vector<std::unique_ptr<TuilPlugin>> m_plugins;
-    std::vector<TuilPlugin *> m_pluginPointers;
-    TuilPluginManager *m_pluginManager = nullptr;
-    MenuBinder *m_menuBinder = nullptr;
+  MainWindowServices m_services;
+  MenuItem m_mainMenu;
+  std::vector<std::unique_ptr<TuilPlugin>> m_plugins;
+  std::vector<TuilPlugin*> m_pluginPointers;
+  TuilPluginManager* m_pluginManager = nullptr;
+  MenuBinder* m_menuBinder = nullptr;
 
-    QSplitter *m_splitter = nullptr;
-    SidePanel *m_sidePanel = nullptr;
-    QTabWidget *m_pageControl = nullptr;
-    std::unique_ptr<TOutlookTreeView> m_outlook;
-    QToolBar *m_toolbarUtil = nullptr;
-    QToolBar *m_toolbarShortcuts = nullptr;
-    QList<QLabel *> m_statusPanels;
-    QTimer *m_sleepTimer = nullptr;
-    std::unique_ptr<ShellFlow> m_shell;
-    std::unique_ptr<THtmlHelp> m_help; // F1 opens the program's help pages
+  QSplitter* m_splitter = nullptr;
+  SidePanel* m_sidePanel = nullptr;
+  QTabWidget* m_pageControl = nullptr;
+  std::unique_ptr<TOutlookTreeView> m_outlook;
+  QToolBar* m_toolbarUtil = nullptr;
+  QToolBar* m_toolbarShortcuts = nullptr;
+  QList<QLabel*> m_statusPanels;
+  QTimer* m_sleepTimer = nullptr;
+  std::unique_ptr<ShellFlow> m_shell;
+  std::unique_ptr<THtmlHelp> m_help; // F1 opens the program's help pages
 
-    MenuAction *m_actUsuarios = nullptr;
-    MenuAction *m_actLoginLogout = nullptr;
-    MenuAction *m_actSelecionarEmpresa = nullptr;
-    MenuAction *m_actSobre = nullptr;
-    MenuAction *m_actFinalizar = nullptr;
-    MenuAction *m_actExportImport = nullptr;
-    MenuAction *m_actVerificarAtualizacao = nullptr;
-    MenuAction *m_actVantorDirect = nullptr;
-    MenuAction *m_actToolbarUtil = nullptr;
-    MenuAction *m_actToolbarShortcuts = nullptr;
-    MenuAction *m_actMudarSenha = nullptr;
-    MenuAction *m_actAjuda = nullptr;
-    MenuAction *m_actCalculadora = nullptr;
-    MenuAction *m_actCalendario = nullptr;
-    MenuAction *m_actEmail = nullptr;
+  MenuAction* m_actUsuarios = nullptr;
+  MenuAction* m_actLoginLogout = nullptr;
+  MenuAction* m_actSelecionarEmpresa = nullptr;
+  MenuAction* m_actSobre = nullptr;
+  MenuAction* m_actFinalizar = nullptr;
+  MenuAction* m_actExportImport = nullptr;
+  MenuAction* m_actVerificarAtualizacao = nullptr;
+  MenuAction* m_actVantorDirect = nullptr;
+  MenuAction* m_actToolbarUtil = nullptr;
+  MenuAction* m_actToolbarShortcuts = nullptr;
+  MenuAction* m_actMudarSenha = nullptr;
+  MenuAction* m_actAjuda = nullptr;
+  MenuAction* m_actCalculadora = nullptr;
+  MenuAction* m_actCalendario = nullptr;
+  MenuAction* m_actEmail = nullptr;
 
-    QStringList m_bitmapNames;
-    QList<QIcon> m_images;
-    bool m_bitmapsLoaded = false;
-    QDateTime m_userUpdate;
-    bool m_activated = false;
-    bool m_terminating = false;
-    bool m_closing = false;
-    bool m_formRestored = false;
-    bool m_xpMenuActive = true; // kept in the stored state; menus are drawn by Qt
-    QString m_windowsDecimalSeparator;
-    QString m_windowsThousandSeparator;
-
+  QStringList m_bitmapNames;
+  QList<QIcon> m_images;
+  bool m_bitmapsLoaded = false;
+  QDateTime m_userUpdate;
+  bool m_activated = false;
+  bool m_terminating = false;
+  bool m_closing = false;
+  bool m_formRestored = false;
+  bool m_xpMenuActive = true; // kept in the stored state; menus are drawn by Qt
+  QString m_windowsDecimalSeparator;
+  QString m_windowsThousandSeparator;
 };
 
 } // namespace ld::fw

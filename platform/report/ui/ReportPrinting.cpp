@@ -58,7 +58,8 @@ int printPages(PreviewDocument& document, QPrinter& printer) {
 int printTextPages(const std::vector<TextPage>& pages, const TextPrinterOptions& options, QPrinter& printer) {
   printer.setCopyCount(std::max(1, options.copies));
   printer.setPrintRange(QPrinter::PageRange);
-  printer.setFromTo(std::max(1, options.firstPage), std::max(std::max(1, options.firstPage), options.lastPage));
+  printer.setFromTo(std::max(1, options.firstPage),
+                    std::max(std::max(1, options.firstPage), options.lastPage));
   auto producer = textPagesProducer(pages, options);
   return printPages(*producer, printer);
 }

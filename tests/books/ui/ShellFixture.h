@@ -5,8 +5,8 @@
 // installed in the installation's reports folder and a recording message
 // presenter.
 
-#include "framework/shell/CommandMenuRovevozo.h"
 #include "framework/session/SysControl.h"
+#include "framework/shell/CommandMenuRovevozo.h"
 #include "framework/ui/shell/FmRovevozo.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/RecordingPresenter.h"

@@ -59,7 +59,8 @@ TEST_F(AuditLog, DeleteWithKeyAndNoDataSetStoresTheServerDate) {
   EXPECT_EQ(r.value(QStringLiteral("ID_USUARIO")).toInt(), 3);
   EXPECT_EQ(r.value(QStringLiteral("ID_EMPRESA")).toInt(), 12);
   EXPECT_EQ(r.value(QStringLiteral("ID_FILIAL")).toInt(), 2);
-  EXPECT_EQ(r.value(QStringLiteral("LG_DATA_MAQ")).toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
+  EXPECT_EQ(r.value(QStringLiteral("LG_DATA_MAQ")).toDateTime(),
+            QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
   EXPECT_EQ(r.value(QStringLiteral("LG_DATA_SRV")).toDate(), QDate::currentDate());
 }
 

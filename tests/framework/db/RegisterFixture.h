@@ -6,9 +6,9 @@
 // and entries that refer to cost centres.
 
 #include "framework/data/SqlBuilderQuery.h"
+#include "framework/data/SysTable.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "framework/data/SysTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"

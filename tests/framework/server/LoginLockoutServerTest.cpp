@@ -2,8 +2,8 @@
 // real Firebird server: the lock-out must count every checked guess and stop
 // checking once the user is locked.
 
-#include "framework/session/Login.h"
 #include "framework/base/Password.h"
+#include "framework/session/Login.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "platform/db/Connection.h"

@@ -1,7 +1,7 @@
 #include "framework/ui/services/BackupReminderDialog.h"
 
-#include "framework/shell/StartupShell.h"
 #include "framework/session/SysControl.h"
+#include "framework/shell/StartupShell.h"
 #include "framework/ui/services/ShellLink.h"
 #include "platform/IniFile.h"
 #include "platform/Win1252.h"

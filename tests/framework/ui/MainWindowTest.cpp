@@ -1,5 +1,5 @@
-#include "framework/shell/CommandMenuRovevozo.h"
 #include "framework/session/SysControl.h"
+#include "framework/shell/CommandMenuRovevozo.h"
 #include "framework/ui/shell/FmRovevozo.h"
 #include "framework/ui/shell/FormFactory.h"
 #include "framework/ui/shell/MainWindowMenus.h"
@@ -34,408 +34,385 @@ namespace {
 
 // A screen that records the operation the command calls after creating it.
 class FakeScreen : public QWidget {
-    Q_OBJECT
+  Q_OBJECT
 
 public:
-    explicit FakeScreen(TMenuSecurity *createdWith) : createdWith(createdWith) {}
-    Q_INVOKABLE void SetAccessRights(ld::fw::TMenuSecurity *item) { rightsFrom = item; }
+  explicit FakeScreen(TMenuSecurity* createdWith) : createdWith(createdWith) {}
+  Q_INVOKABLE void SetAccessRights(ld::fw::TMenuSecurity* item) { rightsFrom = item; }
 
-    TMenuSecurity *createdWith = nullptr;
-    TMenuSecurity *rightsFrom = nullptr;
+  TMenuSecurity* createdWith = nullptr;
+  TMenuSecurity* rightsFrom = nullptr;
 };
 
-bool inRange(int id, int low, int high)
-{
-    return id >= low && id <= high;
+bool inRange(int id, int low, int high) {
+  return id >= low && id <= high;
 }
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        test::QtTestApplication::ensure();
-        qputenv("LD_REGISTRY_FILE", dir.filePath(QStringLiteral("registry.ini")).toUtf8());
-        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
-        control.setInstallRoot(dir.path());
-        control.setExecutableDir(dir.filePath(QStringLiteral("bin")));
-        control.Title = QStringLiteral("KeldaContábil");
-        control.Version = QStringLiteral("2.0.4.4");
-        Tdef_sysMain::setScreenWidthOverride(1280);
-    }
+  void SetUp() override {
+    test::QtTestApplication::ensure();
+    qputenv("LD_REGISTRY_FILE", dir.filePath(QStringLiteral("registry.ini")).toUtf8());
+    QDir().mkpath(dir.filePath(QStringLiteral("bin")));
+    control.setInstallRoot(dir.path());
+    control.setExecutableDir(dir.filePath(QStringLiteral("bin")));
+    control.Title = QStringLiteral("KeldaContábil");
+    control.Version = QStringLiteral("2.0.4.4");
+    Tdef_sysMain::setScreenWidthOverride(1280);
+  }
 
-    void TearDown() override
-    {
-        window.reset();
-        for (const QString &name : registered)
-            UnregisterScreenClass(name);
-        Tdef_sysMain::setScreenWidthOverride(0);
-        qunsetenv("LD_REGISTRY_FILE");
-    }
+  void TearDown() override {
+    window.reset();
+    for (const QString& name : registered)
+      UnregisterScreenClass(name);
+    Tdef_sysMain::setScreenWidthOverride(0);
+    qunsetenv("LD_REGISTRY_FILE");
+  }
 
-    MainWindowServices services()
-    {
-        MainWindowServices s;
-        s.login = [this](QWidget *) {
-            control.UserId = 7;
-            control.UserLogin = QStringLiteral("ANA");
-            return true;
-        };
-        s.selectCompany = [this](QWidget *) {
-            control.Empresa = company;
-            control.Ano = 2024;
-            control.Mes = 3;
-            return QStringLiteral("%1 - PADARIA MODELO").arg(company, 5, 10, QLatin1Char('0'));
-        };
-        s.branchCaption = [] { return QStringLiteral(" [ 00000 -  ]"); };
-        s.userRights = [this](int, const QList<int> &ids) {
-            RightsMap map;
-            for (int id : ids)
-                map[id] = rights(id);
-            return map;
-        };
-        s.masterVisibility = [](const QList<int> &) { return std::optional<VisibilityMap>(); };
-        s.userUpdateStamp = [this](int) {
-            ++stampReads;
-            if (stampFails)
-                throw std::runtime_error("falha de leitura");
-            return stamp;
-        };
-        s.inTransaction = [this] { return inTransaction; };
-        s.loadCompanyHeader = [this](CompanyHeader &header) {
-            header.CompanyLegalName = QStringLiteral("PADARIA MODELO LTDA %1").arg(control.Empresa);
-        };
-        s.saveSettings = [this] { ++saves; };
-        return s;
-    }
+  MainWindowServices services() {
+    MainWindowServices s;
+    s.login = [this](QWidget*) {
+      control.UserId = 7;
+      control.UserLogin = QStringLiteral("ANA");
+      return true;
+    };
+    s.selectCompany = [this](QWidget*) {
+      control.Empresa = company;
+      control.Ano = 2024;
+      control.Mes = 3;
+      return QStringLiteral("%1 - PADARIA MODELO").arg(company, 5, 10, QLatin1Char('0'));
+    };
+    s.branchCaption = [] { return QStringLiteral(" [ 00000 -  ]"); };
+    s.userRights = [this](int, const QList<int>& ids) {
+      RightsMap map;
+      for (int id : ids)
+        map[id] = rights(id);
+      return map;
+    };
+    s.masterVisibility = [](const QList<int>&) { return std::optional<VisibilityMap>(); };
+    s.userUpdateStamp = [this](int) {
+      ++stampReads;
+      if (stampFails) throw std::runtime_error("falha de leitura");
+      return stamp;
+    };
+    s.inTransaction = [this] { return inTransaction; };
+    s.loadCompanyHeader = [this](CompanyHeader& header) {
+      header.CompanyLegalName = QStringLiteral("PADARIA MODELO LTDA %1").arg(control.Empresa);
+    };
+    s.saveSettings = [this] { ++saves; };
+    return s;
+  }
 
-    TFmRovevozo &make()
-    {
-        window = std::make_unique<TFmRovevozo>(services());
-        return *window;
-    }
+  TFmRovevozo& make() {
+    window = std::make_unique<TFmRovevozo>(services());
+    return *window;
+  }
 
-    TFmRovevozo &loggedIn()
-    {
-        TFmRovevozo &w = make();
-        w.firstActivation();
-        return w;
-    }
+  TFmRovevozo& loggedIn() {
+    TFmRovevozo& w = make();
+    w.firstActivation();
+    return w;
+  }
 
-    void registerScreen(const QString &className, std::vector<FakeScreen *> *made = nullptr)
-    {
-        registered << className;
-        RegisterScreenClass(className, [made](TMenuSecurity *item) {
-            auto *screen = new FakeScreen(item);
-            if (made)
-                made->push_back(screen);
-            return screen;
-        });
-    }
+  void registerScreen(const QString& className, std::vector<FakeScreen*>* made = nullptr) {
+    registered << className;
+    RegisterScreenClass(className, [made](TMenuSecurity* item) {
+      auto* screen = new FakeScreen(item);
+      if (made) made->push_back(screen);
+      return screen;
+    });
+  }
 
-    QAction *menuAction(const char *name)
-    {
-        return window->menuBinder()->qaction(window->mainMenu().findByName(QString::fromLatin1(name)));
-    }
+  QAction* menuAction(const char* name) {
+    return window->menuBinder()->qaction(window->mainMenu().findByName(QString::fromLatin1(name)));
+  }
 
-    QTemporaryDir dir;
-    TsysControl control;
-    ScopedSysControl installControl{control};
-    test::RecordingPresenter presenter;
-    std::function<TSecurityOptions(int)> rights = [](int) { return TSecurityOptions{taBrowse}; };
-    QDateTime stamp = QDateTime(QDate(2024, 3, 1), QTime(8, 0));
-    int stampReads = 0;
-    bool stampFails = false;
-    bool inTransaction = false;
-    int saves = 0;
-    int company = 12;
-    QStringList registered;
-    std::unique_ptr<TFmRovevozo> window;
+  QTemporaryDir dir;
+  TsysControl control;
+  ScopedSysControl installControl{control};
+  test::RecordingPresenter presenter;
+  std::function<TSecurityOptions(int)> rights = [](int) { return TSecurityOptions{taBrowse}; };
+  QDateTime stamp = QDateTime(QDate(2024, 3, 1), QTime(8, 0));
+  int stampReads = 0;
+  bool stampFails = false;
+  bool inTransaction = false;
+  int saves = 0;
+  int company = 12;
+  QStringList registered;
+  std::unique_ptr<TFmRovevozo> window;
 };
 
-TEST_F(MainWindowTest, FirstActivationShowsPeriodUserAndCompany)
-{
-    TFmRovevozo &w = loggedIn();
-    EXPECT_EQ(w.sidePanel()->periodLabel()->text(), QStringLiteral(" Período : MARÇO DE 2024"));
-    EXPECT_EQ(w.sidePanel()->userLabel()->text(), QStringLiteral("ANA"));
-    EXPECT_EQ(w.sidePanel()->companyLabel()->text(), QStringLiteral(" IP Net   : Sem Acesso"));
-    EXPECT_EQ(w.statusPanel(5)->text(), QStringLiteral("00012 - PADARIA MODELO"));
-    EXPECT_EQ(w.statusPanel(6)->text(), QStringLiteral(" [ 00000 -  ]"));
-    EXPECT_EQ(w.header().CompanyLegalName, QStringLiteral("PADARIA MODELO LTDA 12"));
-    EXPECT_EQ(&companyHeader(), &w.header());
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("KeldaContábil - 2.0.4.4"));
-    EXPECT_THROW(w.LoadBitmaps(), std::logic_error); // loaded once, at creation
+TEST_F(MainWindowTest, FirstActivationShowsPeriodUserAndCompany) {
+  TFmRovevozo& w = loggedIn();
+  EXPECT_EQ(w.sidePanel()->periodLabel()->text(), QStringLiteral(" Período : MARÇO DE 2024"));
+  EXPECT_EQ(w.sidePanel()->userLabel()->text(), QStringLiteral("ANA"));
+  EXPECT_EQ(w.sidePanel()->companyLabel()->text(), QStringLiteral(" IP Net   : Sem Acesso"));
+  EXPECT_EQ(w.statusPanel(5)->text(), QStringLiteral("00012 - PADARIA MODELO"));
+  EXPECT_EQ(w.statusPanel(6)->text(), QStringLiteral(" [ 00000 -  ]"));
+  EXPECT_EQ(w.header().CompanyLegalName, QStringLiteral("PADARIA MODELO LTDA 12"));
+  EXPECT_EQ(&companyHeader(), &w.header());
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("KeldaContábil - 2.0.4.4"));
+  EXPECT_THROW(w.LoadBitmaps(), std::logic_error); // loaded once, at creation
 
-    // "Selecionar Empresa" refreshes the same texts and the company header.
-    company = 13;
-    w.actionSelecionarEmpresa()->execute();
-    EXPECT_EQ(w.sidePanel()->periodLabel()->text(), QStringLiteral(" Período : MARÇO DE 2024"));
-    EXPECT_EQ(w.statusPanel(5)->text(), QStringLiteral("00013 - PADARIA MODELO"));
-    EXPECT_EQ(w.header().CompanyLegalName, QStringLiteral("PADARIA MODELO LTDA 13"));
-    EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
+  // "Selecionar Empresa" refreshes the same texts and the company header.
+  company = 13;
+  w.actionSelecionarEmpresa()->execute();
+  EXPECT_EQ(w.sidePanel()->periodLabel()->text(), QStringLiteral(" Período : MARÇO DE 2024"));
+  EXPECT_EQ(w.statusPanel(5)->text(), QStringLiteral("00013 - PADARIA MODELO"));
+  EXPECT_EQ(w.header().CompanyLegalName, QStringLiteral("PADARIA MODELO LTDA 13"));
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
 }
 
-TEST_F(MainWindowTest, RightsShapeTheMenuBarTheSidePanelAndTheShortcuts)
-{
-    // No right on any report; insert and edit (without browse) on the chart.
-    rights = [](int id) {
-        if (inRange(id, 4000, 5999))
-            return TSecurityOptions();
-        if (id == 20)
-            return TSecurityOptions{taInsert, taEdit};
-        return TSecurityOptions{taBrowse};
-    };
-    TFmRovevozo &w = loggedIn();
-    TOutlookTreeView *outlook = w.outlookTree();
-    ASSERT_EQ(outlook->headerCount(), 4);
-    QTreeWidget *reports = outlook->treeOfHeader(QStringLiteral("Relatórios"));
-    ASSERT_NE(reports, nullptr);
-    EXPECT_EQ(reports->topLevelItemCount(), 0);
-    EXPECT_GT(outlook->treeOfHeader(QStringLiteral("Cadastro"))->topLevelItemCount(), 0);
+TEST_F(MainWindowTest, RightsShapeTheMenuBarTheSidePanelAndTheShortcuts) {
+  // No right on any report; insert and edit (without browse) on the chart.
+  rights = [](int id) {
+    if (inRange(id, 4000, 5999)) return TSecurityOptions();
+    if (id == 20) return TSecurityOptions{taInsert, taEdit};
+    return TSecurityOptions{taBrowse};
+  };
+  TFmRovevozo& w = loggedIn();
+  TOutlookTreeView* outlook = w.outlookTree();
+  ASSERT_EQ(outlook->headerCount(), 4);
+  QTreeWidget* reports = outlook->treeOfHeader(QStringLiteral("Relatórios"));
+  ASSERT_NE(reports, nullptr);
+  EXPECT_EQ(reports->topLevelItemCount(), 0);
+  EXPECT_GT(outlook->treeOfHeader(QStringLiteral("Cadastro"))->topLevelItemCount(), 0);
 
-    QAction *relatorios = menuAction(menu_names::relatorios);
-    EXPECT_TRUE(relatorios->isVisible());
-    EXPECT_FALSE(relatorios->isEnabled());
-    // Menus with rights live in the side panel in the wide layout.
-    EXPECT_FALSE(menuAction(menu_names::cadastro)->isVisible());
+  QAction* relatorios = menuAction(menu_names::relatorios);
+  EXPECT_TRUE(relatorios->isVisible());
+  EXPECT_FALSE(relatorios->isEnabled());
+  // Menus with rights live in the side panel in the wide layout.
+  EXPECT_FALSE(menuAction(menu_names::cadastro)->isVisible());
 
-    TMenuSecurity *chart = findCommandItem(w.mainMenu(), QStringLiteral("PluginPlanoContas"));
-    EXPECT_FALSE(chart->isEnabled());
-    EXPECT_FALSE(w.menuBinder()->qaction(chart)->isEnabled());
-    std::map<QString, bool> buttons;
-    for (QAction *b : w.shortcutButtons())
-        buttons[b->toolTip()] = b->isEnabled();
-    EXPECT_FALSE(buttons[QStringLiteral("Cadastro do Plano de Contas")]);
-    EXPECT_TRUE(buttons[QStringLiteral("Cadastrar Empresas e Filias")]);
-    EXPECT_TRUE(buttons[QStringLiteral("Sped ECF")]);
+  TMenuSecurity* chart = findCommandItem(w.mainMenu(), QStringLiteral("PluginPlanoContas"));
+  EXPECT_FALSE(chart->isEnabled());
+  EXPECT_FALSE(w.menuBinder()->qaction(chart)->isEnabled());
+  std::map<QString, bool> buttons;
+  for (QAction* b : w.shortcutButtons())
+    buttons[b->toolTip()] = b->isEnabled();
+  EXPECT_FALSE(buttons[QStringLiteral("Cadastro do Plano de Contas")]);
+  EXPECT_TRUE(buttons[QStringLiteral("Cadastrar Empresas e Filias")]);
+  EXPECT_TRUE(buttons[QStringLiteral("Sped ECF")]);
 
-    // A second build with the same rights keeps the same headers and trees.
-    QTreeWidget *before = outlook->tree(0);
-    w.ApplyUserRights(false);
-    EXPECT_EQ(outlook->headerCount(), 4);
-    EXPECT_EQ(outlook->tree(0), before);
-    EXPECT_EQ(outlook->headerName(2), QStringLiteral("def_Header_3"));
+  // A second build with the same rights keeps the same headers and trees.
+  QTreeWidget* before = outlook->tree(0);
+  w.ApplyUserRights(false);
+  EXPECT_EQ(outlook->headerCount(), 4);
+  EXPECT_EQ(outlook->tree(0), before);
+  EXPECT_EQ(outlook->headerName(2), QStringLiteral("def_Header_3"));
 }
 
-TEST_F(MainWindowTest, DispatchErrorsAndDockedAndFloatingScreens)
-{
-    TFmRovevozo &w = loggedIn();
-    TMenuSecurity *empresas = findCommandItem(w.mainMenu(), QStringLiteral("PluginEmpresa"));
+TEST_F(MainWindowTest, DispatchErrorsAndDockedAndFloatingScreens) {
+  TFmRovevozo& w = loggedIn();
+  TMenuSecurity* empresas = findCommandItem(w.mainMenu(), QStringLiteral("PluginEmpresa"));
 
-    empresas->setCommandID(QString());
-    w.def_MenuClick(empresas);
-    EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("Comando não executado [] [PlugFileRovevozo.dll] ")});
-    EXPECT_EQ(presenter.last().kind, MessageKind::Error);
+  empresas->setCommandID(QString());
+  w.def_MenuClick(empresas);
+  EXPECT_EQ(presenter.texts(),
+            QStringList{QStringLiteral("Comando não executado [] [PlugFileRovevozo.dll] ")});
+  EXPECT_EQ(presenter.last().kind, MessageKind::Error);
 
-    // Another letter case finds the command; its screen is not built yet.
-    presenter.clear();
-    empresas->setCommandID(QStringLiteral("pluginempresa"));
-    w.def_MenuClick(empresas);
-    EXPECT_EQ(presenter.texts(),
-              QStringList{QStringLiteral("A tela [Cadastro de Empresas/Filiais] ainda não está disponível nesta "
-                                         "versão do sistema.")});
+  // Another letter case finds the command; its screen is not built yet.
+  presenter.clear();
+  empresas->setCommandID(QStringLiteral("pluginempresa"));
+  w.def_MenuClick(empresas);
+  EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral(
+                                   "A tela [Cadastro de Empresas/Filiais] ainda não está disponível nesta "
+                                   "versão do sistema.")});
 
-    std::vector<FakeScreen *> made;
-    registerScreen(QStringLiteral("TDlgCadEmpresa"), &made);
-    registerScreen(QStringLiteral("TDlgCadHistorico"), &made);
-    registerScreen(QStringLiteral("TsysDlgAssociarFilialPlano"), &made);
-    presenter.clear();
-    w.def_MenuClick(empresas);
-    w.def_MenuClick(findCommandItem(w.mainMenu(), QStringLiteral("PluginHistorico")));
-    w.def_MenuClick(empresas);
-    ASSERT_EQ(made.size(), 3u);
-    EXPECT_EQ(w.pageControl()->count(), 3);
-    EXPECT_EQ(w.pageControl()->currentIndex(), 2);
-    EXPECT_EQ(w.pageControl()->currentWidget(), made[2]);
-    // Record maintenance screens are created with their entry.
-    EXPECT_EQ(made[0]->createdWith, empresas);
-    EXPECT_FALSE(w.sidePanel()->loginLink()->isEnabled());
+  std::vector<FakeScreen*> made;
+  registerScreen(QStringLiteral("TDlgCadEmpresa"), &made);
+  registerScreen(QStringLiteral("TDlgCadHistorico"), &made);
+  registerScreen(QStringLiteral("TsysDlgAssociarFilialPlano"), &made);
+  presenter.clear();
+  w.def_MenuClick(empresas);
+  w.def_MenuClick(findCommandItem(w.mainMenu(), QStringLiteral("PluginHistorico")));
+  w.def_MenuClick(empresas);
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(w.pageControl()->count(), 3);
+  EXPECT_EQ(w.pageControl()->currentIndex(), 2);
+  EXPECT_EQ(w.pageControl()->currentWidget(), made[2]);
+  // Record maintenance screens are created with their entry.
+  EXPECT_EQ(made[0]->createdWith, empresas);
+  EXPECT_FALSE(w.sidePanel()->loginLink()->isEnabled());
 
-    // Linking branches to the chart floats over the window.
-    w.def_MenuClick(findCommandItem(w.mainMenu(), QStringLiteral("PluginAssociarFilial")));
-    ASSERT_EQ(made.size(), 4u);
-    EXPECT_EQ(w.pageControl()->indexOf(made[3]), -1);
-    EXPECT_TRUE(made[3]->isWindow());
-    EXPECT_EQ(made[3]->createdWith, nullptr); // a plain screen
-    EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
+  // Linking branches to the chart floats over the window.
+  w.def_MenuClick(findCommandItem(w.mainMenu(), QStringLiteral("PluginAssociarFilial")));
+  ASSERT_EQ(made.size(), 4u);
+  EXPECT_EQ(w.pageControl()->indexOf(made[3]), -1);
+  EXPECT_TRUE(made[3]->isWindow());
+  EXPECT_EQ(made[3]->createdWith, nullptr); // a plain screen
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
 
-    // Closing the docked screens gives the desktop back.
-    for (FakeScreen *s : {made[0], made[1], made[2]})
-        s->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w.pageControl()->count(), 0);
-    EXPECT_TRUE(w.sidePanel()->loginLink()->isEnabled());
+  // Closing the docked screens gives the desktop back.
+  for (FakeScreen* s : {made[0], made[1], made[2]})
+    s->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.pageControl()->count(), 0);
+  EXPECT_TRUE(w.sidePanel()->loginLink()->isEnabled());
 }
 
-TEST_F(MainWindowTest, AfterCreationOperationReceivesTheEntry)
-{
-    TFmRovevozo &w = loggedIn();
-    std::vector<FakeScreen *> made;
-    registerScreen(QStringLiteral("TsysDlgConfigDRE"), &made);
-    TMenuSecurity *dre = findCommandItem(w.mainMenu(), QStringLiteral("PluginConfiguracaoDRE"));
-    w.def_MenuClick(dre);
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0]->rightsFrom, dre);
-    EXPECT_TRUE(made[0]->isWindow());
+TEST_F(MainWindowTest, AfterCreationOperationReceivesTheEntry) {
+  TFmRovevozo& w = loggedIn();
+  std::vector<FakeScreen*> made;
+  registerScreen(QStringLiteral("TsysDlgConfigDRE"), &made);
+  TMenuSecurity* dre = findCommandItem(w.mainMenu(), QStringLiteral("PluginConfiguracaoDRE"));
+  w.def_MenuClick(dre);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->rightsFrom, dre);
+  EXPECT_TRUE(made[0]->isWindow());
 
-    // A screen without the operation it should have is an error, not a crash.
-    registerScreen(QStringLiteral("TsysRepRazao"), &made);
-    w.def_MenuClick(findCommandItem(w.mainMenu(), QStringLiteral("PluginRepRazao")));
-    EXPECT_EQ(presenter.texts().size(), 1);
-    EXPECT_TRUE(presenter.texts().value(0).contains(QStringLiteral("InitAccountRange")));
+  // A screen without the operation it should have is an error, not a crash.
+  registerScreen(QStringLiteral("TsysRepRazao"), &made);
+  w.def_MenuClick(findCommandItem(w.mainMenu(), QStringLiteral("PluginRepRazao")));
+  EXPECT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(presenter.texts().value(0).contains(QStringLiteral("InitAccountRange")));
 }
 
-TEST_F(MainWindowTest, HostRequests)
-{
-    TFmRovevozo &w = loggedIn();
-    EXPECT_EQ(w.hostRequest(1346), 0);
-    EXPECT_EQ(w.hostRequest(1352), 0);
-    EXPECT_EQ(hostControl(), &control);
-    EXPECT_EQ(hostMainMenu(), &w.mainMenu());
-    EXPECT_EQ(w.hostRequest(HR_NOTIFY), 0);
+TEST_F(MainWindowTest, HostRequests) {
+  TFmRovevozo& w = loggedIn();
+  EXPECT_EQ(w.hostRequest(1346), 0);
+  EXPECT_EQ(w.hostRequest(1352), 0);
+  EXPECT_EQ(hostControl(), &control);
+  EXPECT_EQ(hostMainMenu(), &w.mainMenu());
+  EXPECT_EQ(w.hostRequest(HR_NOTIFY), 0);
 
-    TMenuSecurity *history = findCommandItem(w.mainMenu(), QStringLiteral("PluginHistorico"));
-    EXPECT_TRUE(history->isEnabled());
-    rights = [](int id) { return id == 15 ? TSecurityOptions() : TSecurityOptions{taBrowse}; };
-    EXPECT_EQ(SendHostRequest(HR_REBUILD_RIGHTS), 0);
-    EXPECT_FALSE(history->isEnabled());
+  TMenuSecurity* history = findCommandItem(w.mainMenu(), QStringLiteral("PluginHistorico"));
+  EXPECT_TRUE(history->isEnabled());
+  rights = [](int id) { return id == 15 ? TSecurityOptions() : TSecurityOptions{taBrowse}; };
+  EXPECT_EQ(SendHostRequest(HR_REBUILD_RIGHTS), 0);
+  EXPECT_FALSE(history->isEnabled());
 
-    window.reset();
-    EXPECT_EQ(SendHostRequest(HR_GET_MAINMENU), 0);
+  window.reset();
+  EXPECT_EQ(SendHostRequest(HR_GET_MAINMENU), 0);
 }
 
-TEST_F(MainWindowTest, RefreshTimerFollowsTheUsersStamp)
-{
-    TFmRovevozo &w = loggedIn();
-    TMenuSecurity *history = findCommandItem(w.mainMenu(), QStringLiteral("PluginHistorico"));
-    rights = [](int id) { return id == 15 ? TSecurityOptions() : TSecurityOptions{taBrowse}; };
+TEST_F(MainWindowTest, RefreshTimerFollowsTheUsersStamp) {
+  TFmRovevozo& w = loggedIn();
+  TMenuSecurity* history = findCommandItem(w.mainMenu(), QStringLiteral("PluginHistorico"));
+  rights = [](int id) { return id == 15 ? TSecurityOptions() : TSecurityOptions{taBrowse}; };
 
-    // Same stamp: nothing to do.
-    w.sleepTimerTick();
-    EXPECT_TRUE(history->isEnabled());
+  // Same stamp: nothing to do.
+  w.sleepTimerTick();
+  EXPECT_TRUE(history->isEnabled());
 
-    // A save in progress: the check waits.
-    stamp = stamp.addSecs(5);
-    inTransaction = true;
-    const int reads = stampReads;
-    w.sleepTimerTick();
-    EXPECT_EQ(stampReads, reads);
-    EXPECT_TRUE(history->isEnabled());
+  // A save in progress: the check waits.
+  stamp = stamp.addSecs(5);
+  inTransaction = true;
+  const int reads = stampReads;
+  w.sleepTimerTick();
+  EXPECT_EQ(stampReads, reads);
+  EXPECT_TRUE(history->isEnabled());
 
-    inTransaction = false;
-    w.sleepTimerTick();
-    EXPECT_FALSE(history->isEnabled());
-    EXPECT_TRUE(w.sleepTimer()->isActive());
+  inTransaction = false;
+  w.sleepTimerTick();
+  EXPECT_FALSE(history->isEnabled());
+  EXPECT_TRUE(w.sleepTimer()->isActive());
 
-    // A failing read is shown and the timer goes on.
-    stampFails = true;
-    w.sleepTimerTick();
-    EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("falha de leitura")});
-    EXPECT_TRUE(w.sleepTimer()->isActive());
+  // A failing read is shown and the timer goes on.
+  stampFails = true;
+  w.sleepTimerTick();
+  EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("falha de leitura")});
+  EXPECT_TRUE(w.sleepTimer()->isActive());
 }
 
-TEST_F(MainWindowTest, CloseQuestionAndStoredWindowState)
-{
-    TFmRovevozo &w = loggedIn();
-    control.AlertaBackup = false;
-    presenter.answerNo();
-    EXPECT_FALSE(w.close());
-    EXPECT_EQ(presenter.last().text, QStringLiteral("Deseja Sair do Programa?"));
-    EXPECT_EQ(saves, 0);
+TEST_F(MainWindowTest, CloseQuestionAndStoredWindowState) {
+  TFmRovevozo& w = loggedIn();
+  control.AlertaBackup = false;
+  presenter.answerNo();
+  EXPECT_FALSE(w.close());
+  EXPECT_EQ(presenter.last().text, QStringLiteral("Deseja Sair do Programa?"));
+  EXPECT_EQ(saves, 0);
 
-    presenter.answerYes();
-    EXPECT_TRUE(w.close());
-    EXPECT_EQ(saves, 1);
-    Registry registry;
-    ASSERT_TRUE(registry.openKey(QStringLiteral("\\Software\\Vantor\\Davazedu\\FormMain"), false));
-    EXPECT_EQ(registry.readInteger(QStringLiteral("def_SleepTimer.Interval")), 30000);
-    EXPECT_FALSE(registry.readBool(QStringLiteral("def_SleepTimer.Enabled"), true));
+  presenter.answerYes();
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(saves, 1);
+  Registry registry;
+  ASSERT_TRUE(registry.openKey(QStringLiteral("\\Software\\Vantor\\Davazedu\\FormMain"), false));
+  EXPECT_EQ(registry.readInteger(QStringLiteral("def_SleepTimer.Interval")), 30000);
+  EXPECT_FALSE(registry.readBool(QStringLiteral("def_SleepTimer.Enabled"), true));
 }
 
-TEST_F(MainWindowTest, NarrowLayoutKeepsTheMenusAndFillsTheStatusBar)
-{
-    Tdef_sysMain::setScreenWidthOverride(1023);
-    TFmRovevozo &w = loggedIn();
-    EXPECT_FALSE(w.sidePanel()->isVisibleTo(&w));
-    EXPECT_TRUE(menuAction(menu_names::cadastro)->isVisible());
-    EXPECT_TRUE(menuAction(menu_names::cadastro)->isEnabled());
-    EXPECT_EQ(w.statusPanel(0)->text(), QStringLiteral("00012 - PADARIA MODELO"));
-    EXPECT_EQ(w.statusPanel(1)->text(), QStringLiteral("ANA"));
-    EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral("Interbase"));
-    EXPECT_EQ(w.statusPanel(4)->text(), QStringLiteral(" março de 2024"));
+TEST_F(MainWindowTest, NarrowLayoutKeepsTheMenusAndFillsTheStatusBar) {
+  Tdef_sysMain::setScreenWidthOverride(1023);
+  TFmRovevozo& w = loggedIn();
+  EXPECT_FALSE(w.sidePanel()->isVisibleTo(&w));
+  EXPECT_TRUE(menuAction(menu_names::cadastro)->isVisible());
+  EXPECT_TRUE(menuAction(menu_names::cadastro)->isEnabled());
+  EXPECT_EQ(w.statusPanel(0)->text(), QStringLiteral("00012 - PADARIA MODELO"));
+  EXPECT_EQ(w.statusPanel(1)->text(), QStringLiteral("ANA"));
+  EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral("Interbase"));
+  EXPECT_EQ(w.statusPanel(4)->text(), QStringLiteral(" março de 2024"));
 }
 
-TEST_F(MainWindowTest, SpedEcfWithoutTheLibraryIsReported)
-{
-    TFmRovevozo &w = loggedIn();
-    w.setSpedLibraryPath(dir.filePath(QStringLiteral("Dll/Ledgerex.so")));
-    w.mainMenu().findByName(QString::fromLatin1(menu_names::spedEcf))->click();
-    ASSERT_EQ(presenter.texts().size(), 1);
-    EXPECT_TRUE(presenter.texts().at(0).startsWith(QStringLiteral("Não foi possível abrir a biblioteca [")));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+TEST_F(MainWindowTest, SpedEcfWithoutTheLibraryIsReported) {
+  TFmRovevozo& w = loggedIn();
+  w.setSpedLibraryPath(dir.filePath(QStringLiteral("Dll/Ledgerex.so")));
+  w.mainMenu().findByName(QString::fromLatin1(menu_names::spedEcf))->click();
+  ASSERT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(presenter.texts().at(0).startsWith(QStringLiteral("Não foi possível abrir a biblioteca [")));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    // The side panel's SPED picture: the program is missing as well.
-    presenter.clear();
-    w.spedButton()->click();
-    EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("Módulo SPED Rarorivu não localizado na máquina!")});
+  // The side panel's SPED picture: the program is missing as well.
+  presenter.clear();
+  w.spedButton()->click();
+  EXPECT_EQ(presenter.texts(),
+            QStringList{QStringLiteral("Módulo SPED Rarorivu não localizado na máquina!")});
 }
 
-TEST_F(MainWindowTest, DirectDialogsAreAnnouncedUntilTheyExist)
-{
-    TFmRovevozo &w = loggedIn();
-    w.runGuarded([&w] { w.mainMenu().findByName(QString::fromLatin1(menu_names::encerramento))->click(); });
-    EXPECT_EQ(presenter.texts(),
-              QStringList{QStringLiteral("A tela [Encerramento] ainda não está disponível nesta versão do sistema.")});
+TEST_F(MainWindowTest, DirectDialogsAreAnnouncedUntilTheyExist) {
+  TFmRovevozo& w = loggedIn();
+  w.runGuarded([&w] { w.mainMenu().findByName(QString::fromLatin1(menu_names::encerramento))->click(); });
+  EXPECT_EQ(presenter.texts(),
+            QStringList{
+                QStringLiteral("A tela [Encerramento] ainda não está disponível nesta versão do sistema.")});
 }
 
 // Not a check: with LD_BENCH set, prints the median time to build, show and
 // activate the main window (scripted login and company).
-TEST_F(MainWindowTest, ConstructionTiming)
-{
-    if (qEnvironmentVariableIsEmpty("LD_BENCH"))
-        GTEST_SKIP() << "LD_BENCH not set";
-    std::vector<double> ms;
-    for (int run = 0; run < 9; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        window = std::make_unique<TFmRovevozo>(services());
-        window->show();
-        while (!window->firstActivationDone())
-            QApplication::processEvents();
-        QApplication::processEvents();
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        window.reset();
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("main window build+show+activation: median %.1f ms (min %.1f, max %.1f, %zu runs)\n",
-                ms[ms.size() / 2], ms.front(), ms.back(), ms.size());
-    RecordProperty("median_ms", static_cast<int>(ms[ms.size() / 2]));
+TEST_F(MainWindowTest, ConstructionTiming) {
+  if (qEnvironmentVariableIsEmpty("LD_BENCH")) GTEST_SKIP() << "LD_BENCH not set";
+  std::vector<double> ms;
+  for (int run = 0; run < 9; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    window = std::make_unique<TFmRovevozo>(services());
+    window->show();
+    while (!window->firstActivationDone())
+      QApplication::processEvents();
+    QApplication::processEvents();
+    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    window.reset();
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("main window build+show+activation: median %.1f ms (min %.1f, max %.1f, %zu runs)\n",
+              ms[ms.size() / 2], ms.front(), ms.back(), ms.size());
+  RecordProperty("median_ms", static_cast<int>(ms[ms.size() / 2]));
 }
 
 // Not a check: writes a picture of the main window when LD_SCREENSHOT_DIR is
 // set (run it under a real display server to look at the result).
-TEST_F(MainWindowTest, Screenshot)
-{
-    const QString folder = qEnvironmentVariable("LD_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";
-    Tdef_sysMain::setScreenWidthOverride(0);
-    TFmRovevozo &w = loggedIn();
-    w.resize(1280, 800);
-    w.show();
-    QApplication::processEvents();
-    w.menuBar()->setVisible(true);
-    QApplication::processEvents();
-    ASSERT_TRUE(w.grab().save(QDir(folder).filePath(QStringLiteral("main-window.png"))));
+TEST_F(MainWindowTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("LD_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";
+  Tdef_sysMain::setScreenWidthOverride(0);
+  TFmRovevozo& w = loggedIn();
+  w.resize(1280, 800);
+  w.show();
+  QApplication::processEvents();
+  w.menuBar()->setVisible(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(w.grab().save(QDir(folder).filePath(QStringLiteral("main-window.png"))));
 
-    // The narrow layout, for a user without rights on the reports.
-    rights = [](int id) { return inRange(id, 4000, 5999) ? TSecurityOptions() : TSecurityOptions{taBrowse}; };
-    Tdef_sysMain::setScreenWidthOverride(1000);
-    TFmRovevozo &narrow = loggedIn();
-    narrow.resize(1000, 700);
-    narrow.show();
-    QApplication::processEvents();
-    ASSERT_TRUE(narrow.grab().save(QDir(folder).filePath(QStringLiteral("main-window-narrow.png"))));
+  // The narrow layout, for a user without rights on the reports.
+  rights = [](int id) { return inRange(id, 4000, 5999) ? TSecurityOptions() : TSecurityOptions{taBrowse}; };
+  Tdef_sysMain::setScreenWidthOverride(1000);
+  TFmRovevozo& narrow = loggedIn();
+  narrow.resize(1000, 700);
+  narrow.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(narrow.grab().save(QDir(folder).filePath(QStringLiteral("main-window-narrow.png"))));
 }
 
 } // namespace

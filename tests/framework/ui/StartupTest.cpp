@@ -3,9 +3,9 @@
 
 #include "framework/shell/Startup.h"
 #include "framework/base/ProgramEnd.h"
-#include "framework/shell/StartupSecurityLibrary.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "framework/shell/StartupSecurityLibrary.h"
 #include "platform/db/DbError.h"
 #include "tests/support/RecordingPresenter.h"
 

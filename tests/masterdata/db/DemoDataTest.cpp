@@ -1,12 +1,12 @@
 #include "masterdata/DemoData.h"
 
-#include "framework/shell/CommandMenuRovevozo.h"
-#include "framework/session/Login.h"
-#include "framework/shell/MenuSecurity.h"
 #include "framework/base/Password.h"
+#include "framework/session/Login.h"
 #include "framework/session/Rights.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "framework/shell/CommandMenuRovevozo.h"
+#include "framework/shell/MenuSecurity.h"
 #include "platform/db/Statement.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestDatabase.h"
@@ -67,10 +67,11 @@ TEST(DemoData, TheSupervisorLogsInAndMayOpenTheDemoCompany) {
   EXPECT_FALSE(branch.fetch());
 
   // Seeded as every new company is: cost centre "ADM" and the three root accounts.
-  db::Statement seeded(modules.VantorServer(), *tx,
-                       QStringLiteral("select (select list(CU_DESCRICAO) from CENTRO_CUSTO where ID_EMPRESA = 1), "
-                                      "(select count(*) from PLANO_CONTA where ID_EMPRESA = 1 and PL_GRAU = '1') "
-                                      "from RDB$DATABASE"));
+  db::Statement seeded(
+      modules.VantorServer(), *tx,
+      QStringLiteral("select (select list(CU_DESCRICAO) from CENTRO_CUSTO where ID_EMPRESA = 1), "
+                     "(select count(*) from PLANO_CONTA where ID_EMPRESA = 1 and PL_GRAU = '1') "
+                     "from RDB$DATABASE"));
   seeded.execute(*tx);
   EXPECT_EQ(seeded.value(0).toString(), QStringLiteral("ADM"));
   EXPECT_EQ(seeded.value(1).toInt(), 3);

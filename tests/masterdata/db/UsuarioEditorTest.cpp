@@ -6,12 +6,12 @@
 
 #include "tests/masterdata/db/MasterdataFixture.h"
 
-#include "framework/session/CommandHostRequest.h"
-#include "framework/shell/CommandMenuRovevozo.h"
-#include "framework/session/Login.h"
-#include "framework/shell/MenuSecurity.h"
 #include "framework/data/RecordValidation.h"
+#include "framework/session/CommandHostRequest.h"
+#include "framework/session/Login.h"
 #include "framework/session/Rights.h"
+#include "framework/shell/CommandMenuRovevozo.h"
+#include "framework/shell/MenuSecurity.h"
 #include "masterdata/CadUsuario.h"
 
 #include <functional>

@@ -17,10 +17,11 @@ protected:
   void SetUp() override {
     conn = database.connect();
     TransactionGuard tx(*conn);
-    conn->executeImmediate(*tx, QStringLiteral(
-        "create table T_ROW (ID integer not null primary key, QTD smallint, VALOR numeric(15,3), "
-        "NOME varchar(200), SIGLA char(3), DATA date, MOMENTO timestamp, OBS blob sub_type text, "
-        "TAXA double precision, HORA time)"));
+    conn->executeImmediate(
+        *tx, QStringLiteral(
+                 "create table T_ROW (ID integer not null primary key, QTD smallint, VALOR numeric(15,3), "
+                 "NOME varchar(200), SIGLA char(3), DATA date, MOMENTO timestamp, OBS blob sub_type text, "
+                 "TAXA double precision, HORA time)"));
     tx.commit();
   }
   test::TestDatabase database;
@@ -35,9 +36,10 @@ TEST_F(DbLayer, TypedValuesRoundTripExactly) {
   const QString longText = QString(40000, QLatin1Char('x')) + accents;
   {
     TransactionGuard tx(*conn);
-    Statement ins(*conn, *tx, QStringLiteral(
-        "insert into T_ROW (ID, QTD, VALOR, NOME, SIGLA, DATA, MOMENTO, OBS, TAXA, HORA) "
-        "values (:ID, :QTD, :VALOR, :NOME, :SIGLA, :DATA, :MOMENTO, :OBS, :TAXA, :HORA)"));
+    Statement ins(
+        *conn, *tx,
+        QStringLiteral("insert into T_ROW (ID, QTD, VALOR, NOME, SIGLA, DATA, MOMENTO, OBS, TAXA, HORA) "
+                       "values (:ID, :QTD, :VALOR, :NOME, :SIGLA, :DATA, :MOMENTO, :OBS, :TAXA, :HORA)"));
     ins.setParam(QStringLiteral("ID"), 1);
     ins.setParam(QStringLiteral("QTD"), 7);
     ins.setParam(QStringLiteral("VALOR"), big);
@@ -86,8 +88,10 @@ TEST_F(DbLayer, NamedParameterUsedTwiceAndQuotesLeftAlone) {
     ins.setParam(QStringLiteral("NOME"), QStringLiteral("o'brien :NOTAPARAM %1").arg(i));
     ins.execute(*tx);
   }
-  Statement sel(*conn, *tx, QStringLiteral(
-      "select count(*) from T_ROW where (ID = :ID or ID = :ID + 1) and NOME <> ':NOME' -- :X\n"));
+  Statement sel(
+      *conn, *tx,
+      QStringLiteral(
+          "select count(*) from T_ROW where (ID = :ID or ID = :ID + 1) and NOME <> ':NOME' -- :X\n"));
   EXPECT_EQ(sel.paramNames(), QStringList{QStringLiteral("ID")});
   sel.setParam(QStringLiteral("id"), 2);
   sel.execute(*tx);
@@ -97,7 +101,8 @@ TEST_F(DbLayer, NamedParameterUsedTwiceAndQuotesLeftAlone) {
 
 TEST_F(DbLayer, BadInputIsRefusedWithAClearError) {
   TransactionGuard tx(*conn);
-  Statement ins(*conn, *tx, QStringLiteral("insert into T_ROW (ID, SIGLA, VALOR) values (:ID, :SIGLA, :VALOR)"));
+  Statement ins(*conn, *tx,
+                QStringLiteral("insert into T_ROW (ID, SIGLA, VALOR) values (:ID, :SIGLA, :VALOR)"));
   ins.setParam(QStringLiteral("ID"), 1);
   ins.setParam(QStringLiteral("SIGLA"), QStringLiteral("TOO LONG"));
   EXPECT_THROW(ins.execute(*tx), DbError);
@@ -158,16 +163,18 @@ TEST_F(DbLayer, GuardRollsBackWhatWasNotCommitted) {
 TEST_F(DbLayer, StoredProceduresExecutableAndSelectable) {
   {
     TransactionGuard tx(*conn);
-    conn->executeImmediate(*tx, QStringLiteral(
-        "create procedure SP_TESTE (PID integer, PNOME varchar(20), PVALOR numeric(15,3)) "
-        "returns (RID integer, RNOME varchar(40), RVALOR numeric(15,3)) as begin "
-        "  RID = coalesce(:PID, -1) * 10; RNOME = 'Olá ' || coalesce(:PNOME, 'nulo'); "
-        "  RVALOR = :PVALOR * 2; suspend; RID = RID + 1; suspend; end"));
+    conn->executeImmediate(
+        *tx,
+        QStringLiteral("create procedure SP_TESTE (PID integer, PNOME varchar(20), PVALOR numeric(15,3)) "
+                       "returns (RID integer, RNOME varchar(40), RVALOR numeric(15,3)) as begin "
+                       "  RID = coalesce(:PID, -1) * 10; RNOME = 'Olá ' || coalesce(:PNOME, 'nulo'); "
+                       "  RVALOR = :PVALOR * 2; suspend; RID = RID + 1; suspend; end"));
     tx.commit();
   }
   TransactionGuard tx(*conn);
   StoredProc sp(*conn, QStringLiteral("sp_teste"));
-  EXPECT_EQ(sp.paramNames(*tx), (QStringList{QStringLiteral("PID"), QStringLiteral("PNOME"), QStringLiteral("PVALOR")}));
+  EXPECT_EQ(sp.paramNames(*tx),
+            (QStringList{QStringLiteral("PID"), QStringLiteral("PNOME"), QStringLiteral("PVALOR")}));
   sp.setParam(QStringLiteral("PID"), 4);
   sp.setParam(QStringLiteral("PNOME"), QStringLiteral("ação"));
   sp.setParam(QStringLiteral("PVALOR"), *Money::parse("0.1", '.'));

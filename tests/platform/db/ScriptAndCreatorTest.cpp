@@ -13,14 +13,13 @@ using namespace ld::db;
 namespace {
 
 TEST(ScriptSplit, TerminatorsStringsAndComments) {
-  const QString script = QStringLiteral(
-      "-- a comment; with a semicolon\n"
-      "create table A (X varchar(10) default 'a;b');\n"
-      "/* block ; comment */ insert into A values ('it''s;');\n"
-      "SET TERM ^ ;\n"
-      "create procedure P as begin\n  insert into A values (';');\nend^\n"
-      "SET TERM ; ^\n"
-      "commit;\n");
+  const QString script = QStringLiteral("-- a comment; with a semicolon\n"
+                                        "create table A (X varchar(10) default 'a;b');\n"
+                                        "/* block ; comment */ insert into A values ('it''s;');\n"
+                                        "SET TERM ^ ;\n"
+                                        "create procedure P as begin\n  insert into A values (';');\nend^\n"
+                                        "SET TERM ; ^\n"
+                                        "commit;\n");
   const auto s = splitScript(script);
   ASSERT_EQ(s.size(), 4u);
   EXPECT_EQ(s[0].line, 2);
@@ -33,7 +32,8 @@ TEST(ScriptSplit, TerminatorsStringsAndComments) {
 }
 
 TEST(ScriptSplit, TextAfterTheLastTerminatorIsAnError) {
-  EXPECT_THROW(splitScript(QStringLiteral("select 1 from rdb$database;\nselect 2 from rdb$database")), DbError);
+  EXPECT_THROW(splitScript(QStringLiteral("select 1 from rdb$database;\nselect 2 from rdb$database")),
+               DbError);
   EXPECT_NO_THROW(splitScript(QStringLiteral("select 1 from rdb$database;\n-- trailing comment\n")));
 }
 
@@ -54,7 +54,8 @@ TEST(ScriptRun, RunsDdlAndDataAndNamesTheFailingLine) {
   tx.commit();
 
   try {
-    runner.run(QStringLiteral("insert into A values (2);\n\ninsert into NOPE values (1);\n"), QStringLiteral("x.sql"));
+    runner.run(QStringLiteral("insert into A values (2);\n\ninsert into NOPE values (1);\n"),
+               QStringLiteral("x.sql"));
     FAIL();
   } catch (const DbError& e) {
     EXPECT_TRUE(e.engineMessage().contains(QStringLiteral("x.sql, linha 3"))) << e.what();
@@ -69,19 +70,22 @@ TEST(DatabaseCreator, NewDatabaseHasVersionAuditAndHelpTables) {
   test::TestDatabase database;
   auto conn = database.connect();
   TransactionGuard tx(*conn);
-  Statement v(*conn, *tx, QStringLiteral("select VERSAO, DATA_UPDATE, (select count(*) from VTNVersionDB) from VTNVersionDB"));
+  Statement v(
+      *conn, *tx,
+      QStringLiteral("select VERSAO, DATA_UPDATE, (select count(*) from VTNVersionDB) from VTNVersionDB"));
   v.execute(*tx);
   EXPECT_EQ(v.value(0).toString(), QStringLiteral("2.0.4.4"));
   EXPECT_TRUE(v.value(1).toDate().isValid());
   EXPECT_EQ(v.value(2).toInt(), 1);
 
-  Statement cols(*conn, *tx, QStringLiteral(
-      "select trim(rf.rdb$field_name) from rdb$relation_fields rf "
-      "where rf.rdb$relation_name = :T order by rf.rdb$field_position"));
+  Statement cols(*conn, *tx,
+                 QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf "
+                                "where rf.rdb$relation_name = :T order by rf.rdb$field_position"));
   cols.setParam(QStringLiteral("T"), QStringLiteral("LOG_RECORD"));
   cols.open(*tx);
   QStringList names;
-  while (cols.fetch()) names << cols.value(0).toString();
+  while (cols.fetch())
+    names << cols.value(0).toString();
   EXPECT_EQ(names, (QStringList{"ID_EMPRESA", "ID_FILIAL", "ID_USUARIO", "LG_DATA_MAQ", "LG_TABELA",
                                 "LG_HISTORICO", "LG_DATA_SRV"}));
   for (const char* idx : {"IDX_LOG", "IDX_LOG_2", "IDX_LOG_3", "IDX_LOG_4", "XPKHELP"})

@@ -5,7 +5,6 @@
 #include <ostream>
 
 // Lets GoogleTest print QStrings as text in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
 }
