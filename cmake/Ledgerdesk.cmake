@@ -5,8 +5,8 @@ set(LD_SUBSYSTEM_FOLDERS framework dialogs masterdata journal books statements
     exchange integration sped ofx updater)
 
 function(ld_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-error=deprecated-declarations)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+    -Wconversion -Wold-style-cast -Werror -Wno-error=deprecated-declarations)
 endfunction()
 
 # ld_library(<target> [SHARED|STATIC] [UI] LINKS <libs...>)
@@ -40,18 +40,64 @@ function(ld_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   target_compile_definitions(${target} PRIVATE LD_VERSION="${LD_VERSION}")
+  if(NOT ARG_STATIC)
+    # A shared library must name every library it uses, so a missing link
+    # dependency fails here instead of in whichever program loads it.
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   ld_warnings(${target})
 endfunction()
 
-# ld_test(<name> LABELS <labels> LINKS <libs> SOURCES <files>)
+# ld_test(<name> LABELS <labels> LINKS <libs> SOURCES <files> [SUPPORT <lib>])
+# SUPPORT is the test-support library (ld_testsupport unless given).
 function(ld_test name)
-  cmake_parse_arguments(ARG "" "" "LABELS;LINKS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUPPORT" "LABELS;LINKS;SOURCES" ${ARGN})
+  if(NOT ARG_SUPPORT)
+    set(ARG_SUPPORT ld_testsupport)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} ld_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${ARG_SUPPORT} GTest::gtest GTest::gmock GTest::gtest_main)
   ld_warnings(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    # Screenshot tests only write pictures for a person to look at; they
+    # are run by tools/screenshots.sh, not by ctest.
+    TEST_FILTER "-*.Screenshot*"
     PROPERTIES LABELS "${ARG_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LD_SOURCE_DIR=${PROJECT_SOURCE_DIR};LD_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# ld_subsystem(<folder> [LINKS <libs...>] [UI_LINKS <libs...>])
+# The two targets of a subsystem folder: ld_<folder> with the logic (the
+# folder's own sources, Qt Core and the framework) and, when <folder>/ui
+# exists, ld_<folder>_ui with its windows (Widgets, the framework's ui).
+function(ld_subsystem folder)
+  cmake_parse_arguments(ARG "" "" "LINKS;UI_LINKS" ${ARGN})
+  ld_library(ld_${folder} LINKS ld_framework ${ARG_LINKS})
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ui)
+    ld_library(ld_${folder}_ui SHARED UIDIR LINKS ld_${folder} ld_framework_ui Qt6::Widgets ${ARG_UI_LINKS})
+  endif()
+endfunction()
+
+# ld_subsystem_tests(<folder> [LINKS <libs...>])
+# In tests/<folder>: one test program per label folder that holds sources,
+# unit/ (no database), db/ (a fresh embedded database per test), ui/
+# (offscreen windows) and server/ (a Firebird server on 127.0.0.1), linked
+# with the subsystem's logic target (and its ui target for ui/).
+function(ld_subsystem_tests folder)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  foreach(label unit db ui server)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${label}/*.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/${label}/*.h)
+    if(NOT sources)
+      continue()
+    endif()
+    set(links ld_${folder} ${ARG_LINKS})
+    if(label STREQUAL "ui")
+      list(APPEND links ld_${folder}_ui Qt6::Test)
+    endif()
+    ld_test(${folder}_${label}_tests LABELS ${label} LINKS ${links} SOURCES ${sources})
+    target_compile_definitions(${folder}_${label}_tests PRIVATE LD_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  endforeach()
 endfunction()

@@ -70,8 +70,8 @@ public:
   constexpr bool isZero() const { return m_units == 0; }
   constexpr int sign() const { return (m_units > 0) - (m_units < 0); }
   Money abs() const;
-
-  friend constexpr auto operator<=>(const Money&, const Money&) = default;
+  // clang-tidy 14 reads the defaulted <=> as a comparison of a pointer with 0
+  friend constexpr auto operator<=>(const Money&, const Money&) = default; // NOLINT(modernize-use-nullptr)
   friend constexpr bool operator==(const Money&, const Money&) = default;
 
   // Reads an amount such as "1.234,56", "-10", "+3,5", "(1,00)" (negative).

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@ namespace ld {
 namespace {
 
 const QLatin1Char kSeparator('\\');
+constexpr int kLockTimeoutMs = 10000;
 
 } // namespace
 
@@ -37,8 +39,11 @@ bool Registry::openKey(const QString& path, bool create) {
   if (section.isEmpty()) return false;
   if (!exists(section)) {
     if (!create) return false;
-    m_ini.addSection(section);
-    save();
+    update([&] {
+      if (exists(section)) return false; // another writer created it meanwhile
+      m_ini.addSection(section);
+      return true;
+    });
   }
   m_currentKey = section;
   // Keep the spelling of the file when the key has a section of its own.
@@ -76,9 +81,10 @@ bool Registry::readBool(const QString& name, bool defaultValue) const {
 
 void Registry::writeString(const QString& name, const QString& value) {
   requireOpenKey("writeString");
-  reload();
-  m_ini.setValue(m_currentKey, name, value);
-  save();
+  update([&] {
+    m_ini.setValue(m_currentKey, name, value);
+    return true;
+  });
 }
 
 void Registry::writeInteger(const QString& name, int value) {
@@ -95,10 +101,9 @@ bool Registry::valueExists(const QString& name) const {
 
 bool Registry::deleteValue(const QString& name) {
   requireOpenKey("deleteValue");
-  reload();
-  if (!m_ini.removeKey(m_currentKey, name)) return false;
-  save();
-  return true;
+  bool removed = false;
+  update([&] { return removed = m_ini.removeKey(m_currentKey, name); });
+  return removed;
 }
 
 // "\A\B", "A\B\" and "A\\B" all give "A\B"; a relative path hangs below the
@@ -125,12 +130,19 @@ void Registry::reload() {
   m_ini.load(m_filePath);
 }
 
-void Registry::save() const {
+// The reload, the change and the save happen under a lock file beside the
+// registry file, so that a writer in another process cannot save between our
+// reload and our save and lose our change (or we lose its).
+void Registry::update(const std::function<bool()>& change) {
   const QString folder = QFileInfo(m_filePath).absolutePath();
   if (!QDir().mkpath(folder))
     throw std::runtime_error("cannot create the folder \"" + folder.toStdString() +
                              "\" of the registry file");
-  m_ini.save(m_filePath);
+  QLockFile lock(m_filePath + QLatin1String(".lock"));
+  if (!lock.tryLock(kLockTimeoutMs))
+    throw std::runtime_error("cannot lock the registry file \"" + m_filePath.toStdString() + "\"");
+  reload();
+  if (change()) m_ini.save(m_filePath);
 }
 
 void Registry::requireOpenKey(const char* operation) const {

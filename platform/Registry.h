@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace ld {
 
 // The current user's registry, kept in an INI file: the key
@@ -12,9 +14,10 @@ namespace ld {
 // Key paths and value names ignore case, as in the Windows registry. The file
 // is UTF-8, as registry texts are Unicode.
 //
-// Every write goes to disk at once: it reloads the file, applies the change
-// and replaces the file atomically, so that several Registry objects (and
-// processes) writing different keys do not undo each other. Reads see the file
+// Every write goes to disk at once: under a lock file beside the registry
+// file it reloads the file, applies the change and replaces the file
+// atomically, so that several Registry objects (and processes) writing
+// different keys do not undo each other. Reads see the file
 // as it was at the last openKey() or write.
 class Registry {
 public:
@@ -54,7 +57,9 @@ private:
   QString resolve(const QString& path) const;
   bool exists(const QString& section) const;
   void reload();
-  void save() const;
+  // Reloads the file and applies `change` under the file's lock; saves when
+  // `change` returns true.
+  void update(const std::function<bool()>& change);
   void requireOpenKey(const char* operation) const;
 
   QString m_filePath;

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction is POSIX, not <csignal>
 
 class QSocketNotifier;
 

@@ -7,13 +7,13 @@ packages=(
   build-essential cmake ninja-build ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  qt6-base-dev
+  qt6-base-dev libssl-dev
   xvfb xauth fonts-liberation poppler-utils
 )
 
 # The tests also open the report files with LibreOffice, as a user would.
 if [ "${1:-}" = "--test" ]; then
-  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui)
+  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui clang-format clang-tidy python3)
 fi
 
 missing=()

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, configures a fresh build
-# folder, builds and runs every test.
+# folder, builds and runs every test, the fast unit tests first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/setup.sh --test
 
 rm -rf build
-cmake --preset default
-cmake --build --preset default
+cmake --preset ci
+cmake --build --preset ci
 
 # The multi-workstation tests start a Firebird server on 127.0.0.1 when none
 # answers (tests/support/FirebirdServer.cpp) and record the process id of its
@@ -35,4 +35,5 @@ stop_server() {
 }
 trap stop_server EXIT
 
-ctest --preset default
+ctest --preset ci-unit
+ctest --preset ci-rest

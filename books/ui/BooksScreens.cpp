@@ -5,7 +5,7 @@
 
 namespace ld::books {
 
-void registerScreens() {
+void registerBooksScreens() {
   fw::RegisterScreenClass(QStringLiteral("TRepCentroCusto"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TRepCentroCusto; });
 }

@@ -4,6 +4,6 @@
 // names the command table gives them. The program calls this once at start-up.
 namespace ld::books {
 
-void registerScreens();
+void registerBooksScreens();
 
 } // namespace ld::books

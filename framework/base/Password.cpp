@@ -2,10 +2,11 @@
 
 #include "framework/base/Scramble.h"
 
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 #include <stdexcept>
 
@@ -48,35 +49,18 @@ bool parseHash(const QString& stored, ParsedHash& out) {
 QByteArray pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
   if (iterations < 1 || length < 1)
     throw std::invalid_argument("pbkdf2HmacSha256: iterations and length must be positive");
-  QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-  QByteArray out;
-  out.reserve(length);
-  for (quint32 block = 1; out.size() < length; ++block) {
-    const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
-    mac.reset();
-    mac.addData(salt);
-    mac.addData(index, 4);
-    QByteArray u = mac.result();
-    QByteArray t = u;
-    for (int i = 1; i < iterations; ++i) {
-      mac.reset();
-      mac.addData(u);
-      u = mac.result();
-      for (qsizetype k = 0; k < t.size(); ++k)
-        t[k] = char(t[k] ^ u[k]);
-    }
-    out.append(t);
-  }
-  out.truncate(length);
+  QByteArray out(length, Qt::Uninitialized);
+  if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+                        reinterpret_cast<const unsigned char*>(salt.constData()),
+                        static_cast<int>(salt.size()), iterations, EVP_sha256(), length,
+                        reinterpret_cast<unsigned char*>(out.data())) != 1)
+    throw std::runtime_error("pbkdf2HmacSha256: the hash could not be computed");
   return out;
 }
 
 bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
   if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
+  return a.isEmpty() || CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
 }
 
 QString HashPassword(const QString& password, int iterations) {

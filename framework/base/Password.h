@@ -16,12 +16,14 @@
 // the hash in its place.
 namespace ld::fw {
 
-// Iterations of new hashes: about 0.4 s per check on an ordinary desktop.
-inline constexpr int kPasswordIterations = 210000;
+// Iterations of new hashes: about 0.27 s per check on the development machine
+// (OpenSSL, one core). Hashes stored with an older count keep verifying, as
+// the count travels in the stored value.
+inline constexpr int kPasswordIterations = 500000;
 inline constexpr int kPasswordSaltBytes = 16;
 inline constexpr int kPasswordHashBytes = 32;
 
-// PBKDF2 (RFC 8018) with HMAC-SHA256 as its pseudo-random function.
+// PBKDF2 (RFC 8018) with HMAC-SHA256 as its pseudo-random function (OpenSSL).
 // Throws std::invalid_argument for iterations < 1 or length < 1.
 QByteArray pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int iterations, int length);
 

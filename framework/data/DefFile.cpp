@@ -156,7 +156,7 @@ bool carriesOver(TFieldType type) {
 } // namespace
 
 QString DefFileName(const TSysTable& table) {
-  return QDir(sysControl().executableDir()).filePath(table.TableName + QStringLiteral(".def"));
+  return QDir(table.session().executableDir()).filePath(table.TableName + QStringLiteral(".def"));
 }
 
 // --- Search view ------------------------------------------------------------------

@@ -120,7 +120,8 @@ bool backs(const UniqueKey& key, const TValidCommand& rule) {
 
 // The highest numeric value of the rule's field among the rows of the
 // record's own group (company, branch and the other fields of its group).
-qint64 highestCode(const TValidCommand& rule, SqlQuery& query, const QString& table) {
+qint64 highestCode(const TValidCommand& rule, SqlQuery& query, const QString& table,
+                   const TsysControl& session) {
   const TField& field = *rule.field();
   QStringList groupFields;
   QList<db::Value> groupValues;
@@ -133,7 +134,7 @@ qint64 highestCode(const TValidCommand& rule, SqlQuery& query, const QString& ta
   const bool me = rule.has(voMultiEmpresa);
   const bool mf = rule.has(voMultiFilial);
   SqlCommand cmd = buildSelectSQL(table, me, mf, {rule.FieldName}, groupFields, groupValues, {}, {}, {},
-                                  me || mf ? SessionFilter::current() : SessionFilter{});
+                                  me || mf ? SessionFilter::of(session) : SessionFilter{});
   const bool numeric = isIntegerType(field.dataType());
   if (numeric) {
     // Let the database find the largest number instead of reading every row.
@@ -149,7 +150,7 @@ qint64 highestCode(const TValidCommand& rule, SqlQuery& query, const QString& ta
   query.open();
   qint64 highest = 0;
   for (int row = 0; row < query.recordCount(); ++row) {
-    const db::Value v = query.recordValue(row, 0);
+    const db::Value& v = query.recordValue(row, 0);
     const qint64 n = numeric ? v.toInt() : v.toString().trimmed().toLongLong();
     highest = std::max(highest, n);
   }
@@ -158,10 +159,10 @@ qint64 highestCode(const TValidCommand& rule, SqlQuery& query, const QString& ta
 }
 
 // The counter row's key: the group the code is counted in.
-QString groupKey(const TValidCommand& rule) {
+QString groupKey(const TValidCommand& rule, const TsysControl& session) {
   QStringList parts;
   if (rule.has(voMultiEmpresa) || rule.has(voMultiFilial)) {
-    const SessionFilter s = SessionFilter::current();
+    const SessionFilter s = SessionFilter::of(session);
     parts << kCompanyColumn + QLatin1Char('=') + QString::number(s.empresa);
     if (rule.has(voMultiFilial))
       parts << kBranchColumn + QLatin1Char('=') + QString::number(s.estabelecimento);
@@ -187,13 +188,13 @@ qint64 nextCodeFromServer(const TValidCommand& rule) {
   const QString table = checkedTable(rule);
   checkSqlIdentifier(table);
   checkSqlIdentifier(rule.FieldName);
-  const qint64 minimum = highestCode(rule, query, table) + 1;
+  const qint64 minimum = highestCode(rule, query, table, t->session()) + 1;
   qint64 code = 0;
   query.runInTransaction([&](db::Connection& c, db::Transaction& tx) {
     db::StoredProc sp(c, QStringLiteral("SP_GENERATE_CODIGO"));
     sp.setParam(QStringLiteral("PCA_TABELA"), table.toUpper());
     sp.setParam(QStringLiteral("PCA_CAMPO"), rule.FieldName.toUpper());
-    sp.setParam(QStringLiteral("PCA_GRUPO"), groupKey(rule));
+    sp.setParam(QStringLiteral("PCA_GRUPO"), groupKey(rule, t->session()));
     sp.setParam(QStringLiteral("PCA_MINIMO"), static_cast<long long>(minimum));
     sp.execute(tx);
     code = sp.value(QStringLiteral("RCODIGO")).toInt();

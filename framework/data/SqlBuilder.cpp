@@ -44,8 +44,13 @@ SqlCursorHooks& cursorHooks() {
   return hooks;
 }
 
-SessionFilter sessionFor(bool multiEmpresa, bool multiFilial) {
-  return multiEmpresa || multiFilial ? SessionFilter::current() : SessionFilter{};
+// The company filter of a statement run by the query: its session's company
+// and branch (a branch filter without the company is refused later on).
+SessionFilter sessionFor(const SqlQuery& query, bool multiEmpresa) {
+  if (!multiEmpresa) return SessionFilter{};
+  const TsysControl* session = query.session();
+  if (!session) throw std::logic_error("SqlQuery: a company filter needs the query's session");
+  return SessionFilter::of(*session);
 }
 
 // The select and the search share everything but the last where condition.
@@ -155,9 +160,8 @@ void applyLabels(SqlQuery& query, const FieldLabels& labels) {
 
 } // namespace
 
-SessionFilter SessionFilter::current() {
-  const TsysControl& c = sysControl();
-  return SessionFilter{c.Empresa, c.Estabelecimento};
+SessionFilter SessionFilter::of(const TsysControl& session) {
+  return SessionFilter{session.Empresa, session.Estabelecimento};
 }
 
 db::Value SqlCommand::param(const QString& name) const {
@@ -308,7 +312,7 @@ bool CreateSQLSelect(SqlQuery& query, const QString& tableName, bool multiEmpres
   SqlWaitCursor cursor;
   query.clearSql();
   loadCommand(query, buildSelectSQL(tableName, multiEmpresa, multiFilial, fields, whereFields, whereValues,
-                                    orFields, orValues, orderBy, sessionFor(multiEmpresa, multiFilial)));
+                                    orFields, orValues, orderBy, sessionFor(query, multiEmpresa)));
   query.open();
   applyLabels(query, labels);
   return !query.isEmpty();
@@ -321,9 +325,8 @@ bool CreateSQLLocate(SqlQuery& query, const QString& tableName, bool multiEmpres
                      bool partial) {
   SqlWaitCursor cursor;
   query.clearSql();
-  loadCommand(query,
-              buildLocateSQL(tableName, multiEmpresa, multiFilial, fields, whereFields, whereValues, orFields,
-                             orValues, orderBy, partial, sessionFor(multiEmpresa, multiFilial)));
+  loadCommand(query, buildLocateSQL(tableName, multiEmpresa, multiFilial, fields, whereFields, whereValues,
+                                    orFields, orValues, orderBy, partial, sessionFor(query, multiEmpresa)));
   query.open();
   applyLabels(query, labels);
   return !query.isEmpty();
@@ -333,8 +336,8 @@ bool CreateSQLLastCode(SqlQuery& query, const QString& tableName, bool multiEmpr
                        const QStringList& fields) {
   SqlWaitCursor cursor;
   query.clearSql();
-  loadCommand(query, buildLastCodeSQL(tableName, multiEmpresa, multiFilial, fields,
-                                      sessionFor(multiEmpresa, multiFilial)));
+  loadCommand(
+      query, buildLastCodeSQL(tableName, multiEmpresa, multiFilial, fields, sessionFor(query, multiEmpresa)));
   query.open();
   return !query.isEmpty();
 }
@@ -344,7 +347,7 @@ bool CreateSQLUpdate(SqlQuery& query, const QString& tableName, bool multiEmpres
   SqlWaitCursor cursor;
   query.clearSql();
   loadCommand(query, buildUpdateSQL(tableName, multiEmpresa, multiFilial, dataSet, keyFields,
-                                    sessionFor(multiEmpresa, multiFilial)));
+                                    sessionFor(query, multiEmpresa)));
   query.execSQL([&](quint64 rows) {
     if (rows == 0) rowNotFound();
     if (rows > 1)
@@ -369,7 +372,7 @@ quint64 DeleteSQL(SqlQuery& query, const QString& tableName, bool multiEmpresa, 
   SqlWaitCursor cursor;
   query.clearSql();
   loadCommand(query, buildDeleteSQL(tableName, multiEmpresa, multiFilial, keyFields, keyValues,
-                                    sessionFor(multiEmpresa, multiFilial)));
+                                    sessionFor(query, multiEmpresa)));
   return query.execSQL([](quint64 rows) {
     if (rows == 0) rowNotFound();
   });

@@ -24,6 +24,8 @@
 // names given here.
 namespace ld::fw {
 
+class TsysControl;
+
 // A label for a field of a result: a field whose label is missing or blank
 // is hidden.
 struct FieldLabel {
@@ -36,8 +38,8 @@ using FieldLabels = QList<FieldLabel>;
 struct SessionFilter {
   qint64 empresa = 0;
   qint64 estabelecimento = 0;
-  // The session's working company and branch.
-  static SessionFilter current();
+  // A session's working company and branch.
+  static SessionFilter of(const TsysControl& session);
 };
 
 // A built statement: its lines and its parameters in the order set.
@@ -76,6 +78,9 @@ SqlCommand buildDeleteSQL(const QString& tableName, bool multiEmpresa, bool mult
                           const SessionFilter& session);
 
 // --- Builders that run the statement ------------------------------------------
+//
+// A statement limited to the company takes the company and branch of the
+// query's session (std::logic_error when the query has none).
 
 // Opens the select; true when it returned a row. With labels, result fields
 // take them (and fields without one are hidden).

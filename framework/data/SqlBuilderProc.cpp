@@ -1,6 +1,5 @@
 #include "framework/data/SqlBuilderProc.h"
 
-#include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "platform/db/Transaction.h"
 
@@ -10,8 +9,7 @@ namespace {
 
 // The main transaction when it is open; else a short one that commits when
 // the work succeeds.
-template <class Work> void inMainTransaction(Work&& work) {
-  TsysDataModules& dm = sysDataModules();
+template <class Work> void inMainTransaction(TsysDataModules& dm, Work&& work) {
   if (dm.inTransaction()) {
     work(dm.transaction());
     return;
@@ -42,16 +40,19 @@ void ExecStoredProcFrom(db::StoredProc& proc, const TDataSet& dataSet, bool useN
   ExecStoredProc(proc, transaction);
 }
 
-void SetStoredProcParams(db::StoredProc& proc, const TDataSet& dataSet, bool useNewValues) {
-  inMainTransaction([&](db::Transaction& t) { SetStoredProcParams(proc, dataSet, useNewValues, t); });
+void SetStoredProcParams(TsysDataModules& modules, db::StoredProc& proc, const TDataSet& dataSet,
+                         bool useNewValues) {
+  inMainTransaction(modules,
+                    [&](db::Transaction& t) { SetStoredProcParams(proc, dataSet, useNewValues, t); });
 }
 
-void ExecStoredProc(db::StoredProc& proc) {
-  inMainTransaction([&](db::Transaction& t) { ExecStoredProc(proc, t); });
+void ExecStoredProc(TsysDataModules& modules, db::StoredProc& proc) {
+  inMainTransaction(modules, [&](db::Transaction& t) { ExecStoredProc(proc, t); });
 }
 
-void ExecStoredProcFrom(db::StoredProc& proc, const TDataSet& dataSet, bool useNewValues) {
-  inMainTransaction([&](db::Transaction& t) { ExecStoredProcFrom(proc, dataSet, useNewValues, t); });
+void ExecStoredProcFrom(TsysDataModules& modules, db::StoredProc& proc, const TDataSet& dataSet,
+                        bool useNewValues) {
+  inMainTransaction(modules, [&](db::Transaction& t) { ExecStoredProcFrom(proc, dataSet, useNewValues, t); });
 }
 
 db::Value GetStoredProcResult(db::StoredProc& proc, const QString& name, const db::Value& defaultValue) {
@@ -64,10 +65,6 @@ db::Value GetStoredProcResult(db::StoredProc& proc, const QString& name, const d
   } catch (const db::DbError&) {
     return defaultValue; // never executed
   }
-}
-
-QString GetSGDBName() {
-  return GetSGDBName(sysControl().SGDB);
 }
 
 QString GetSGDBName(int sgdb) {

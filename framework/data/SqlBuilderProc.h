@@ -12,6 +12,8 @@
 // zero as zero.
 namespace ld::fw {
 
+class TsysDataModules;
+
 // Fills every input parameter whose name without its first character names
 // a field of the dataset with that field's value (the value in the edit
 // buffer: with useNewValues the row's new values, which in this dataset are
@@ -24,18 +26,19 @@ void ExecStoredProc(db::StoredProc& proc, db::Transaction& transaction);
 void ExecStoredProcFrom(db::StoredProc& proc, const TDataSet& dataSet, bool useNewValues,
                         db::Transaction& transaction);
 
-// The same on the main data module's connection: in its transaction when
-// one is open, else in a short one of their own.
-void SetStoredProcParams(db::StoredProc& proc, const TDataSet& dataSet, bool useNewValues);
-void ExecStoredProc(db::StoredProc& proc);
-void ExecStoredProcFrom(db::StoredProc& proc, const TDataSet& dataSet, bool useNewValues);
+// The same on a data module's main connection: in its transaction when one
+// is open, else in a short one of their own.
+void SetStoredProcParams(TsysDataModules& modules, db::StoredProc& proc, const TDataSet& dataSet,
+                         bool useNewValues);
+void ExecStoredProc(TsysDataModules& modules, db::StoredProc& proc);
+void ExecStoredProcFrom(TsysDataModules& modules, db::StoredProc& proc, const TDataSet& dataSet,
+                        bool useNewValues);
 
 // The output "R" + name of the last execution, or the default when the
 // procedure has no such output, was not executed or returned NULL.
 db::Value GetStoredProcResult(db::StoredProc& proc, const QString& name, const db::Value& defaultValue);
 
-// The name of the session's database kind (SGDB setting).
-QString GetSGDBName();
+// The name of a database kind (the session's SGDB setting).
 QString GetSGDBName(int sgdb);
 
 } // namespace ld::fw

@@ -12,6 +12,8 @@ namespace ld::fw {
 
 SqlQuery::SqlQuery(QObject* owner) : TDataSet(owner) {}
 
+SqlQuery::SqlQuery(TsysDataModules& modules, QObject* owner) : TDataSet(owner), m_modules(&modules) {}
+
 SqlQuery::SqlQuery(db::Connection& connection, db::Transaction* transaction, QObject* owner)
     : TDataSet(owner), m_connection(&connection), m_transaction(transaction) {}
 
@@ -21,16 +23,28 @@ void SqlQuery::setConnection(db::Connection* connection, db::Transaction* transa
   m_transaction = transaction;
 }
 
+void SqlQuery::setDataModules(TsysDataModules* modules) {
+  close();
+  m_modules = modules;
+}
+
 db::Connection& SqlQuery::connection() const {
-  return m_connection ? *m_connection : sysDataModules().VantorServer();
+  if (m_connection) return *m_connection;
+  if (!m_modules) throw std::logic_error("SqlQuery: no connection and no data module");
+  return m_modules->VantorServer();
+}
+
+const TsysControl* SqlQuery::session() const {
+  if (m_session) return m_session;
+  return m_modules ? &m_modules->control() : nullptr;
 }
 
 db::Transaction* SqlQuery::outerTransaction() const {
   db::Transaction* t = nullptr;
   if (m_connection)
     t = m_transaction;
-  else if (hasSysDataModules() && sysDataModules().isConnected())
-    t = &sysDataModules().transaction();
+  else if (m_modules && m_modules->isConnected())
+    t = &m_modules->transaction();
   return t && t->isActive() ? t : nullptr;
 }
 

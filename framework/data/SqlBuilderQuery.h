@@ -15,25 +15,44 @@ class Transaction;
 
 namespace ld::fw {
 
+class TsysControl;
+class TsysDataModules;
+
 // A query on the database: an SQL text kept as a list of lines, ":NAME"
 // parameters taken from that text, and the rows of its result as a dataset
 // (fields named after the result's columns, with visibility and labels for
 // grids).
 //
-// Where it runs: the connection and transaction given, or else the main data
-// module's connection (`VantorServer`) and its transaction. When that
-// transaction is not active, each open or execute runs in a short
-// transaction of its own that ends with it (committed, or rolled back on
-// failure), as the database layer of the screens always did.
+// Where it runs: the connection and transaction given, or else the main
+// connection (`VantorServer`) and transaction of the data module it was
+// given; a query with neither cannot run. When that transaction is not
+// active, each open or execute runs in a short transaction of its own that
+// ends with it (committed, or rolled back on failure), as the database
+// layer of the screens always did.
+//
+// Its session (the data module's, or one set apart) is the company and
+// branch that the SQL builders limit its statements to.
 class SqlQuery : public TDataSet {
   Q_OBJECT
 
 public:
+  // Bound to nothing yet: give it a data module or a connection.
   explicit SqlQuery(QObject* owner = nullptr);
+  explicit SqlQuery(TsysDataModules& modules, QObject* owner = nullptr);
+  // On that connection, without a session.
   SqlQuery(db::Connection& connection, db::Transaction* transaction, QObject* owner = nullptr);
 
+  // The data module whose connection, transaction and session the query
+  // uses (an explicit connection or session still comes first).
+  void setDataModules(TsysDataModules* modules);
+  TsysDataModules* dataModules() const { return m_modules; }
   void setConnection(db::Connection* connection, db::Transaction* transaction = nullptr);
+  // Throws std::logic_error when the query has neither a connection nor a
+  // data module (and as VantorServer does when the module has none open).
   db::Connection& connection() const;
+  void setSession(const TsysControl* session) { m_session = session; }
+  // The session set, else the data module's; nullptr when it has neither.
+  const TsysControl* session() const;
 
   // The statement's lines; the text is the lines joined by CR LF.
   QStringList SQL;
@@ -68,6 +87,8 @@ protected:
 private:
   db::Transaction* outerTransaction() const;
 
+  TsysDataModules* m_modules = nullptr;
+  const TsysControl* m_session = nullptr;
   db::Connection* m_connection = nullptr;
   db::Transaction* m_transaction = nullptr;
   QMap<QString, db::Value> m_params; // by upper-case name

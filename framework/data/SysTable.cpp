@@ -13,7 +13,11 @@ bool containsMessage(const TErrorList& list, const QString& message) {
   return false;
 }
 
-TSysTable::TSysTable(QObject* owner) : TDataSet(owner) {}
+TSysTable::TSysTable(TsysControl& session, TsysDataModules* modules, QObject* owner)
+    : TDataSet(owner), m_session(session), m_modules(modules) {}
+
+TSysTable::TSysTable(TsysDataModules& modules, QObject* owner)
+    : TSysTable(modules.control(), &modules, owner) {}
 
 TSysTable::~TSysTable() {
   markDestroying();
@@ -68,8 +72,8 @@ void TSysTable::SaveAudit() {
 
 void TSysTable::StampAudit() {
   if (TField* f = findField(AuditDateField))
-    f->setValue(hasSysDataModules() ? sysDataModules().now() : QDateTime::currentDateTime());
-  if (TField* f = findField(AuditUserField)) f->setValue(static_cast<int>(sysControl().UserId));
+    f->setValue(m_modules ? m_modules->now() : QDateTime::currentDateTime());
+  if (TField* f = findField(AuditUserField)) f->setValue(static_cast<int>(m_session.UserId));
 }
 
 void TSysTable::RestoreAudit() {
@@ -106,10 +110,9 @@ void TSysTable::UpdateMode() {
 void TSysTable::SetCompanyFields() {
   TField* empresa = findField(QStringLiteral("ID_EMPRESA"));
   if (!empresa || empresa->tag() < 0) return;
-  const TsysControl& session = sysControl();
-  empresa->setValue(static_cast<int>(session.Empresa));
+  empresa->setValue(static_cast<int>(m_session.Empresa));
   if (TField* filial = findField(QStringLiteral("ID_FILIAL")))
-    filial->setValue(static_cast<int>(session.Estabelecimento));
+    filial->setValue(static_cast<int>(m_session.Estabelecimento));
 }
 
 void TSysTable::BuildKeyFieldList() {

@@ -32,8 +32,14 @@ class TSysTable : public TDataSet, public AuditSource {
   Q_OBJECT
 
 public:
-  explicit TSysTable(QObject* owner = nullptr);
+  // The session fills the company and branch and the audit user; the data
+  // module, when given, also dates the audit stamp by its clock.
+  TSysTable(TsysControl& session, TsysDataModules* modules, QObject* owner = nullptr);
+  explicit TSysTable(TsysDataModules& modules, QObject* owner = nullptr);
   ~TSysTable() override;
+
+  TsysControl& session() const { return m_session; }
+  TsysDataModules* dataModules() const { return m_modules; }
 
   // --- Settings -------------------------------------------------------------
   QString TableName;
@@ -111,6 +117,9 @@ protected:
 
 private:
   void requireRight(TSecurityOption right) const;
+
+  TsysControl& m_session;
+  TsysDataModules* m_modules;
 };
 
 // True when the error list holds that exact message.

@@ -46,7 +46,8 @@ QString iconForError(const TRecordError& e) {
 
 RecordEditor::RecordEditor(TsysDataModules& modules, TsysControl& session, MessagePresenter& presenter,
                            QObject* parent)
-    : QObject(parent), m_modules(modules), m_session(session), m_presenter(presenter) {
+    : QObject(parent), defTable(session, &modules), m_modules(modules), m_session(session),
+      m_presenter(presenter) {
   defTable.setParent(this);
   defQuery.setParent(this);
   defQueryLocate.setParent(this);
@@ -64,6 +65,8 @@ RecordEditor::RecordEditor(TsysDataModules& modules, TsysControl& session, Messa
   defQuery.setConnection(&modules.VantorServer(), m_transaction.get());
   defQueryCheck.setConnection(&modules.VantorServer(), m_transaction.get());
   defQueryLocate.setConnection(&modules.VantorServer(), nullptr);
+  for (SqlQuery* q : {&defQuery, &defQueryCheck, &defQueryLocate})
+    q->setSession(&session);
   defTable.Query = &defQueryCheck;
   defTable.LoadFromFile = true;
   bindTableEvents();

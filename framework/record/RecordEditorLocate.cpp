@@ -228,7 +228,7 @@ RecordLocateQuery RecordLocate::request() const {
   r.tableName = m_table.TableName;
   r.multiEmpresa = m_table.MultiEmpresa;
   r.multiFilial = m_table.MultiFilial;
-  r.session = SessionFilter::current();
+  r.session = SessionFilter::of(m_table.session());
   r.selectFields = LocateSelectFields;
   if (const TField* f = chosenTableField()) {
     r.field = f->fieldName();

@@ -88,7 +88,7 @@ void RecordEditor::LocateRecord(const QStringList& keyFields, const QList<db::Va
 bool RecordEditor::readStoredRow(const QStringList& keyFields, const QList<db::Value>& keyValues,
                                  bool lockRow, const db::Value& lockVersion) {
   SqlCommand command = buildSelectSQL(defTable.TableName, defTable.MultiEmpresa, defTable.MultiFilial, {},
-                                      keyFields, keyValues, {}, {}, {}, SessionFilter::current());
+                                      keyFields, keyValues, {}, {}, {}, SessionFilter::of(m_session));
   const QString everyColumn = QStringLiteral("select *");
   if (command.lines.first().startsWith(everyColumn))
     command.lines.first().replace(0, everyColumn.size(),
@@ -313,7 +313,7 @@ db::Value RecordEditor::versionAfterSave() {
   const QList<db::Value> keys = defTable.GetKeyValues();
   const SqlCommand command =
       buildSelectSQL(defTable.TableName, defTable.MultiEmpresa, defTable.MultiFilial, {kVersion},
-                     defTable.KeyFields, keys, {}, {}, {}, SessionFilter::current());
+                     defTable.KeyFields, keys, {}, {}, {}, SessionFilter::of(m_session));
   SqlQuery q(connection(), m_transaction.get());
   q.SQL = command.lines;
   for (const auto& p : command.params)
@@ -361,6 +361,7 @@ void RecordEditor::UpdateRecordInDatabase() {
     ExecStoredProcFrom(sp, defTable, true, *m_transaction);
   } else {
     SqlQuery q(connection(), m_transaction.get());
+    q.setSession(&m_session);
     CreateSQLUpdate(q, defTable.TableName, defTable.MultiEmpresa, defTable.MultiFilial, defTable,
                     defTable.KeyFields);
   }
@@ -376,6 +377,7 @@ void RecordEditor::finishSaveOrDelete() {
 
 void RecordEditor::DeleteRecordInDatabase() {
   SqlQuery q(connection(), m_transaction.get());
+  q.setSession(&m_session);
   DeleteSQL(q, defTable.TableName, defTable.MultiEmpresa, defTable.MultiFilial, defTable.KeyFields,
             defTable.GetKeyValues());
   LogDataSet(opDelete);

@@ -51,7 +51,7 @@ QStringList spedProgramArguments(const QString& jarPath, const TsysControl& sess
 }
 
 QString javaRuntime() {
-  const QString javaw = QStandardPaths::findExecutable(QStringLiteral("javaw"));
+  QString javaw = QStandardPaths::findExecutable(QStringLiteral("javaw"));
   if (!javaw.isEmpty()) return javaw;
   const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
   return java.isEmpty() ? QStringLiteral("java") : java;

@@ -26,8 +26,8 @@ RovevozoCommand row(const char* name, std::initializer_list<const char*> menuPat
                     bool operationTakesItem, CommandKind kind, bool hidden, bool restricted) {
   RovevozoCommand c;
   c.name = QString::fromUtf8(name);
-  for (const char* caption : menuPath)
-    c.menuPath << QString::fromUtf8(caption);
+  for (const char* step : menuPath)
+    c.menuPath << QString::fromUtf8(step);
   c.right = right;
   c.shortcut = QString::fromUtf8(shortcut);
   c.screenClass = QString::fromUtf8(screenClass);

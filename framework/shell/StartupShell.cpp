@@ -24,7 +24,7 @@ bool ShellFlow::isLoggedIn() const {
   return m_control.UserId != 0;
 }
 
-void ShellFlow::showError(std::exception_ptr error) {
+void ShellFlow::showError(const std::exception_ptr& error) {
   QString text;
   try {
     std::rethrow_exception(error);

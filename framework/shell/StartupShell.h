@@ -85,7 +85,7 @@ public:
   bool isLoggedIn() const;
 
 private:
-  void showError(std::exception_ptr error);
+  void showError(const std::exception_ptr& error);
 
   TsysControl& m_control;
   ShellSteps m_steps;

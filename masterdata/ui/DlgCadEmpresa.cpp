@@ -1,21 +1,19 @@
 #include "masterdata/ui/DlgCadEmpresa.h"
 
 #include "framework/data/SysTableDataSet.h"
-#include "framework/ui/base/DataSetModel.h"
+#include "framework/ui/data/DataSetModel.h"
 #include "framework/ui/record/DlgDefaultDbEdit.h"
 #include "framework/ui/shell/MainWindow.h"
 #include "masterdata/PayrollCompanyTool.h"
 #include "masterdata/ui/CadDlgFilial.h"
 #include "masterdata/ui/FieldBinder.h"
+#include "ui_DlgCadEmpresa.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QStyle>
@@ -86,7 +84,7 @@ TDlgCadEmpresa::TDlgCadEmpresa(const SecuredItem* menuItem, QWidget* parent)
 
 TDlgCadEmpresa::TDlgCadEmpresa(std::unique_ptr<EmpresaEditor> editor, const SecuredItem* menuItem,
                                QWidget* parent)
-    : TDlgDefault(std::move(editor), menuItem, parent) {
+    : TDlgDefault(std::move(editor), menuItem, parent), m_ui(std::make_unique<Ui::DlgCadEmpresa>()) {
   setObjectName(QStringLiteral("DlgCadEmpresa"));
   setWindowTitle(QStringLiteral("Cadastro de Empresas/Filiais"));
   setProperty("HelpContext", kHelpContext);
@@ -119,48 +117,19 @@ TDlgCadEmpresa::~TDlgCadEmpresa() = default;
 
 void TDlgCadEmpresa::buildMainPage() {
   EmpresaEditor& e = companies();
-  auto* page = new QVBoxLayout(tabMain);
-
-  auto* company = new QGroupBox(QStringLiteral("Empresa"), tabMain);
-  auto* cg = new QGridLayout(company);
-  cg->setColumnStretch(3, 1);
-  edtCodigo = addFieldEdit(QStringLiteral("ID_EMPRESA"));
-  edtNome = addFieldEdit(QStringLiteral("EM_NOMERAZAO"));
-  edtFantasia = addFieldEdit(QStringLiteral("EM_FANTASIA"));
-  edtCodigo->setFixedWidth(90);
-  edtExercicio = new QLineEdit(company);
-  edtExercicio->setObjectName(QStringLiteral("edtExercicio"));
-  edtExercicio->setInputMask(QStringLiteral("99/9999;_"));
-  edtExercicio->setFixedWidth(90);
-  auto label = [](const char* text, QWidget* buddy, QWidget* parent) {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setBuddy(buddy);
-    return l;
-  };
-  cg->addWidget(label("Cód. Empresa", edtCodigo, company), 0, 0);
-  cg->addWidget(edtCodigo, 0, 1);
-  cg->addWidget(label("Mês/Ano Exercício", edtExercicio, company), 0, 2, Qt::AlignRight);
-  cg->addWidget(edtExercicio, 0, 3, Qt::AlignLeft);
-  cg->addWidget(label("Nome Empresa", edtNome, company), 1, 0);
-  cg->addWidget(edtNome, 1, 1, 1, 3);
-  cg->addWidget(label("Nome Fantasia", edtFantasia, company), 2, 0);
-  cg->addWidget(edtFantasia, 2, 1, 1, 3);
-  btnZodad = new QToolButton(company);
-  btnZodad->setObjectName(QStringLiteral("btnZodad"));
+  m_ui->setupUi(tabMain);
+  edtCodigo = bindFieldEdit(m_ui->edtID_EMPRESA, QStringLiteral("ID_EMPRESA"));
+  edtNome = bindFieldEdit(m_ui->edtEM_NOMERAZAO, QStringLiteral("EM_NOMERAZAO"));
+  edtFantasia = bindFieldEdit(m_ui->edtEM_FANTASIA, QStringLiteral("EM_FANTASIA"));
+  edtExercicio = m_ui->edtExercicio;
+  btnZodad = m_ui->btnZodad;
   btnZodad->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogOpenButton));
-  btnZodad->setToolTip(QStringLiteral("Importar Empresa do Vantor Zodad"));
-  cg->addWidget(btnZodad, 0, 4);
   connect(btnZodad, &QToolButton::clicked, this, &TDlgCadEmpresa::startPayrollTool);
   connect(edtExercicio, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (companies().exercicioEditable()) companies().setExercicioText(text);
   });
-  page->addWidget(company);
 
   // The switches of PROPRIEDADE_EMPRESA.
-  auto* box = new QGroupBox(QStringLiteral("Parâmetros"), tabMain);
-  auto* sg = new QGridLayout(box);
-  sg->setColumnStretch(1, 1);
-  sg->setColumnStretch(3, 1);
   auto reader = [&e](const char* field) {
     return [&e, name = QString::fromLatin1(field)] { return e.switchValue(name); };
   };
@@ -171,88 +140,54 @@ void TDlgCadEmpresa::buildMainPage() {
       return true;
     };
   };
-  auto check = [&](QCheckBox*& target, const char* name, const char* caption, const char* field, int row,
-                   int col) {
-    target = new QCheckBox(QString::fromUtf8(caption), box);
-    target->setObjectName(QString::fromLatin1(name));
+  auto check = [&](QCheckBox*& target, QCheckBox* control, const char* field) {
+    target = control;
     m_binder->bindCheck(target, reader(field), writer(field));
-    sg->addWidget(target, row, col);
   };
-  auto choice = [&](QComboBox*& target, const char* name, const char* caption, const char* field,
-                    const QList<ValueChoice>& choices, int row, int col) {
-    target = new QComboBox(box);
-    target->setObjectName(QString::fromLatin1(name));
+  auto choice = [&](QComboBox*& target, QComboBox* control, const char* field,
+                    const QList<ValueChoice>& choices) {
+    target = control;
     m_binder->bindChoice(target, choices, reader(field), writer(field));
-    sg->addWidget(label(caption, target, box), row, col);
-    sg->addWidget(target, row, col + 1);
   };
-  auto text = [&](QLineEdit*& target, const char* name, const char* caption, const char* field, int row,
-                  int col) {
-    target = new QLineEdit(box);
-    target->setObjectName(QString::fromLatin1(name));
+  auto text = [&](QLineEdit*& target, QLineEdit* control, const char* field) {
+    target = control;
     m_binder->bindText(target, reader(field), writer(field), true);
-    sg->addWidget(label(caption, target, box), row, col);
-    sg->addWidget(target, row, col + 1);
   };
-  check(chkFiliais, "chkFiliais", "Filiais", "PR_FILIAL", 0, 0);
-  check(chkCentroCusto, "chkCentroCusto", "Centro de custo", "PR_CENTRO_CUSTO", 0, 1);
-  check(chkAutomatizar, "chkAutomatizar", "Automatizar lançamento", "PR_CP_AUTOMATICA", 0, 2);
-  check(chkLote, "chkLote", "Controle de lote", "PR_USAR_LOTE", 0, 3);
-  check(chkAssinatura, "chkAssinatura", "Imprimir assinatura", "PR_ASSINATURA", 1, 0);
-  choice(cboPesquisa, "cboPesquisa", "Pesquisar por", "PR_PESQ_CODIGO", EmpresaEditor::pesquisaChoices(), 2,
-         0);
+  check(chkFiliais, m_ui->chkFiliais, "PR_FILIAL");
+  check(chkCentroCusto, m_ui->chkCentroCusto, "PR_CENTRO_CUSTO");
+  check(chkAutomatizar, m_ui->chkAutomatizar, "PR_CP_AUTOMATICA");
+  check(chkLote, m_ui->chkLote, "PR_USAR_LOTE");
+  check(chkAssinatura, m_ui->chkAssinatura, "PR_ASSINATURA");
+  choice(cboPesquisa, m_ui->cboPesquisa, "PR_PESQ_CODIGO", EmpresaEditor::pesquisaChoices());
   QList<ValueChoice> grades;
   for (const QString& g : EmpresaEditor::grades())
     grades << ValueChoice{g, g};
-  choice(cboGrau, "cboGrau", "Graus", "PR_GRAU", grades, 2, 2);
-  cboGrau->setToolTip(QStringLiteral("Número de graus do plano de contas"));
-  text(edtMascara, "edtMascara", "Máscara para o código ordenado", "PR_MASCARA_CODIGO", 3, 0);
-  text(edtMoeda, "edtMoeda", "Descrição moeda", "PR_MOEDA", 4, 0);
-  choice(cboSinalMoeda, "cboSinalMoeda", "Oper. conversão", "PR_SINAL_MOEDA",
-         {{QStringLiteral("*"), QStringLiteral("*")}, {QStringLiteral("/"), QStringLiteral("/")}}, 4, 2);
+  choice(cboGrau, m_ui->cboGrau, "PR_GRAU", grades);
+  text(edtMascara, m_ui->edtMascara, "PR_MASCARA_CODIGO");
+  text(edtMoeda, m_ui->edtMoeda, "PR_MOEDA");
+  choice(cboSinalMoeda, m_ui->cboSinalMoeda, "PR_SINAL_MOEDA",
+         {{QStringLiteral("*"), QStringLiteral("*")}, {QStringLiteral("/"), QStringLiteral("/")}});
   // The currency value: a decimal typed with "," or ".".
-  edtValorMoeda = new QLineEdit(box);
-  edtValorMoeda->setObjectName(QStringLiteral("edtValorMoeda"));
-  edtValorMoeda->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edtValorMoeda = m_ui->edtValorMoeda;
   m_binder->bindText(
       edtValorMoeda,
       [&e] {
         const db::Value v = e.switchValue(QStringLiteral("PR_VALOR_MOEDA"));
         return v.isNull() ? v : db::Value(v.toMoney().toString(3, QLatin1Char(',')));
       },
-      [&e, write = writer("PR_VALOR_MOEDA")](const db::Value& v) {
+      [write = writer("PR_VALOR_MOEDA")](const db::Value& v) {
         if (v.isNull()) return write(v);
         const auto m =
             Money::parse(v.toString().replace(QLatin1Char(','), QLatin1Char('.')), QLatin1Char('.'));
         return m ? write(db::Value(*m)) : true; // a number still being typed
       });
-  sg->addWidget(label("Valor moeda", edtValorMoeda, box), 5, 0);
-  sg->addWidget(edtValorMoeda, 5, 1);
-  edtDataAbertura = new QLineEdit(box);
-  edtDataAbertura->setObjectName(QStringLiteral("edtDataAbertura"));
+  edtDataAbertura = m_ui->edtDataAbertura;
   m_binder->bindDate(edtDataAbertura, reader("PR_DATA_ABERTURA"), writer("PR_DATA_ABERTURA"));
-  sg->addWidget(label("Data Abertura", edtDataAbertura, box), 5, 2);
-  sg->addWidget(edtDataAbertura, 5, 3);
-  choice(cboContador, "cboContador", "Nome contador", "ID_CONTADOR", {}, 6, 0);
-  choice(cboEntidade, "cboEntidade", "Cód. da Instituição Responável Plano Contas", "PR_COD_ENT_REF_PLANO",
-         EmpresaEditor::entidadeReferencialChoices(), 7, 0);
-  choice(cboSituacao, "cboSituacao", "Ind. Sit. Especial", "PR_IND_SIT_ESPECIAL",
-         EmpresaEditor::situacaoEspecialChoices(), 8, 0);
-  sg->addWidget(cboEntidade, 7, 1, 1, 3);
-  sg->addWidget(cboSituacao, 8, 1, 1, 3);
-  page->addWidget(box);
+  choice(cboContador, m_ui->cboContador, "ID_CONTADOR", {});
+  choice(cboEntidade, m_ui->cboEntidade, "PR_COD_ENT_REF_PLANO", EmpresaEditor::entidadeReferencialChoices());
+  choice(cboSituacao, m_ui->cboSituacao, "PR_IND_SIT_ESPECIAL", EmpresaEditor::situacaoEspecialChoices());
 
-  auto* branches = new QGroupBox(QStringLiteral("&Filiais"), tabMain);
-  auto* bl = new QVBoxLayout(branches);
-  dbgFiliais = new QTableView(branches);
-  dbgFiliais->setObjectName(QStringLiteral("dbgFiliais"));
-  dbgFiliais->setToolTip(QStringLiteral("Duplo clique para adicionar/alterar/excluir"));
-  dbgFiliais->setSelectionBehavior(QAbstractItemView::SelectRows);
-  dbgFiliais->setSelectionMode(QAbstractItemView::SingleSelection);
-  dbgFiliais->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dbgFiliais->horizontalHeader()->setStretchLastSection(false);
-  dbgFiliais->verticalHeader()->hide();
-  dbgFiliais->setMinimumHeight(110);
+  dbgFiliais = m_ui->dbgFiliais;
   auto* model = new BranchGridModel(e.qryFilias, dbgFiliais);
   dbgFiliais->setModel(model);
   dbgFiliais->installEventFilter(this);
@@ -275,8 +210,6 @@ void TDlgCadEmpresa::buildMainPage() {
   connect(model, &QAbstractItemModel::modelReset, this, sizeColumns);
   connect(model, &QAbstractItemModel::columnsInserted, this, sizeColumns);
   sizeColumns();
-  bl->addWidget(dbgFiliais);
-  page->addWidget(branches, 1);
 }
 
 void TDlgCadEmpresa::refreshAccountants() {

@@ -10,6 +10,10 @@ class QLineEdit;
 class QTableView;
 class QToolButton;
 
+namespace Ui {
+class DlgCadEmpresa;
+} // namespace Ui
+
 namespace ld::fw {
 class TDBEdit;
 } // namespace ld::fw
@@ -71,6 +75,7 @@ private:
   void refreshControls();
   void refreshAccountants();
 
+  std::unique_ptr<Ui::DlgCadEmpresa> m_ui; // the main page, from DlgCadEmpresa.ui
   FieldBinder* m_binder = nullptr;
   fw::ProgramStarter m_starter;
 };

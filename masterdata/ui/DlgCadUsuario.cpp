@@ -5,13 +5,11 @@
 #include "framework/shell/MenuSecurity.h"
 #include "framework/ui/record/DlgDefaultDbEdit.h"
 #include "masterdata/ui/FieldBinder.h"
+#include "ui_DlgCadUsuario.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +18,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 
 namespace ld::masterdata {
 
@@ -81,7 +80,7 @@ TDlgCadUsuario::TDlgCadUsuario(const SecuredItem* menuItem, QWidget* parent)
 
 TDlgCadUsuario::TDlgCadUsuario(std::unique_ptr<UsuarioEditor> editor, const SecuredItem* menuItem,
                                QWidget* parent)
-    : TDlgDefault(std::move(editor), menuItem, parent) {
+    : TDlgDefault(std::move(editor), menuItem, parent), m_ui(std::make_unique<Ui::DlgCadUsuario>()) {
   setObjectName(QStringLiteral("DlgCadUsuario"));
   setWindowTitle(QStringLiteral("Cadastro de Usuário/Grupo"));
   setProperty("HelpContext", kHelpContext);
@@ -120,6 +119,8 @@ TDlgCadUsuario::TDlgCadUsuario(std::unique_ptr<UsuarioEditor> editor, const Secu
   }
 }
 
+TDlgCadUsuario::~TDlgCadUsuario() = default;
+
 void TDlgCadUsuario::Prepare() {
   prepareWith(hostMainMenu());
 }
@@ -132,105 +133,40 @@ void TDlgCadUsuario::prepareWith(const MenuItem* mainMenu) {
 
 void TDlgCadUsuario::buildMainPage() {
   UsuarioEditor& e = users();
-  auto* page = new QVBoxLayout(tabMain);
-  auto* box = new QGroupBox(QStringLiteral("Usuário/Grupo"), tabMain);
-  auto* grid = new QGridLayout(box);
-  grid->setColumnStretch(3, 1);
-
-  edtCodigo = addFieldEdit(QStringLiteral("ID_USUARIO"));
-  edtNome = addFieldEdit(QStringLiteral("US_NOME"));
-  edtLogin = addFieldEdit(QStringLiteral("US_LOGIN"));
-  edtCodigo->setFixedWidth(90);
-  edtLogin->setFixedWidth(180);
-  edtSenha = new QLineEdit(box);
-  edtSenha->setObjectName(QStringLiteral("edtSenha"));
-  edtSenha->setEchoMode(QLineEdit::Password);
+  m_ui->setupUi(tabMain);
+  edtCodigo = bindFieldEdit(m_ui->edtID_USUARIO, QStringLiteral("ID_USUARIO"));
+  edtNome = bindFieldEdit(m_ui->edtUS_NOME, QStringLiteral("US_NOME"));
+  edtLogin = bindFieldEdit(m_ui->edtUS_LOGIN, QStringLiteral("US_LOGIN"));
+  edtTentativas = bindFieldEdit(m_ui->edtUS_LOCKCOUNT, QStringLiteral("US_LOCKCOUNT"));
+  edtDias = bindFieldEdit(m_ui->edtUS_DAYS, QStringLiteral("US_DAYS"));
+  edtSenha = m_ui->edtSenha;
+  edtConfirmaSenha = m_ui->edtConfirmaSenha;
   edtSenha->setMaxLength(kPasswordMaxLength);
-  edtSenha->setFixedWidth(180);
-  edtConfirmaSenha = new QLineEdit(box);
-  edtConfirmaSenha->setObjectName(QStringLiteral("edtConfirmaSenha"));
-  edtConfirmaSenha->setEchoMode(QLineEdit::Password);
   edtConfirmaSenha->setMaxLength(kPasswordMaxLength);
-  edtConfirmaSenha->setFixedWidth(180);
-  cboGrupo = new QComboBox(box);
-  cboGrupo->setObjectName(QStringLiteral("cboGrupo"));
-  cboGrupo->setMinimumWidth(280);
+  cboGrupo = m_ui->cboGrupo;
+  chkExpira = m_ui->chkExpira; // follows the number of days
+  lblUltimaSenha = m_ui->lblUltimaSenha;
+  lblUltimaConexao = m_ui->lblUltimaConexao;
 
-  auto label = [box](const char* text, QWidget* buddy) {
-    auto* l = new QLabel(QString::fromUtf8(text), box);
-    l->setBuddy(buddy);
-    return l;
-  };
-  grid->addWidget(label("&Código", edtCodigo), 0, 0);
-  grid->addWidget(edtCodigo, 0, 1);
-  grid->addWidget(label("&Nome Completo", edtNome), 1, 0);
-  grid->addWidget(edtNome, 1, 1, 1, 3);
-  grid->addWidget(label("Usuário", edtLogin), 2, 0);
-  grid->addWidget(edtLogin, 2, 1, 1, 2);
-  grid->addWidget(label("&Senha", edtSenha), 3, 0);
-  grid->addWidget(edtSenha, 3, 1, 1, 2);
-  grid->addWidget(label("Confirme a Senha", edtConfirmaSenha), 4, 0);
-  grid->addWidget(edtConfirmaSenha, 4, 1, 1, 2);
-  grid->addWidget(label("Grupo US", cboGrupo), 5, 0);
-  grid->addWidget(cboGrupo, 5, 1, 1, 3);
-  page->addWidget(box);
-
-  auto* options = new QGroupBox(QStringLiteral("Opções"), tabMain);
-  auto* og = new QGridLayout(options);
-  og->setColumnStretch(3, 1);
-  auto check = [&](QCheckBox*& target, const char* name, const char* caption, const char* field) {
-    target = new QCheckBox(QString::fromUtf8(caption), options);
-    target->setObjectName(QString::fromLatin1(name));
+  auto check = [&](QCheckBox*& target, QCheckBox* control, const char* field) {
+    target = control;
     m_binder->bindCheck(target, FieldBinder::recordReader(e, QString::fromLatin1(field)),
                         FieldBinder::recordWriter(e, QString::fromLatin1(field)));
   };
-  check(chkSupervisor, "chkSupervisor", "Usuário é Supervisor", "US_SUPER");
-  check(chkDuplicar, "chkDuplicar", "Duplicar Login na Rede", "US_DUPLIC");
-  check(chkBloquear, "chkBloquear", "Bloquear acesso quando errar a senha", "US_LOCKUSER");
-  check(chkForcarSenha, "chkForcarSenha", "Forçar mudança de senha na próxima conexão", "US_FORCEPASS");
-  check(chkBloqueado, "chkBloqueado", "Acesso bloqueado", "US_LOCKED");
-  check(chkMudarSenha, "chkMudarSenha", "Usuário pode mudar a própria senha", "US_CHANGEPASS");
-  edtTentativas = addFieldEdit(QStringLiteral("US_LOCKCOUNT"));
-  edtTentativas->setFixedWidth(50);
-  edtDias = addFieldEdit(QStringLiteral("US_DAYS"));
-  edtDias->setFixedWidth(50);
-  chkExpira = new QCheckBox(QStringLiteral("Senha expira em"), options);
-  chkExpira->setObjectName(QStringLiteral("chkExpira"));
-  chkExpira->setEnabled(false); // follows the number of days
-  og->addWidget(chkSupervisor, 0, 0, 1, 3);
-  og->addWidget(chkDuplicar, 1, 0, 1, 3);
-  og->addWidget(chkBloquear, 2, 0);
-  og->addWidget(edtTentativas, 2, 1);
-  og->addWidget(new QLabel(QStringLiteral("veze(s)"), options), 2, 2);
-  og->addWidget(chkForcarSenha, 3, 0, 1, 3);
-  og->addWidget(chkExpira, 4, 0);
-  og->addWidget(edtDias, 4, 1);
-  og->addWidget(new QLabel(QStringLiteral("dia(s)"), options), 4, 2);
-  og->addWidget(chkBloqueado, 5, 0, 1, 3);
-  og->addWidget(chkMudarSenha, 6, 0, 1, 3);
-  page->addWidget(options);
-
-  auto* audit = new QGroupBox(QStringLiteral("Auditoria"), tabMain);
-  auto* ag = new QGridLayout(audit);
-  ag->setColumnStretch(1, 1);
-  lblUltimaSenha = new QLabel(audit);
-  lblUltimaSenha->setObjectName(QStringLiteral("lblUltimaSenha"));
-  lblUltimaConexao = new QLabel(audit);
-  lblUltimaConexao->setObjectName(QStringLiteral("lblUltimaConexao"));
-  ag->addWidget(new QLabel(QStringLiteral("Última mudança de senha :"), audit), 0, 0);
-  ag->addWidget(lblUltimaSenha, 0, 1);
-  ag->addWidget(new QLabel(QStringLiteral("Última conexão :"), audit), 1, 0);
-  ag->addWidget(lblUltimaConexao, 1, 1);
-  page->addWidget(audit);
-  page->addStretch();
-
+  check(chkSupervisor, m_ui->chkSupervisor, "US_SUPER");
+  check(chkDuplicar, m_ui->chkDuplicar, "US_DUPLIC");
+  check(chkBloquear, m_ui->chkBloquear, "US_LOCKUSER");
+  check(chkForcarSenha, m_ui->chkForcarSenha, "US_FORCEPASS");
+  check(chkBloqueado, m_ui->chkBloqueado, "US_LOCKED");
+  check(chkMudarSenha, m_ui->chkMudarSenha, "US_CHANGEPASS");
   m_binder->bindChoice(cboGrupo, {}, FieldBinder::recordReader(e, QStringLiteral("US_GRUPO")),
                        FieldBinder::recordWriter(e, QStringLiteral("US_GRUPO")));
 
   // The password: typed text is hashed when it is handed over (on leaving
   // the edit, or before a save); the confirmation goes over as typed.
   connect(edtSenha, &QLineEdit::textEdited, this, [this](const QString& text) {
-    const QString typed = text; // starting the edit empties the password edits
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): starting the edit empties text
+    const QString typed = text;
     if (!FieldBinder::ensureEditing(users())) {
       edtSenha->clear();
       return;
@@ -240,6 +176,7 @@ void TDlgCadUsuario::buildMainPage() {
   });
   connect(edtSenha, &QLineEdit::editingFinished, this, &TDlgCadUsuario::handOverPassword);
   connect(edtConfirmaSenha, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): starting the edit empties it
     const QString typed = text;
     if (!FieldBinder::ensureEditing(users())) {
       edtConfirmaSenha->clear();
@@ -248,12 +185,6 @@ void TDlgCadUsuario::buildMainPage() {
     if (edtConfirmaSenha->text() != typed) edtConfirmaSenha->setText(typed);
     users().setConfirmation(typed);
   });
-
-  setTabOrder(edtCodigo, edtNome);
-  setTabOrder(edtNome, edtLogin);
-  setTabOrder(edtLogin, edtSenha);
-  setTabOrder(edtSenha, edtConfirmaSenha);
-  setTabOrder(edtConfirmaSenha, cboGrupo);
 }
 
 void TDlgCadUsuario::handOverPassword() {

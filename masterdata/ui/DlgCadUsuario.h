@@ -10,6 +10,10 @@ class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace Ui {
+class DlgCadUsuario;
+} // namespace Ui
+
 namespace ld::fw {
 class TDBEdit;
 } // namespace ld::fw
@@ -32,6 +36,7 @@ public:
   // On given ones (tests).
   TDlgCadUsuario(std::unique_ptr<UsuarioEditor> editor, const fw::SecuredItem* menuItem,
                  QWidget* parent = nullptr);
+  ~TDlgCadUsuario() override;
 
   UsuarioEditor& users() const { return static_cast<UsuarioEditor&>(editor()); }
 
@@ -81,6 +86,7 @@ private:
   void fillGroupTree();
   void handOverPassword();
 
+  std::unique_ptr<Ui::DlgCadUsuario> m_ui; // the main page, from DlgCadUsuario.ui
   FieldBinder* m_binder = nullptr;
   bool m_passwordEdited = false;
   bool m_filling = false;

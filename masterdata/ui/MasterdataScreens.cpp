@@ -2,11 +2,27 @@
 
 #include "framework/shell/MenuSecurity.h"
 #include "framework/ui/shell/FormFactory.h"
+#include "masterdata/ui/DlgCadAglutinacaoConta.h"
 #include "masterdata/ui/DlgCadCentroCusto.h"
+#include "masterdata/ui/DlgCadEmpresa.h"
+#include "masterdata/ui/DlgCadMunicipio.h"
+#include "masterdata/ui/DlgCadPais.h"
+#include "masterdata/ui/DlgCadUsuario.h"
 
 namespace ld::masterdata {
 
-void RegisterMasterdataScreens() {
+void registerMasterdataScreens() {
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadUsuario"),
+                          [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadUsuario(item); });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadEmpresa"),
+                          [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadEmpresa(item); });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadPais"),
+                          [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadPais(item); });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadMunicipio"),
+                          [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadMunicipio(item); });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadAglutinacaoConta"), [](fw::TMenuSecurity* item) -> QWidget* {
+    return new TDlgCadAglutinacaoConta(item);
+  });
   fw::RegisterScreenClass(QStringLiteral("TDlgCadCentroCusto"),
                           [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadCentroCusto(item); });
 }

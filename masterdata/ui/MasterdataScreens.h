@@ -3,9 +3,10 @@
 // The master-data screens that the command table opens by class name.
 namespace ld::masterdata {
 
-// Registers "TDlgCadCentroCusto" (and the other master-data screens as they
-// come) with the form factory. Call once at start-up, before the main
-// window runs a command.
-void RegisterMasterdataScreens();
+// Registers "TDlgCadUsuario", "TDlgCadEmpresa", "TDlgCadPais",
+// "TDlgCadMunicipio", "TDlgCadAglutinacaoConta" and "TDlgCadCentroCusto"
+// with the form factory. Call once at start-up, before the main window runs
+// a command.
+void registerMasterdataScreens();
 
 } // namespace ld::masterdata

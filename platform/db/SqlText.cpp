@@ -38,8 +38,8 @@ int skipBlanksAndComments(const QString& s, int i) {
       while (i < s.size() && s[i] != QLatin1Char('\n'))
         ++i;
     } else if (s.mid(i, 2) == QLatin1String("/*")) {
-      const int end = s.indexOf(QLatin1String("*/"), i + 2);
-      i = end < 0 ? s.size() : end + 2;
+      const int end = static_cast<int>(s.indexOf(QLatin1String("*/"), i + 2));
+      i = end < 0 ? static_cast<int>(s.size()) : end + 2;
     } else {
       break;
     }

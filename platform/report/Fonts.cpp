@@ -60,7 +60,7 @@ struct TextMeasurer::Impl {
 };
 
 TextMeasurer::TextMeasurer() : d(std::make_unique<Impl>()) {
-  const int dpm = int(kMeasureDpi / 0.0254 + 0.5);
+  const int dpm = qRound(kMeasureDpi / 0.0254);
   d->device.setDotsPerMeterX(dpm);
   d->device.setDotsPerMeterY(dpm);
 }

@@ -81,9 +81,9 @@ void paintPage(QPainter& painter, const PageDrawing& page, double s, const Rende
 QImage renderPageImage(const PageDrawing& page, double dpi, const RenderContext& context,
                        QImage::Format format) {
   const double pxPerMm = dpi / 25.4;
-  QImage image(std::max(1, int(page.sizeMm.width() * pxPerMm + 0.5)),
-               std::max(1, int(page.sizeMm.height() * pxPerMm + 0.5)), format);
-  const int dpm = int(dpi / 0.0254 + 0.5);
+  QImage image(std::max(1, qRound(page.sizeMm.width() * pxPerMm)),
+               std::max(1, qRound(page.sizeMm.height() * pxPerMm)), format);
+  const int dpm = qRound(dpi / 0.0254);
   image.setDotsPerMeterX(dpm);
   image.setDotsPerMeterY(dpm);
   image.fill(Qt::white);

@@ -137,7 +137,7 @@ Rounded roundTo(std::uint64_t absMantissa, int scale, int decimals) {
 QString groupDigits(const QString& digits, QChar separator) {
   if (separator.isNull() || digits.size() <= 3) return digits;
   QString out;
-  int lead = digits.size() % 3;
+  int lead = static_cast<int>(digits.size() % 3);
   if (lead == 0) lead = 3;
   out = digits.left(lead);
   for (int i = lead; i < digits.size(); i += 3) {
@@ -232,7 +232,7 @@ QString formatDateTime(const QDateTime& value, const QString& format, const Form
   const QTime t = value.time();
   QString out;
   bool lastWasHour = false;
-  const int n = format.size();
+  const int n = static_cast<int>(format.size());
   int i = 0;
   auto runOf = [&](QChar letter) {
     int j = i;
@@ -244,7 +244,7 @@ QString formatDateTime(const QDateTime& value, const QString& format, const Form
     const QChar c = format.at(i);
     const QChar lc = c.toLower();
     if (c == u'"' || c == u'\'') {
-      int end = format.indexOf(c, i + 1);
+      int end = static_cast<int>(format.indexOf(c, i + 1));
       if (end < 0) end = n;
       out += format.mid(i + 1, end - i - 1);
       i = end + 1;

@@ -132,21 +132,19 @@ public:
   void onReportBeforePrint(ReportHook hook) { m_report = std::move(hook); }
   // Before each printing of the band (page header: on every page; detail: on
   // every row). The hook may hide the band for this printing.
-  void onBandBeforePrint(const QString& band, ReportHook hook) {
-    m_bands.insert(band.toLower(), std::move(hook));
-  }
+  void onBandBeforePrint(const QString& band, ReportHook hook) { m_bands[band.toLower()] = std::move(hook); }
   // When a sub-report starts over its rows, before its data source is read
   // from the first row (the hook may change the source's parameters).
   void onSubReportStart(const QString& subReport, ReportHook hook) {
-    m_subReports.insert(subReport.toLower(), std::move(hook));
+    m_subReports[subReport.toLower()] = std::move(hook);
   }
   // Before the component prints; it may change the component or hide it.
   void onComponentPrint(const QString& component, ReportHook hook) {
-    m_prints.insert(component.toLower(), std::move(hook));
+    m_prints[component.toLower()] = std::move(hook);
   }
   // After a label's, field's or variable's text is made; the hook may change it.
   void onComponentGetText(const QString& component, TextHook hook) {
-    m_texts.insert(component.toLower(), std::move(hook));
+    m_texts[component.toLower()] = std::move(hook);
   }
   void clear() { *this = ReportHooks(); }
 

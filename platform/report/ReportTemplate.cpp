@@ -82,27 +82,27 @@ void ReportTemplate::forEachComponent(const std::function<void(const Component&)
   walkSection<const Section, const Band, const Component>(body, {}, visit);
 }
 
-Component* ReportTemplate::findComponent(const QString& name) {
+Component* ReportTemplate::findComponent(const QString& wanted) {
   Component* found = nullptr;
   forEachComponent([&](Component& c) {
-    if (!found && c.name.compare(name, Qt::CaseInsensitive) == 0) found = &c;
+    if (!found && c.name.compare(wanted, Qt::CaseInsensitive) == 0) found = &c;
   });
   return found;
 }
 
-Band* ReportTemplate::findBand(const QString& name) {
+Band* ReportTemplate::findBand(const QString& wanted) {
   Band* found = nullptr;
   forEachBand([&](Band& b, Section&) {
-    if (!found && b.name.compare(name, Qt::CaseInsensitive) == 0) found = &b;
+    if (!found && b.name.compare(wanted, Qt::CaseInsensitive) == 0) found = &b;
   });
   return found;
 }
 
-Group* ReportTemplate::findGroup(const QString& name) {
+Group* ReportTemplate::findGroup(const QString& wanted) {
   Group* found = nullptr;
   std::function<void(Section&)> walk = [&](Section& s) {
     for (Group& g : s.groups)
-      if (!found && g.name.compare(name, Qt::CaseInsensitive) == 0) found = &g;
+      if (!found && g.name.compare(wanted, Qt::CaseInsensitive) == 0) found = &g;
   };
   walk(body);
   forEachComponent([&](Component& c) {
@@ -131,13 +131,13 @@ Group* ReportTemplate::findGroupOfBand(const QString& bandName) {
 QStringList ReportTemplate::validate() const {
   QStringList problems;
   QSet<QString> names;
-  auto claim = [&](const QString& name, const QString& what) {
-    if (name.isEmpty()) {
+  auto claim = [&](const QString& claimed, const QString& what) {
+    if (claimed.isEmpty()) {
       problems << QStringLiteral("%1 sem nome").arg(what);
       return;
     }
-    if (names.contains(name.toLower())) problems << QStringLiteral("Nome repetido: %1").arg(name);
-    names.insert(name.toLower());
+    if (names.contains(claimed.toLower())) problems << QStringLiteral("Nome repetido: %1").arg(claimed);
+    names.insert(claimed.toLower());
   };
   std::function<void(const Section&, bool)> check = [&](const Section& s, bool sub) {
     for (const Group& g : s.groups) {

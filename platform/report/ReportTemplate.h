@@ -156,9 +156,9 @@ struct ReportTemplate {
   void forEachComponent(const std::function<void(Component&)>& visit);
   void forEachComponent(const std::function<void(const Component&)>& visit) const;
 
-  Component* findComponent(const QString& name);
-  Band* findBand(const QString& name);
-  Group* findGroup(const QString& name);
+  Component* findComponent(const QString& wanted);
+  Band* findBand(const QString& wanted);
+  Group* findGroup(const QString& wanted);
   // The group whose header or footer band has this name.
   Group* findGroupOfBand(const QString& bandName);
 

@@ -39,7 +39,7 @@ QString quote(const QString& text) {
 // Returns false on an unterminated quote.
 bool splitWords(const QString& line, QStringList& words, QStringList* quotedFlags = nullptr) {
   int i = 0;
-  const int n = line.size();
+  const int n = static_cast<int>(line.size());
   while (i < n) {
     while (i < n && line.at(i).isSpace())
       ++i;
@@ -112,8 +112,8 @@ private:
       words.clear();
       m_key.clear();
       m_value.clear();
-      int eq = line.indexOf(u'=');
-      int quotePos = line.indexOf(u'"');
+      int eq = static_cast<int>(line.indexOf(u'='));
+      int quotePos = static_cast<int>(line.indexOf(u'"'));
       if (eq > 0 && (quotePos < 0 || eq < quotePos)) {
         m_key = line.left(eq).trimmed();
         QString value = line.mid(eq + 1).trimmed();

@@ -162,7 +162,7 @@ PageDrawing textPageDrawing(const TextPage& page, const TextPrinterOptions& opti
     // Courier's advance is 0.6 em: 12 pt gives 10 characters per inch.
     font.pointSize = 72.0 / (cpi * 0.6);
     RectMm rect{kLeftOffsetMm + (item.physicalColumn - 1) * kInch / 10, (item.line - 1) * kLineHeightMm,
-                item.text.size() * kInch / cpi, kLineHeightMm};
+                static_cast<double>(item.text.size()) * kInch / cpi, kLineHeightMm};
     DrawText text{rect,      font,  HAlign::Left, VAlign::Bottom, item.text,
                   QString(), false, QString(),    QString()};
     drawing.ops.emplace_back(std::move(text));

@@ -6,6 +6,7 @@
 #include "books/ui/BooksScreens.h"
 #include "framework/base/Messages.h"
 #include "framework/base/ProgramEnd.h"
+#include "framework/data/SqlBuilder.h"
 #include "framework/session/Login.h"
 #include "framework/session/LoginProperties.h"
 #include "framework/session/SelecaoEmpresa.h"
@@ -18,7 +19,6 @@
 #include "framework/ui/session/SelecaoEmpresaDialog.h"
 #include "framework/ui/session/SobreVersionDialog.h"
 #include "framework/ui/shell/FmRovevozo.h"
-#include "masterdata/ui/CadastroScreens.h"
 #include "masterdata/ui/MasterdataScreens.h"
 #include "platform/TerminationSignals.h"
 
@@ -109,9 +109,12 @@ int main(int argc, char** argv) {
   QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [](int signalNumber) {
     QCoreApplication::exit(TerminationSignals::exitCode(signalNumber));
   });
-  ld::books::registerScreens();
-  ld::masterdata::RegisterMasterdataScreens();
-  ld::masterdata::RegisterCadastroScreens();
+  // The record screens' searches and saves show the wait cursor while they
+  // run; nested ones stack, and each restores what it set.
+  setSqlCursorHooks({[] { QApplication::setOverrideCursor(Qt::WaitCursor); },
+                     [] { QApplication::restoreOverrideCursor(); }});
+  ld::books::registerBooksScreens();
+  ld::masterdata::registerMasterdataScreens();
 
   // Wardlock comes from the installation this executable belongs to.
   SecurityLibrary library;

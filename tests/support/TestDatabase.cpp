@@ -1,12 +1,11 @@
 #include "tests/support/TestDatabase.h"
 
+#include "tests/support/ScratchDatabase.h"
 #include "updater/DatabaseCreator.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QUuid>
 
 #include <stdexcept>
 
@@ -51,17 +50,11 @@ QString ensureTemplate() {
 } // namespace
 
 QString TestDatabase::scratchFolder() {
-  const QString dir = QDir::tempPath() + QStringLiteral("/ld-tests");
-  QDir().mkpath(dir);
-  // The Firebird server of the multi-workstation tests runs as another user.
-  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                 QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
-                                 QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
-  return dir;
+  return test::scratchFolder();
 }
 
 QString TestDatabase::scratchPath(const QString& suffix) {
-  return scratchFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
+  return test::scratchPath(suffix);
 }
 
 TestDatabase::TestDatabase() {

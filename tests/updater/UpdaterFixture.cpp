@@ -62,7 +62,7 @@ db::Value singleValue(db::Connection& c, const QString& sql) {
   db::TransactionGuard tx(c);
   db::Statement q(c, *tx, sql);
   q.open(*tx);
-  const db::Value v = q.fetch() ? q.value(0) : db::Value();
+  db::Value v = q.fetch() ? q.value(0) : db::Value();
   q.close();
   tx.commit();
   return v;

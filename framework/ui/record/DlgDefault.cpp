@@ -473,7 +473,13 @@ void TDlgDefault::ShowDataInspector(TDataSet& dataSet, bool modal) {
 // --- Fields ------------------------------------------------------------------------------------------
 
 TDBEdit* TDlgDefault::addFieldEdit(const QString& fieldName) {
-  auto* edit = new TDBEdit(*m_editor, fieldName, tabMain);
+  auto* edit = new TDBEdit(tabMain);
+  edit->setObjectName(QStringLiteral("edt") + fieldName);
+  return bindFieldEdit(edit, fieldName);
+}
+
+TDBEdit* TDlgDefault::bindFieldEdit(TDBEdit* edit, const QString& fieldName) {
+  edit->bind(*m_editor, fieldName);
   TSysTable& t = m_editor->defTable;
   const int rule = t.Commands.IndexOfField(&t, fieldName);
   if (rule >= 0) t.Commands.at(rule).SetControl(edit);

@@ -46,6 +46,9 @@ public:
   // A data-aware edit on the main page's field, tied to the field's rule
   // (if any) so that the message list can focus it.
   TDBEdit* addFieldEdit(const QString& fieldName);
+  // The same for an edit the screen's .ui file created: binds it to the
+  // field and returns it.
+  TDBEdit* bindFieldEdit(TDBEdit* edit, const QString& fieldName);
 
   // The images by name ("NEW", "EDIT", ..., "LOCK_TABLE"). A second call
   // raises "LoadBitmaps: chamada invalida".

@@ -4,9 +4,17 @@
 
 namespace ld::fw {
 
-TDBEdit::TDBEdit(RecordEditor& editor, const QString& fieldName, QWidget* parent)
-    : QLineEdit(parent), m_editor(&editor), m_fieldName(fieldName) {
+TDBEdit::TDBEdit(RecordEditor& editor, const QString& fieldName, QWidget* parent) : QLineEdit(parent) {
   setObjectName(QStringLiteral("edt") + fieldName);
+  bind(editor, fieldName);
+}
+
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TDBEdit::bind(RecordEditor& editor, const QString& fieldName) {
+  Q_ASSERT(!m_editor);
+  m_editor = &editor;
+  m_fieldName = fieldName;
   TSysTable& table = editor.defTable;
   if (const TField* f = field()) {
     if (isStringType(f->dataType()) && f->size() > 0) setMaxLength(f->size());
@@ -52,6 +60,7 @@ void TDBEdit::typed(const QString& text) {
   if (!m_editor) return;
   TSysTable& table = m_editor->defTable;
   if (!table.isEditing()) {
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): starting the edit rewrites text
     const QString typedText = text;
     if (!m_editor->autoEdit()) {
       refresh();

@@ -24,6 +24,12 @@ class TDBEdit : public QLineEdit {
 
 public:
   TDBEdit(RecordEditor& editor, const QString& fieldName, QWidget* parent = nullptr);
+  // Unbound until bind() is called: the form built from a .ui file creates
+  // the edit, the screen binds it to its field afterwards.
+  explicit TDBEdit(QWidget* parent = nullptr);
+
+  // Binds the edit to a field of the editor's record (once).
+  void bind(RecordEditor& editor, const QString& fieldName);
 
   QString dataField() const { return m_fieldName; }
   QObject* dataSource() const;

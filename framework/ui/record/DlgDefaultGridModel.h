@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/record/RecordEditor.h"
-#include "framework/ui/base/DataSetModel.h"
+#include "framework/ui/data/DataSetModel.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,7 +1,7 @@
 #include "framework/ui/record/DlgLocate.h"
 
 #include "framework/base/Messages.h"
-#include "framework/ui/base/DataSetModel.h"
+#include "framework/ui/data/DataSetModel.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -19,8 +19,9 @@
 
 namespace ld::fw {
 
-TDlgLocateFile::TDlgLocateFile(LocateSearch& search, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_search(search) {
+TDlgLocateFile::TDlgLocateFile(TsysDataModules& modules, LocateSearch& search, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), qryLocate(modules),
+      m_search(search) {
   setObjectName(QStringLiteral("DlgLocateFile"));
   setWindowTitle(QStringLiteral("Pesquisa"));
   setFixedSize(559, 351);
@@ -153,16 +154,17 @@ bool TDlgLocateFile::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-bool ExecuteLocateDialog(TDataSet* target, TDataSet* master, const TDataSet& source, const QString& tableName,
-                         bool exact, bool multiFilial, bool multiEmpresa, const QStringList& targetFields,
-                         const QStringList& returnFields, const QString& orderField, QWidget* parent) {
+bool ExecuteLocateDialog(TsysDataModules& modules, TDataSet* target, TDataSet* master, const TDataSet& source,
+                         const QString& tableName, bool exact, bool multiFilial, bool multiEmpresa,
+                         const QStringList& targetFields, const QStringList& returnFields,
+                         const QString& orderField, QWidget* parent) {
   LocateSearch search;
   search.TableName = tableName;
   search.MultiEmpresa = multiEmpresa;
   search.MultiFilial = multiFilial;
   search.OrderField = orderField;
   search.ReturnFields = returnFields;
-  TDlgLocateFile dialog(search, parent);
+  TDlgLocateFile dialog(modules, search, parent);
   dialog.setFields(FillLocateFields(search, source));
   dialog.rbParcial->setChecked(!exact);
   if (dialog.exec() != QDialog::Accepted || !target) return false;

@@ -23,7 +23,9 @@ class TDlgLocateFile : public QDialog {
   Q_OBJECT
 
 public:
-  explicit TDlgLocateFile(LocateSearch& search, QWidget* parent = nullptr);
+  // The search runs on the data module's connection, limited to its
+  // session's company.
+  TDlgLocateFile(TsysDataModules& modules, LocateSearch& search, QWidget* parent = nullptr);
 
   QLabel* Label3 = nullptr;
   QLabel* Label4 = nullptr;
@@ -52,13 +54,13 @@ private:
   DataSetModel* m_model = nullptr;
 };
 
-// Shows the search over `tableName` with the searchable fields of `source`
+// Shows, on the data module's connection, the search over `tableName` with the searchable fields of `source`
 // and writes the chosen row's `returnFields` into the `targetFields` of
 // `target` (its master, when given, goes into edit first). True when a row
 // was chosen; a choice without a row writes nothing.
-bool ExecuteLocateDialog(TDataSet* target, TDataSet* master, const TDataSet& source, const QString& tableName,
-                         bool exact, bool multiFilial, bool multiEmpresa, const QStringList& targetFields,
-                         const QStringList& returnFields, const QString& orderField,
-                         QWidget* parent = nullptr);
+bool ExecuteLocateDialog(TsysDataModules& modules, TDataSet* target, TDataSet* master, const TDataSet& source,
+                         const QString& tableName, bool exact, bool multiFilial, bool multiEmpresa,
+                         const QStringList& targetFields, const QStringList& returnFields,
+                         const QString& orderField, QWidget* parent = nullptr);
 
 } // namespace ld::fw

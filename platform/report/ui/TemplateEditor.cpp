@@ -22,6 +22,16 @@ namespace {
 constexpr int kKindRole = Qt::UserRole;
 constexpr int kPointerRole = Qt::UserRole + 1;
 
+// Each tree item holds a typed pointer to the element it shows (the kind role
+// tells which type); reading it as another type gives null.
+template <class T> void setElement(QTreeWidgetItem* item, T* element) {
+  item->setData(0, kPointerRole, QVariant::fromValue(element));
+}
+
+template <class T> T* elementOf(const QTreeWidgetItem* item) {
+  return item->data(0, kPointerRole).value<T*>();
+}
+
 const char* componentPrefix(ComponentKind kind) {
   switch (kind) {
   case ComponentKind::Label:
@@ -146,11 +156,11 @@ QTreeWidgetItem* TemplateEditor::addBand(QTreeWidgetItem* parent, Band& band) {
   auto* item =
       new QTreeWidgetItem(parent, {QStringLiteral("%1 (%2)").arg(band.name, bandKindName(band.kind))});
   item->setData(0, kKindRole, BandElement);
-  item->setData(0, kPointerRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(&band)));
+  setElement(item, &band);
   for (Component& c : band.components) {
     auto* ci = new QTreeWidgetItem(item, {QStringLiteral("%1 (%2)").arg(c.name, componentKindName(c.kind))});
     ci->setData(0, kKindRole, ComponentElement);
-    ci->setData(0, kPointerRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(&c)));
+    setElement(ci, &c);
     if (c.kind == ComponentKind::SubReport && c.subReport) addSection(ci, *c.subReport);
   }
   return item;
@@ -166,7 +176,7 @@ void TemplateEditor::addSection(QTreeWidgetItem* parent, Section& section) {
   for (Group& g : section.groups) {
     auto* gi = new QTreeWidgetItem(parent, {QStringLiteral("%1 (group %2)").arg(g.name, g.field)});
     gi->setData(0, kKindRole, GroupElement);
-    gi->setData(0, kPointerRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(&g)));
+    setElement(gi, &g);
     if (g.header) addBand(gi, *g.header);
     if (g.footer) addBand(gi, *g.footer);
   }
@@ -178,7 +188,7 @@ void TemplateEditor::rebuildTree(const QString& selectName) {
   m_tree->clear();
   auto* root = new QTreeWidgetItem(m_tree, {QStringLiteral("%1 (report)").arg(m_template.name)});
   root->setData(0, kKindRole, ReportElement);
-  root->setData(0, kPointerRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(&m_template)));
+  setElement(root, &m_template);
   addSection(root, m_template.body);
   m_tree->expandAll();
   m_tree->setCurrentItem(root);
@@ -208,7 +218,7 @@ Band* TemplateEditor::selectedBand() const {
   if (!item) return nullptr;
   if (item->data(0, kKindRole).toInt() == ComponentElement) item = item->parent();
   if (!item || item->data(0, kKindRole).toInt() != BandElement) return nullptr;
-  return reinterpret_cast<Band*>(item->data(0, kPointerRole).value<quintptr>());
+  return elementOf<Band>(item);
 }
 
 void TemplateEditor::fillGrid() {
@@ -217,26 +227,27 @@ void TemplateEditor::fillGrid() {
   const QTreeWidgetItem* item = m_tree->currentItem();
   if (item) {
     const auto kind = ElementKind(item->data(0, kKindRole).toInt());
-    void* pointer = reinterpret_cast<void*>(item->data(0, kPointerRole).value<quintptr>());
     QList<PropertyInfo> props;
     std::function<QString(const QString&)> get;
     switch (kind) {
     case ReportElement:
       props = reportProperties();
-      get = [pointer](const QString& n) { return propertyText(*static_cast<ReportTemplate*>(pointer), n); };
+      get = [t = elementOf<ReportTemplate>(item)](const QString& n) { return propertyText(*t, n); };
       break;
     case BandElement:
       props = bandProperties();
-      get = [pointer](const QString& n) { return propertyText(*static_cast<Band*>(pointer), n); };
+      get = [b = elementOf<Band>(item)](const QString& n) { return propertyText(*b, n); };
       break;
     case GroupElement:
       props = groupProperties();
-      get = [pointer](const QString& n) { return propertyText(*static_cast<Group*>(pointer), n); };
+      get = [g = elementOf<Group>(item)](const QString& n) { return propertyText(*g, n); };
       break;
-    case ComponentElement:
-      props = componentProperties(static_cast<Component*>(pointer)->kind);
-      get = [pointer](const QString& n) { return propertyText(*static_cast<Component*>(pointer), n); };
+    case ComponentElement: {
+      const Component* c = elementOf<Component>(item);
+      props = componentProperties(c->kind);
+      get = [c](const QString& n) { return propertyText(*c, n); };
       break;
+    }
     }
     m_grid->setRowCount(int(props.size()));
     for (int row = 0; row < props.size(); ++row) {
@@ -274,21 +285,20 @@ bool TemplateEditor::setProperty(const QString& property, const QString& value) 
 void TemplateEditor::applyProperty(const QString& property, const QString& value, bool fromGrid) {
   QTreeWidgetItem* item = m_tree->currentItem();
   if (!item) return;
-  void* pointer = reinterpret_cast<void*>(item->data(0, kPointerRole).value<quintptr>());
   QString error;
   bool ok = false;
   switch (ElementKind(item->data(0, kKindRole).toInt())) {
   case ReportElement:
-    ok = setPropertyText(*static_cast<ReportTemplate*>(pointer), property, value, &error);
+    ok = setPropertyText(*elementOf<ReportTemplate>(item), property, value, &error);
     break;
   case BandElement:
-    ok = setPropertyText(*static_cast<Band*>(pointer), property, value, &error);
+    ok = setPropertyText(*elementOf<Band>(item), property, value, &error);
     break;
   case GroupElement:
-    ok = setPropertyText(*static_cast<Group*>(pointer), property, value, &error);
+    ok = setPropertyText(*elementOf<Group>(item), property, value, &error);
     break;
   case ComponentElement:
-    ok = setPropertyText(*static_cast<Component*>(pointer), property, value, &error);
+    ok = setPropertyText(*elementOf<Component>(item), property, value, &error);
     break;
   }
   if (!ok) {
@@ -312,14 +322,13 @@ void TemplateEditor::changed(bool structural) {
 QString TemplateEditor::currentElementName() const {
   const QTreeWidgetItem* item = m_tree->currentItem();
   if (!item) return {};
-  const void* pointer = reinterpret_cast<void*>(item->data(0, kPointerRole).value<quintptr>());
   switch (ElementKind(item->data(0, kKindRole).toInt())) {
   case BandElement:
-    return static_cast<const Band*>(pointer)->name;
+    return elementOf<Band>(item)->name;
   case GroupElement:
-    return static_cast<const Group*>(pointer)->name;
+    return elementOf<Group>(item)->name;
   case ComponentElement:
-    return static_cast<const Component*>(pointer)->name;
+    return elementOf<Component>(item)->name;
   default:
     return {};
   }
@@ -356,8 +365,8 @@ bool TemplateEditor::removeSelected() {
     showMessage(QStringLiteral("Selecione um componente"));
     return false;
   }
-  const auto* component = reinterpret_cast<const Component*>(item->data(0, kPointerRole).value<quintptr>());
-  Band* band = reinterpret_cast<Band*>(item->parent()->data(0, kPointerRole).value<quintptr>());
+  const Component* component = elementOf<Component>(item);
+  Band* band = elementOf<Band>(item->parent());
   const QString bandName = band->name;
   band->components.erase(std::remove_if(band->components.begin(), band->components.end(),
                                         [&](const Component& c) { return &c == component; }),

@@ -80,7 +80,7 @@ protected:
     addCostCentre(12, QString::fromUtf8("Produção e Logística"), QString::fromUtf8("Fábrica de Itabuna"));
     addCostCentre(12, QString::fromUtf8("Comercialização São Paulo"), QString::fromUtf8("Ação de vendas"));
     addCostCentre(13, QString::fromUtf8("Outra empresa"), QString());
-    books::registerScreens();
+    books::registerBooksScreens();
   }
   void TearDown() override {
     ShellFixture::TearDown();

@@ -300,12 +300,12 @@ TEST_F(ReportFormTest, ShownItPresetsCompanyAndBranchAndFixesClientFiles) {
   control.Estabelecimento = 2;
   control.MultiAliasWeb = true;
   auto* form = new TsysFormReport(std::make_unique<MemoryListing>(control, 1));
-  auto* company = new QComboBox(form->clientArea());
-  company->setObjectName(QStringLiteral("cboCodEmpresa"));
+  auto* companyBox = new QComboBox(form->clientArea());
+  companyBox->setObjectName(QStringLiteral("cboCodEmpresa"));
   auto* branch = new QComboBox(form->clientArea());
   branch->setObjectName(QStringLiteral("cboNomeFilial"));
   for (int code : {1, 2, 12}) {
-    company->addItem(QStringLiteral("Empresa %1").arg(code), code);
+    companyBox->addItem(QStringLiteral("Empresa %1").arg(code), code);
     branch->addItem(QStringLiteral("Filial %1").arg(code), code);
   }
   auto* file = new QLineEdit(form->clientArea());
@@ -313,7 +313,7 @@ TEST_F(ReportFormTest, ShownItPresetsCompanyAndBranchAndFixesClientFiles) {
   auto* other = new QLineEdit(form->clientArea());
   window->dockScreen(form);
   form->show();
-  EXPECT_EQ(company->currentData().toInt(), 12);
+  EXPECT_EQ(companyBox->currentData().toInt(), 12);
   EXPECT_EQ(branch->currentData().toInt(), 2);
   EXPECT_FALSE(file->isEnabled());
   EXPECT_TRUE(other->isEnabled());

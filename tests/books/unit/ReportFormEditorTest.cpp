@@ -1,9 +1,9 @@
 #include "framework/report/ReportFormEditor.h"
 #include "framework/session/SysControl.h"
 #include "platform/report/TextPrinter.h"
+#include "tests/support/Golden.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,16 +17,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace {
-
-QString sourceRoot() {
-  return qEnvironmentVariable("LD_SOURCE_DIR", QStringLiteral(LD_TEST_SOURCE_DIR));
-}
-
-QString readGolden(const QString& name) {
-  QFile file(sourceRoot() + QStringLiteral("/tests/report/golden/") + name);
-  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<missing golden %1>").arg(file.fileName());
-  return QString::fromUtf8(file.readAll());
-}
 
 // Records what the editor asks of its form.
 struct RecordingOutput : ReportFormOutput {
@@ -209,10 +199,12 @@ TEST_F(ReportFormEditorTest, TextModePagesCarryTheStandardHeaderFooterAndNextPag
   EXPECT_FALSE(editor.textPreview());
   const report::TextPrinterOptions& options = editor.def_TextPrint.options();
   EXPECT_EQ(options.title, QStringLiteral("Balancete"));
-  EXPECT_EQ(report::toPlainText(output.printed[0], options),
-            readGolden(QStringLiteral("text_page_00007.txt")));
-  EXPECT_EQ(report::toPlainText(output.printed[1], options),
-            readGolden(QStringLiteral("text_page_00008.txt")));
+  EXPECT_EQ(ld::test::compareWithGolden(QStringLiteral("tests/report/golden/text_page_00007.txt"),
+                                        report::toPlainText(output.printed[0], options)),
+            QString());
+  EXPECT_EQ(ld::test::compareWithGolden(QStringLiteral("tests/report/golden/text_page_00008.txt"),
+                                        report::toPlainText(output.printed[1], options)),
+            QString());
   EXPECT_EQ(editor.PageNumber, 9);
   EXPECT_EQ(editor.TextLine, 7 + 6); // six rows on the second page
 

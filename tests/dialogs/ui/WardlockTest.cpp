@@ -272,8 +272,8 @@ TEST_F(ThroughTheLibrary, TheAboutBoxShowsTheHostsVersionAndClosesOnAClick) {
   EXPECT_TRUE(onlyAccounting);
 }
 
-// Saves pictures of the library's windows when LD_SCREENSHOT_DIR names a
-// folder (run under a real display to see the fonts).
+// Not a check: saves pictures of the library's windows into
+// LD_SCREENSHOT_DIR (tools/screenshots.sh runs it under a virtual display).
 TEST_F(WithUsers, Screenshots) {
   const QString folder = qEnvironmentVariable("LD_SCREENSHOT_DIR");
   if (folder.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";

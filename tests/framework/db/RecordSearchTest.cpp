@@ -54,12 +54,10 @@ protected:
 
   test::TestDatabase database;
   TsysControl control;
-  ScopedSysControl scopedControl{control};
   TsysDataModules modules{control};
-  ScopedSysDataModules scopedModules{modules};
   TDataSet source;
   LocateSearch search;
-  SqlQuery result;
+  SqlQuery result{modules};
 };
 
 TEST_F(RecordSearchTest, ExactPartialAndEveryRow) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// A fresh client database behind an installed session and data module, with
+// A fresh client database behind a session and a data module of the test's own
+// (none installed process-wide: the data layer is handed them), with
 // small register tables of the tests' own: cost centres (unique description
 // per company), bank accounts (unique bank and agency per company), banks,
 // and entries that refer to cost centres.
@@ -110,11 +111,9 @@ protected:
 
   TestDatabase database;
   fw::TsysControl control;
-  fw::ScopedSysControl scopedControl{control};
   fw::TsysDataModules modules{control};
-  fw::ScopedSysDataModules scopedModules{modules};
   fw::FixedRights rights{{fw::taBrowse, fw::taInsert, fw::taEdit, fw::taDelete}};
-  fw::SqlQuery query;
+  fw::SqlQuery query{modules};
 };
 
 } // namespace ld::test

@@ -60,7 +60,7 @@ TEST_F(RightsTest, TheMasterAccountDecidesVisibilityOnlyWhenItExists) {
 }
 
 TEST_F(RightsTest, CompanyAccessComesFromTheUserElseItsGroup) {
-  auto company = [&](int id, QList<int> branches) {
+  auto company = [&](int id, const QList<int>& branches) {
     callProc(QStringLiteral("SP_INSERT_EMPRESA"),
              {{QStringLiteral("PID_EMPRESA"), id},
               {QStringLiteral("PEM_NOMERAZAO"), QStringLiteral("EMPRESA %1").arg(id)}});

@@ -32,8 +32,8 @@ protected:
   }
 
   const QString kFull = QString(60, QLatin1Char('A'));
-  TSysTable table;
-  SqlQuery result;
+  TSysTable table{modules};
+  SqlQuery result{modules};
 };
 
 TEST_F(SearchTextLength, TheScreensSearchTakesATextAsLongAsTheColumn) {

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(Builders, ARecordIsInsertedUpdatedByItsOriginalKeyAndDeleted) {
   addCostCentre(13, 1, "Outra empresa");
-  TSysTable t;
+  TSysTable t{modules};
   defineCostCentre(t);
   t.open();
   t.append();
@@ -62,7 +62,7 @@ TEST_F(Builders, ARecordIsInsertedUpdatedByItsOriginalKeyAndDeleted) {
 
 TEST_F(Builders, AnUpdateOrDeleteThatFindsNoRowIsReported) {
   addCostCentre(12, 1, "Vendas");
-  TSysTable t;
+  TSysTable t{modules};
   defineCostCentre(t);
   t.open();
   load(t, {{"ID_EMPRESA", 12}, {"ID_CUSTO", 2}, {"CU_DESCRICAO", "Sumiu"}});
@@ -168,14 +168,14 @@ TEST_F(Builders, StoredProcedureInputsComeFromFieldsAndResultsGoBack) {
 
   db::StoredProc sp(connection(), "TST_SP");
   EXPECT_EQ(GetStoredProcResult(sp, "ID_EMPRESA", -1), db::Value(-1)); // not run yet
-  ExecStoredProcFrom(sp, d, false);
+  ExecStoredProcFrom(modules, sp, d, false);
   EXPECT_EQ(GetStoredProcResult(sp, "ID_EMPRESA", -1), db::Value(13));
   EXPECT_EQ(GetStoredProcResult(sp, "VALOR_NULO", "?"), db::Value("S")); // empty travels as NULL
   EXPECT_EQ(GetStoredProcResult(sp, "CU_DESCRICAO", "padrão"), db::Value("padrão"));
   EXPECT_EQ(GetStoredProcResult(sp, "NADA", 0), db::Value(0));
 
   d.fieldByName("VALOR").setValue(Money());
-  ExecStoredProcFrom(sp, d, true);
+  ExecStoredProcFrom(modules, sp, d, true);
   EXPECT_EQ(GetStoredProcResult(sp, "VALOR_NULO", "?"), db::Value("N")); // zero travels as 0
 }
 

@@ -41,7 +41,7 @@ const QString kDuplicateDescription =
 TEST_F(Validation, AnEditedRecordIsNotItsOwnDuplicate) {
   addCostCentre(12, 1, "Vendas");
   addCostCentre(12, 2, "Compras");
-  TSysTable t;
+  TSysTable t{modules};
   defineCostCentre(t);
   t.open();
   load(t, {{"ID_EMPRESA", 12}, {"ID_CUSTO", 1}, {"CU_DESCRICAO", "Vendas"}});
@@ -61,7 +61,7 @@ TEST_F(Validation, AnEditedRecordIsNotItsOwnDuplicate) {
 TEST_F(Validation, ANewRecordMayNotRepeatAKeyOrAUniqueValueOfItsCompany) {
   addCostCentre(12, 1, "Vendas");
   addCostCentre(13, 2, "Marketing"); // another company's
-  TSysTable t;
+  TSysTable t{modules};
   defineCostCentre(t);
   t.open();
   t.append();
@@ -80,7 +80,7 @@ TEST_F(Validation, ANewRecordMayNotRepeatAKeyOrAUniqueValueOfItsCompany) {
 TEST_F(Validation, AGroupDuplicateNamesEveryFieldOfTheGroup) {
   exec(
       "insert into TST_CONTA_BANCO (ID_EMPRESA, ID_CONTA, CB_BANCO, CB_AGENCIA) values (12, 1, 341, '0001')");
-  TSysTable t;
+  TSysTable t{modules};
   defineAccount(t);
   t.open();
   t.append();
@@ -98,7 +98,7 @@ TEST_F(Validation, AGroupDuplicateNamesEveryFieldOfTheGroup) {
 
 TEST_F(Validation, AnIgnorableDuplicateSavesOnceAcknowledged) {
   exec("insert into TST_CONTA_BANCO (ID_EMPRESA, ID_CONTA, CB_NOME) values (12, 1, 'Principal')");
-  TSysTable t;
+  TSysTable t{modules};
   defineAccount(t);
   t.Commands.add("CB_NOME", {voCheckDuplic, voCanIgnore, voMultiEmpresa}, "TST_CONTA_BANCO");
   t.open();
@@ -115,7 +115,7 @@ TEST_F(Validation, AnIgnorableDuplicateSavesOnceAcknowledged) {
 
 TEST_F(Validation, ALookupValueMustExist) {
   exec("insert into TST_BANCO (CB_BANCO, BA_NOME) values (341, 'Itaú')");
-  TSysTable t;
+  TSysTable t{modules};
   defineAccount(t);
   t.Commands.at(1).SetValidOptions({voForeign});
   t.Commands.at(1).ValidTable = QStringLiteral("TST_BANCO");
@@ -137,8 +137,8 @@ TEST_F(Validation, ADeleteIsRefusedWhileOtherRowsReferToTheRecord) {
   addCostCentre(12, 2, "Compras");
   exec("insert into TST_LANCTO (ID_EMPRESA, ID_LANCTO, ID_CUSTO) values (12, 1, 1)");
   exec("insert into TST_LANCTO (ID_EMPRESA, ID_LANCTO, ID_CUSTO) values (13, 2, 2)");
-  SqlQuery refQuery;
-  TSysTable t;
+  SqlQuery refQuery{modules};
+  TSysTable t{modules};
   defineCostCentre(t);
   t.Commands.at(0).ReferentialIntegrity().add("TST_LANCTO", &refQuery);
   t.open();
@@ -171,7 +171,7 @@ TEST_F(Validation, AutomaticCodesFollowTheHighestCodeOfTheRecordsOwnGroup) {
              .arg(conta));
   exec("insert into TST_CONTA_BANCO (ID_EMPRESA, ID_CONTA, CB_BANCO) values (12, 40, 237)");
   exec("insert into TST_CONTA_BANCO (ID_EMPRESA, ID_CONTA, CB_BANCO) values (13, 90, 237)");
-  TSysTable t;
+  TSysTable t{modules};
   defineAccount(t);
   t.Commands.clear();
   t.Commands.add("CB_BANCO", {voMultiEmpresa}, "TST_CONTA_BANCO", 1);
@@ -189,7 +189,7 @@ TEST_F(Validation, AutomaticCodesFollowTheHighestCodeOfTheRecordsOwnGroup) {
 
 TEST_F(Validation, ATakenCodeIsReplacedAndTheUserIsTold) {
   addCostCentre(12, 1, "Vendas");
-  TSysTable t;
+  TSysTable t{modules};
   defineCostCentre(t);
   t.Commands.at(0).SetValidOptions({voKey, voMultiEmpresa, voAutoIncrement, voDisplayAuto});
   t.open();
@@ -210,7 +210,8 @@ TEST_F(Validation, TwoWorkstationsNeverReceiveTheSameCode) {
   auto station = [&](int n) {
     auto conn = database.connect();
     SqlQuery q(*conn, nullptr);
-    TSysTable t;
+    q.setSession(&control);
+    TSysTable t{modules};
     defineCostCentre(t);
     t.Query = &q;
     t.Commands.at(0).SetValidOptions({voMultiEmpresa, voAutoIncrement});
@@ -236,7 +237,9 @@ TEST_F(Validation, TwoWorkstationsNeverReceiveTheSameCode) {
   auto other = database.connect();
   db::TransactionGuard t1(connection()), t2(*other);
   SqlQuery q1(connection(), &t1.transaction()), q2(*other, &t2.transaction());
-  TSysTable s1, s2;
+  q1.setSession(&control);
+  q2.setSession(&control);
+  TSysTable s1{modules}, s2{modules};
   for (auto [t, q] : {std::pair{&s1, &q1}, std::pair{&s2, &q2}}) {
     defineCostCentre(*t);
     t->Query = q;
@@ -248,7 +251,7 @@ TEST_F(Validation, TwoWorkstationsNeverReceiveTheSameCode) {
 }
 
 TEST_F(Validation, ACodeThatCannotBeGeneratedSaysWhichField) {
-  TSysTable t;
+  TSysTable t{modules};
   defineCostCentre(t);
   t.Commands.at(0).ValidTable = QStringLiteral("TABELA_QUE_NAO_EXISTE");
   t.Commands.at(0).SetValidOptions({voAutoIncrement});
@@ -263,7 +266,7 @@ TEST_F(Validation, ACodeThatCannotBeGeneratedSaysWhichField) {
 
 TEST_F(Validation, AUniqueConstraintViolationBecomesTheRulesDuplicateMessage) {
   addCostCentre(12, 1, "Vendas");
-  TSysTable t;
+  TSysTable t{modules};
   defineCostCentre(t);
   t.open();
   t.append();
@@ -271,7 +274,7 @@ TEST_F(Validation, AUniqueConstraintViolationBecomesTheRulesDuplicateMessage) {
   t.fieldByName("CU_DESCRICAO").setValue(QStringLiteral("Vendas"));
   // Another workstation saved the same description after our check: the
   // constraint refuses the write.
-  SqlQuery writer;
+  SqlQuery writer{modules};
   try {
     CreateSQLInsert(writer, "TST_CENTRO_CUSTO", t);
     FAIL() << "no violation";

@@ -1,4 +1,4 @@
-#include "framework/ui/base/DataSetModel.h"
+#include "framework/ui/data/DataSetModel.h"
 
 #include <gtest/gtest.h>
 

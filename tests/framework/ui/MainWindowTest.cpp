@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -23,8 +22,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 using namespace ld;
@@ -37,7 +34,7 @@ class FakeScreen : public QWidget {
   Q_OBJECT
 
 public:
-  explicit FakeScreen(TMenuSecurity* createdWith) : createdWith(createdWith) {}
+  explicit FakeScreen(TMenuSecurity* creator) : createdWith(creator) {}
   Q_INVOKABLE void SetAccessRights(ld::fw::TMenuSecurity* item) { rightsFrom = item; }
 
   TMenuSecurity* createdWith = nullptr;
@@ -369,30 +366,8 @@ TEST_F(MainWindowTest, DirectDialogsAreAnnouncedUntilTheyExist) {
                 QStringLiteral("A tela [Encerramento] ainda não está disponível nesta versão do sistema.")});
 }
 
-// Not a check: with LD_BENCH set, prints the median time to build, show and
-// activate the main window (scripted login and company).
-TEST_F(MainWindowTest, ConstructionTiming) {
-  if (qEnvironmentVariableIsEmpty("LD_BENCH")) GTEST_SKIP() << "LD_BENCH not set";
-  std::vector<double> ms;
-  for (int run = 0; run < 9; ++run) {
-    QElapsedTimer timer;
-    timer.start();
-    window = std::make_unique<TFmRovevozo>(services());
-    window->show();
-    while (!window->firstActivationDone())
-      QApplication::processEvents();
-    QApplication::processEvents();
-    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    window.reset();
-  }
-  std::sort(ms.begin(), ms.end());
-  std::printf("main window build+show+activation: median %.1f ms (min %.1f, max %.1f, %zu runs)\n",
-              ms[ms.size() / 2], ms.front(), ms.back(), ms.size());
-  RecordProperty("median_ms", static_cast<int>(ms[ms.size() / 2]));
-}
-
-// Not a check: writes a picture of the main window when LD_SCREENSHOT_DIR is
-// set (run it under a real display server to look at the result).
+// Not a check: writes pictures of the main window into LD_SCREENSHOT_DIR
+// (tools/screenshots.sh runs it under a virtual display).
 TEST_F(MainWindowTest, Screenshot) {
   const QString folder = qEnvironmentVariable("LD_SCREENSHOT_DIR");
   if (folder.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";

@@ -91,7 +91,7 @@ TEST_F(RecordScreenParts, MultiClientFileNamesStayInTheClientsFolder) {
 }
 
 TEST_F(RecordScreenParts, CarryOverDialogKeepsWhatTheUserLeft) {
-  TSysTable table;
+  TSysTable table(control, nullptr);
   table.setObjectName(QStringLiteral("defTable"));
   table.LoadFromFile = true;
   table.fields().add("ID_UF", TFieldType::FixedChar, 2).setDisplayLabel("UF");
@@ -151,7 +151,7 @@ TEST_F(RecordScreenPartsDb, EnterOnAnEmptySearchResultDoesNothing) {
   LocateSearch search;
   search.TableName = QStringLiteral("TST_UF");
   search.ReturnFields = {"ID_UF"};
-  TDlgLocateFile dialog(search);
+  TDlgLocateFile dialog(modules, search);
   dialog.setFields(FillLocateFields(search, source));
   dialog.show();
   EXPECT_EQ(dialog.ComboBoxLocate->currentText(), QStringLiteral("Estado"));
@@ -180,7 +180,7 @@ TEST_F(RecordScreenPartsDb, InvalidSearchIsShownAndTheDialogStays) {
   search.TableName = QStringLiteral("TST_NAO_EXISTE");
   search.FieldNames = {"ID_UF"};
   search.Labels = {{"ID_UF", "UF"}};
-  TDlgLocateFile dialog(search);
+  TDlgLocateFile dialog(modules, search);
   dialog.setFields(0);
   dialog.EditLocate->setText(QStringLiteral("SP"));
   dialog.btnExecutarClick();

@@ -249,8 +249,8 @@ TEST_F(Companies, AFailedOkShowsTheErrorKeepsTheDialogOpenAndTheSessionAsItWas) 
   EXPECT_EQ(control.BranchName, QStringLiteral("ANTERIOR"));
 }
 
-// Saves a picture of the dialog when LD_SCREENSHOT_DIR names a folder (run
-// under a real display to see the fonts).
+// Not a check: saves a picture of the dialog into LD_SCREENSHOT_DIR
+// (tools/screenshots.sh runs it under a virtual display).
 TEST_F(Companies, Screenshot) {
   const QString folder = qEnvironmentVariable("LD_SCREENSHOT_DIR");
   if (folder.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";

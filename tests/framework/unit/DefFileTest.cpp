@@ -54,10 +54,9 @@ protected:
 
   QTemporaryDir dir;
   TsysControl control;
-  ScopedSysControl scoped{control};
   FixedRights rights{{taBrowse, taInsert, taEdit, taDelete}};
   QObject owner;
-  TSysTable table;
+  TSysTable table{control, nullptr};
 };
 
 TEST_F(DefFileTest, DisplaysFollowTheFile) {

@@ -52,6 +52,15 @@ TEST(PasswordHash, VerifiesOnlyTheExactPasswordAndNeverStoresIt) {
   EXPECT_NE(HashPassword(QStringLiteral("abc"), 1000), stored);
 }
 
+// A value stored before the iteration count was raised (210000) still
+// verifies: the count is read from the value, not taken from the default.
+TEST(PasswordHash, ValueStoredWithAnOlderCountStillVerifies) {
+  const QString stored = QStringLiteral(
+      "$pbkdf2-sha256$210000$AQIDBAUGBwgJCgsMDQ4PEA$iequE7R18eUTl8ek0wwV+VgqrsOnvq5Opjt7yo+M6wM");
+  EXPECT_EQ(VerifyPassword(QStringLiteral("Lançamento#2024"), stored), PasswordMatch::Match);
+  EXPECT_EQ(VerifyPassword(QStringLiteral("Lancamento#2024"), stored), PasswordMatch::NoMatch);
+}
+
 TEST(PasswordHash, DefaultStrengthIsStatedInTheStoredValue) {
   const QString stored = HashPassword(QStringLiteral("segredo"));
   EXPECT_TRUE(stored.startsWith(QStringLiteral("$pbkdf2-sha256$") + QString::number(kPasswordIterations) +

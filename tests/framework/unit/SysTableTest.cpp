@@ -57,9 +57,8 @@ protected:
     table.MenuItem = &rights;
   }
   TsysControl control;
-  ScopedSysControl scoped{control};
   FixedRights rights{{taBrowse, taInsert, taEdit, taDelete}};
-  TSysTable table;
+  TSysTable table{control, nullptr};
 };
 
 TEST(ValidOptions, SettingOptionsAppliesTheirImplications) {
@@ -82,7 +81,8 @@ TEST(ValidOptions, SettingOptionsAppliesTheirImplications) {
 }
 
 TEST(ValidOptions, KeyFieldsFollowTheKeyRulesAndTheirGroup) {
-  TSysTable table;
+  TsysControl control;
+  TSysTable table(control, nullptr);
   table.fields().add("A", TFieldType::Integer);
   table.Commands.add("C", {voNotEmpty}, {}, 1); // before the key: not part of it
   table.Commands.add("A", {voKey}, {}, 1);
@@ -93,7 +93,7 @@ TEST(ValidOptions, KeyFieldsFollowTheKeyRulesAndTheirGroup) {
   EXPECT_EQ(table.KeyFields, QStringList({"A", "B", "C2"}));
 
   // Without any key rule the list stays as it was.
-  TSysTable other;
+  TSysTable other(control, nullptr);
   other.KeyFields = QStringList{"X"};
   other.Commands.add("A", {voNotEmpty});
   other.open();
@@ -226,7 +226,7 @@ TEST_F(Register, NewRecordsTakeCompanyBranchAndCarriedValues) {
   table.cancel();
 
   // A negative tag on the company column leaves both columns alone.
-  TSysTable noCompany;
+  TSysTable noCompany(control, nullptr);
   noCompany.MenuItem = &rights;
   noCompany.fields().add("ID_EMPRESA", TFieldType::Integer).setTag(-1);
   noCompany.fields().add("ID_FILIAL", TFieldType::Integer);

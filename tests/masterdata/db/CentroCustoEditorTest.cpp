@@ -498,7 +498,7 @@ TEST_F(CentroCustoEditorTest, IntegerRangeSearch) {
     addCostCentre(12, code, QStringLiteral("CC %1").arg(code));
   auto e = makeEditor();
   RecordLocate& l = e->locate();
-  l.setChosenField(l.fieldLabels().indexOf(QStringLiteral("Código")));
+  l.setChosenField(static_cast<int>(l.fieldLabels().indexOf(QStringLiteral("Código"))));
   EXPECT_EQ(l.rangeKind(), LocateRangeKind::Integer);
   l.setIntegerEnd(2);
   l.setIntegerStart(3); // moves the end up

@@ -10,10 +10,10 @@
 #include "framework/shell/MenuSecurity.h"
 #include "framework/ui/shell/FmRovevozo.h"
 #include "framework/ui/shell/FormFactory.h"
-#include "masterdata/ui/CadastroScreens.h"
 #include "masterdata/ui/DlgCadAglutinacaoConta.h"
 #include "masterdata/ui/DlgCadEmpresa.h"
 #include "masterdata/ui/DlgCadUsuario.h"
+#include "masterdata/ui/MasterdataScreens.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -35,7 +35,7 @@ protected:
     Tdef_sysMain::setScreenWidthOverride(1280);
     control.Title = QStringLiteral("KeldaContábil");
     control.Version = QStringLiteral("2.0.4.4");
-    RegisterCadastroScreens();
+    registerMasterdataScreens();
   }
 
   void TearDown() override {

@@ -176,7 +176,7 @@ TEST_F(DlgCadCentroCustoTest, ClosingAsksAndWritesTheSettingsFile) {
 }
 
 TEST_F(DlgCadCentroCustoTest, TheCommandTableFindsTheScreen) {
-  masterdata::RegisterMasterdataScreens();
+  masterdata::registerMasterdataScreens();
   std::unique_ptr<QWidget> screen(CreateScreen(QStringLiteral("TDlgCadCentroCusto"), nullptr));
   ASSERT_NE(screen, nullptr);
   auto* form = qobject_cast<TDlgCadCentroCusto*>(screen.get());

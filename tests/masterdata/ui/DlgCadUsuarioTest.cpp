@@ -10,8 +10,8 @@
 #include "framework/shell/MenuSecurity.h"
 #include "framework/ui/record/DlgDefaultDbEdit.h"
 #include "framework/ui/shell/FormFactory.h"
-#include "masterdata/ui/CadastroScreens.h"
 #include "masterdata/ui/DlgCadUsuario.h"
+#include "masterdata/ui/MasterdataScreens.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(DlgCadUsuarioTest, APlainUserGetsNoPageAndTheSupervisorMessage) {
   logIn(ana, QStringLiteral("ana"));
-  masterdata::RegisterCadastroScreens();
+  masterdata::registerMasterdataScreens();
   std::unique_ptr<QWidget> screen(CreateScreen(QStringLiteral("TDlgCadUsuario"), nullptr));
   ASSERT_NE(screen, nullptr);
   auto* form = qobject_cast<TDlgCadUsuario*>(screen.get());

@@ -3,7 +3,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/ScratchDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ protected:
                  "TAXA double precision, HORA time)"));
     tx.commit();
   }
-  test::TestDatabase database;
+  test::ScratchDatabase database;
   std::unique_ptr<Connection> conn;
 };
 
@@ -200,7 +200,7 @@ TEST_F(DbLayer, StoredProceduresExecutableAndSelectable) {
 
 TEST(DbConnection, MissingFileNamesTheFile) {
   ConnectOptions o;
-  o.serverName = test::TestDatabase::scratchPath(QStringLiteral("-missing.fdb"));
+  o.serverName = test::scratchPath(QStringLiteral("-missing.fdb"));
   try {
     Connection::open(o);
     FAIL();

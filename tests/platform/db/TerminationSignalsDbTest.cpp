@@ -2,7 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/ScratchDatabase.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include <signal.h>
+#include <csignal>
 
 using namespace ld;
 
@@ -33,7 +33,7 @@ namespace {
       options.serverName = database;
       return options;
     }());
-    ::raise(SIGTERM);
+    std::raise(SIGTERM);
     QThread::msleep(500); // the client's own handler would act in a thread of its own
     if (TerminationSignals::received() != SIGTERM) std::_Exit(2);
     db::TransactionGuard tx(*connection);
@@ -49,6 +49,6 @@ namespace {
 
 TEST(TerminationSignalsDb, TheProgramKeepsItsSignalsAfterTheFirstAttachment) {
   GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, not a fork of this one
-  test::TestDatabase database;
+  test::ScratchDatabase database;
   EXPECT_EXIT(attachThenSignal(database.path()), ::testing::ExitedWithCode(0), "");
 }

@@ -3,7 +3,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/FirebirdServer.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/ScratchDatabase.h"
 
 #include <QElapsedTimer>
 
@@ -24,7 +24,7 @@ protected:
     o.password = FirebirdServer::sysdbaPassword();
     return o;
   }
-  test::TestDatabase database;
+  test::ScratchDatabase database;
 };
 
 TEST_F(Server, TwoWorkstationsMeetALockConflict) {

@@ -2,12 +2,16 @@
 #include "tests/platform/unit/QStringPrinter.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 using ld::Registry;
 
@@ -148,4 +152,37 @@ TEST_F(RegistryTest, WritingWithoutAnOpenKeyThrows) {
   EXPECT_THROW(registry.deleteValue(QStringLiteral("A")), std::logic_error);
   ASSERT_TRUE(registry.openKey(kFormMain, true));
   EXPECT_THROW(registry.writeString(QStringLiteral("A=B"), QStringLiteral("b")), std::invalid_argument);
+}
+
+// Two programs writing different keys of one registry file at the same time:
+// each write reloads, changes and saves the file, so without the lock one
+// program's save drops the other's keys written in between.
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kKeys = 60;
+  const QString file = path("shared.ini");
+  const QStringList prefixes{QStringLiteral("\\Software\\Vantor\\A"),
+                             QStringLiteral("\\Software\\Vantor\\B")};
+  std::vector<std::unique_ptr<QProcess>> writers;
+  for (const QString& prefix : prefixes) {
+    auto& p = writers.emplace_back(std::make_unique<QProcess>());
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral(LD_REGISTRY_WRITER), {file, prefix, QString::number(kKeys)});
+  }
+  for (auto& p : writers) {
+    ASSERT_TRUE(p->waitForFinished(120000));
+    ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(p->exitCode(), 0);
+  }
+
+  Registry reader(file);
+  int missing = 0;
+  for (const QString& prefix : prefixes) {
+    for (int i = 0; i < kKeys; ++i) {
+      const QString key = prefix + QStringLiteral("\\K") + QString::number(i);
+      if (!reader.openKey(key, false) || reader.readInteger(QStringLiteral("N"), -1) != i) {
+        ADD_FAILURE() << "lost: " << key.toStdString();
+        if (++missing == 5) return;
+      }
+    }
+  }
 }

@@ -60,7 +60,7 @@ protected:
   }
 
   QString exportTo(Device device) {
-    const QString file = exportFileName(m_reports, m_template, device);
+    QString file = exportFileName(m_reports, m_template, device);
     auto run = m_report.start();
     ExportOptions options;
     options.pdf.creator = "Equipe Vantor";
@@ -80,7 +80,7 @@ protected:
 
 // A program the test runs on the files; tools/setup.sh --test installs them.
 QString requiredTool(const char* name, const char* package) {
-  const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+  QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
   if (path.isEmpty())
     ADD_FAILURE() << name << " is not installed (package " << package
                   << "; tools/setup.sh --test installs it)";

@@ -1,9 +1,8 @@
 #include "ReportTestSupport.h"
 
-#include <QFile>
+#include "tests/support/Golden.h"
+
 #include <QGuiApplication>
-#include <QSaveFile>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -33,39 +32,7 @@ private:
 namespace ld::report::test {
 
 QDir testDataRoot() {
-  QString source = qEnvironmentVariable("LD_SOURCE_DIR");
-  if (source.isEmpty()) source = QStringLiteral(LD_TEST_SOURCE_DIR);
-  return QDir(source + QStringLiteral("/tests/report"));
-}
-
-QString readUtf8(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
-
-QString compareWithGolden(const QString& goldenName, const QString& actual) {
-  const QString path = testDataRoot().filePath(QStringLiteral("golden/") + goldenName);
-  if (qEnvironmentVariable("LD_UPDATE_GOLDEN") == u"1") {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(actual.toUtf8());
-      file.commit();
-    }
-    return {};
-  }
-  const QString expected = readUtf8(path);
-  if (expected == actual) return {};
-  const QStringList want = expected.split(u'\n');
-  const QStringList got = actual.split(u'\n');
-  QString diff = QStringLiteral("golden file %1 differs:\n").arg(path);
-  for (int i = 0; i < std::max(want.size(), got.size()); ++i) {
-    if (want.value(i) == got.value(i)) continue;
-    diff += QStringLiteral("line %1\n  expected: [%2]\n  actual:   [%3]\n")
-                .arg(i + 1)
-                .arg(want.value(i), got.value(i));
-  }
-  return diff;
+  return QDir(ld::test::sourceRoot() + QStringLiteral("/tests/report"));
 }
 
 } // namespace ld::report::test

@@ -2,6 +2,7 @@
 #include "platform/report/TemplateProperties.h"
 
 #include "ReportTestSupport.h"
+#include "tests/support/Golden.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,7 +18,7 @@ TEST(TemplateIo, ShippedTemplateIsAlreadyInCanonicalForm) {
   const ReportTemplate report = loadTemplate(path);
   EXPECT_EQ(report.name, "rbCusto");
   EXPECT_EQ(report.body.dataSource, "BDECusto");
-  EXPECT_EQ(templateToText(report), test::readUtf8(path)); // saving changes nothing
+  EXPECT_EQ(templateToText(report), ld::test::readUtf8(path)); // saving changes nothing
 }
 
 ReportTemplate everyKind() {

@@ -2,6 +2,7 @@
 #include "platform/report/PreviewDocument.h"
 
 #include "ReportTestSupport.h"
+#include "tests/support/Golden.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ struct TextListing {
   int pageNumber = 7; // "first page" typed by the user
   int textLine = 0;
 
-  explicit TextListing(TextPrinterOptions options = {}) : printer(options) {
+  explicit TextListing(TextPrinterOptions options = {}) : printer(std::move(options)) {
     printer.setPageStartHook([this](TextPrinter& p) {
       TextPageHeader header;
       header.title = QString::fromUtf8("BALANCETE DE VERIFICAÇÃO");
@@ -57,8 +58,8 @@ TEST(TextPrinter, StandardHeaderAndFooterLayoutGolden) {
   const TextPrinterOptions& options = listing.printer.options();
   const QString first = toPlainText(pages[0], options);
   const QString second = toPlainText(pages[1], options);
-  EXPECT_EQ(test::compareWithGolden("text_page_00007.txt", first), QString());
-  EXPECT_EQ(test::compareWithGolden("text_page_00008.txt", second), QString());
+  EXPECT_EQ(ld::test::compareWithGolden("tests/report/golden/text_page_00007.txt", first), QString());
+  EXPECT_EQ(ld::test::compareWithGolden("tests/report/golden/text_page_00008.txt", second), QString());
 
   const QStringList lines = first.split(u'\n');
   ASSERT_EQ(lines.size(), 67);                                // 66 lines and the final line break

@@ -102,8 +102,8 @@ public:
 
 class UpdateEngineTest : public ::testing::Test {
 protected:
-  UpdateOutcome run(const TSysUpdateVersion& items, test::FakeView& view) {
-    UpdateEngine engine(view, items, install.options());
+  UpdateOutcome run(const TSysUpdateVersion& items, test::FakeView& shownOn) {
+    UpdateEngine engine(shownOn, items, install.options());
     return engine.RunUpdate();
   }
   UpdateOutcome run(const TSysUpdateVersion& items) { return run(items, view); }
