@@ -203,7 +203,8 @@ QString formatMessage(const QString& format, const QVariantList& arguments) {
     case 'x': {
       const qlonglong value = integerArgument(argument, format);
       const bool hex = format.at(i).toLower() == QLatin1Char('x');
-      const qulonglong magnitude = value < 0 ? 0 - static_cast<qulonglong>(value) : value;
+      const qulonglong magnitude =
+          value < 0 ? 0 - static_cast<qulonglong>(value) : static_cast<qulonglong>(value);
       QString digits = QString::number(magnitude, hex ? 16 : 10).toUpper();
       if (precision > digits.size()) digits.prepend(QString(precision - digits.size(), QLatin1Char('0')));
       piece = (value < 0 ? QStringLiteral("-") : QString()) + digits;

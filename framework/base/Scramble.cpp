@@ -3,7 +3,6 @@
 #include "platform/Win1252.h"
 
 #include <array>
-#include <cstdint>
 
 namespace ld {
 
@@ -15,7 +14,7 @@ namespace {
 // scrambled password holds no control character, no NUL and no blank, so it
 // survives configuration files (which trim their values) and VARCHAR columns
 // unchanged.
-constexpr std::array<int8_t, 4> kTable = {127, 127, 127, 127};
+constexpr std::array<int, 4> kTable = {127, 127, 127, 127};
 
 } // namespace
 

@@ -9,6 +9,11 @@ namespace {
 
 HostRequestTarget* g_target = nullptr;
 
+// The object a request answers, without a round trip through an integer.
+void* hostObject(int code) {
+  return g_target ? g_target->hostObject(code) : nullptr;
+}
+
 } // namespace
 
 void setHostRequestTarget(HostRequestTarget* target) {
@@ -32,15 +37,15 @@ void PostHostRequest(int code) {
 }
 
 TsysControl* hostControl() {
-  return reinterpret_cast<TsysControl*>(SendHostRequest(HR_GET_CONTROL));
+  return static_cast<TsysControl*>(hostObject(HR_GET_CONTROL));
 }
 
 TsysDataModules* hostDataModules() {
-  return reinterpret_cast<TsysDataModules*>(SendHostRequest(HR_GET_DATAMODULES));
+  return static_cast<TsysDataModules*>(hostObject(HR_GET_DATAMODULES));
 }
 
 MenuItem* hostMainMenu() {
-  return reinterpret_cast<MenuItem*>(SendHostRequest(HR_GET_MAINMENU));
+  return static_cast<MenuItem*>(hostObject(HR_GET_MAINMENU));
 }
 
 } // namespace ld::fw

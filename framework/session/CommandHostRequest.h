@@ -28,6 +28,9 @@ public:
   // Codes 1347 to 1349 answer an object's address, 1350 and 1351 act and
   // answer 0, any other code answers 0.
   virtual std::intptr_t hostRequest(int code) = 0;
+  // The object a code from 1347 to 1349 answers, as a pointer; nullptr for
+  // any other code or when the object does not exist.
+  virtual void* hostObject(int /*code*/) { return nullptr; }
 };
 
 // The main window registers itself while it exists.

@@ -35,7 +35,9 @@ template <std::size_t N> struct DadosShortString {
     length = static_cast<std::uint8_t>(n);
   }
 
-  QString toString() const { return win1252::decode(QByteArrayView(text, std::min<std::size_t>(length, N))); }
+  QString toString() const {
+    return win1252::decode(QByteArrayView(text, static_cast<qsizetype>(std::min<std::size_t>(length, N))));
+  }
 };
 
 struct TDadosFB {

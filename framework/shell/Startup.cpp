@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 
 #include <optional>
+#include <utility>
 
 #ifndef LD_VERSION
 #error "LD_VERSION must name the program's version (set by the build)"
@@ -51,7 +52,7 @@ namespace {
 // The text of an error for the user; empty for the silent abort.
 QString errorText(std::exception_ptr error) {
   try {
-    std::rethrow_exception(error);
+    std::rethrow_exception(std::move(error));
   } catch (const EAbort&) {
     return QString();
   } catch (const db::DbError& e) {

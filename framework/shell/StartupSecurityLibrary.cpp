@@ -40,11 +40,11 @@ QByteArray toAnsi(const QString& text) {
 // Rethrows on the host's side what an entry reported.
 void rethrow(const WardlockError& error) {
   if (!error.failed) return;
-  const QString message =
-      win1252::decode(QByteArrayView(error.message, qstrnlen(error.message, sizeof error.message)));
+  const QString message = win1252::decode(
+      QByteArrayView(error.message, static_cast<qsizetype>(qstrnlen(error.message, sizeof error.message))));
   if (error.databaseError) {
-    const QString database =
-        win1252::decode(QByteArrayView(error.database, qstrnlen(error.database, sizeof error.database)));
+    const QString database = win1252::decode(QByteArrayView(
+        error.database, static_cast<qsizetype>(qstrnlen(error.database, sizeof error.database))));
     throw db::DbError(message, database, {}, {}, static_cast<db::ErrorKind>(error.kind));
   }
   throw std::runtime_error(message.toStdString());
@@ -146,10 +146,11 @@ bool SecurityLibrary::GetPasswordDlg(QWidget* wnd, QString& login, QString& pass
     rethrow(error);
   }
   if (ok) {
-    login =
-        win1252::decode(QByteArrayView(loginBuffer.data(), qstrnlen(loginBuffer.data(), loginBuffer.size())));
+    login = win1252::decode(QByteArrayView(
+        loginBuffer.data(), static_cast<qsizetype>(qstrnlen(loginBuffer.data(), loginBuffer.size()))));
     password = win1252::decode(
-        QByteArrayView(passwordBuffer.data(), qstrnlen(passwordBuffer.data(), passwordBuffer.size())));
+        QByteArrayView(passwordBuffer.data(),
+                       static_cast<qsizetype>(qstrnlen(passwordBuffer.data(), passwordBuffer.size()))));
   }
   wipe(passwordBuffer);
   return ok;

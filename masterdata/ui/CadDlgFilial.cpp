@@ -56,7 +56,7 @@ void TsysCadDlgFilial::buildActions() {
   toolbar->setObjectName(QStringLiteral("toolbar"));
   QStyle* s = QApplication::style();
   auto make = [&](QAction*& target, const char* name, const char* caption, QStyle::StandardPixmap icon,
-                  QKeySequence key, std::function<void()> run) {
+                  const QKeySequence& key, std::function<void()> run) {
     target = new QAction(s->standardIcon(icon), QString::fromUtf8(caption), this);
     target->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) target->setShortcut(key);

@@ -51,7 +51,7 @@ void FieldBinder::refresh() {
   m_refreshing = false;
 }
 
-void FieldBinder::bindText(QLineEdit* edit, Reader read, Writer write, bool upper) {
+void FieldBinder::bindText(QLineEdit* edit, const Reader& read, const Writer& write, bool upper) {
   add(edit, read, [edit](const db::Value& v) {
     const QString text = v.isNull() ? QString() : v.toString();
     if (edit->text() != text) edit->setText(text);
@@ -79,7 +79,7 @@ void FieldBinder::bindText(QLineEdit* edit, Reader read, Writer write, bool uppe
   connect(edit, &QLineEdit::editingFinished, this, [this] { refresh(); });
 }
 
-void FieldBinder::bindDate(QLineEdit* edit, Reader read, Writer write) {
+void FieldBinder::bindDate(QLineEdit* edit, const Reader& read, const Writer& write) {
   edit->setInputMask(QStringLiteral("99/99/9999;_"));
   add(edit, read, [edit](const db::Value& v) {
     const QDate d = v.toDate();
@@ -97,7 +97,7 @@ void FieldBinder::bindDate(QLineEdit* edit, Reader read, Writer write) {
   connect(edit, &QLineEdit::editingFinished, this, [this] { refresh(); });
 }
 
-void FieldBinder::bindCheck(QCheckBox* box, Reader read, Writer write, const QString& yes,
+void FieldBinder::bindCheck(QCheckBox* box, const Reader& read, const Writer& write, const QString& yes,
                             const QString& no) {
   add(box, read, [box, yes](const db::Value& v) { box->setChecked(valueText(v) == yes); });
   connect(box, &QCheckBox::clicked, this, [box, read, write, yes, no](bool checked) {
@@ -116,7 +116,8 @@ void FieldBinder::setChoices(QComboBox* box, const QList<ValueChoice>& choices) 
   refresh();
 }
 
-void FieldBinder::bindChoice(QComboBox* box, const QList<ValueChoice>& choices, Reader read, Writer write) {
+void FieldBinder::bindChoice(QComboBox* box, const QList<ValueChoice>& choices, const Reader& read,
+                             const Writer& write) {
   {
     const QSignalBlocker block(box);
     box->clear();

@@ -36,15 +36,15 @@ public:
   explicit FieldBinder(QObject* parent = nullptr) : QObject(parent) {}
 
   // Typing writes the text (NULL when empty); `upper` writes it in capitals.
-  void bindText(QLineEdit* edit, Reader read, Writer write, bool upper = false);
+  void bindText(QLineEdit* edit, const Reader& read, const Writer& write, bool upper = false);
   // "dd/mm/yyyy": written when it is a date or empty.
-  void bindDate(QLineEdit* edit, Reader read, Writer write);
+  void bindDate(QLineEdit* edit, const Reader& read, const Writer& write);
   // Writes `yes` or `no`.
-  void bindCheck(QCheckBox* box, Reader read, Writer write, const QString& yes = QStringLiteral("S"),
-                 const QString& no = QStringLiteral("N"));
+  void bindCheck(QCheckBox* box, const Reader& read, const Writer& write,
+                 const QString& yes = QStringLiteral("S"), const QString& no = QStringLiteral("N"));
   // Shows the caption of the stored value; an editable box also takes a
   // typed value.
-  void bindChoice(QComboBox* box, const QList<ValueChoice>& choices, Reader read, Writer write);
+  void bindChoice(QComboBox* box, const QList<ValueChoice>& choices, const Reader& read, const Writer& write);
   // Replaces the choices of a bound box.
   void setChoices(QComboBox* box, const QList<ValueChoice>& choices);
 

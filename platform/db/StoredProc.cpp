@@ -14,7 +14,7 @@ bool isPlainIdentifier(const QString& s) {
 }
 } // namespace
 
-StoredProc::StoredProc(Connection& connection, QString name)
+StoredProc::StoredProc(Connection& connection, const QString& name)
     : m_connection(connection), m_name(name.trimmed().toUpper()) {
   // The name is spliced into the SQL text, so it must be a plain identifier.
   if (!isPlainIdentifier(m_name))

@@ -14,7 +14,7 @@ namespace ld::db {
 // from a selectable procedure after open().
 class StoredProc {
 public:
-  StoredProc(Connection& connection, QString name);
+  StoredProc(Connection& connection, const QString& name);
 
   const QString& name() const { return m_name; }
   void setParam(const QString& name, const Value& value);

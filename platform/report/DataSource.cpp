@@ -30,7 +30,8 @@ bool MemoryDataSource::next() {
 }
 
 db::Row MemoryDataSource::row() const {
-  if (m_pos >= m_rows.size()) return db::Row(m_names, std::vector<db::Value>(m_names->size()));
+  if (m_pos >= m_rows.size())
+    return db::Row(m_names, std::vector<db::Value>(static_cast<std::size_t>(m_names->size())));
   return db::Row(m_names, m_rows[m_pos]);
 }
 

@@ -253,7 +253,7 @@ db::Row ReportRun::mainRow() const {
 void ReportRun::queueGroupFooters(SectionState& s, std::size_t fromInner, std::size_t toOuter) {
   for (std::size_t i = fromInner; i-- > toOuter;) {
     Group& g = s.section->groups[i];
-    if (g.footer) s.work.push_back(BandWork{&*g.footer, s.prevRow, false});
+    if (g.footer) s.work.emplace_back(BandWork{&*g.footer, s.prevRow, false});
   }
 }
 
@@ -272,7 +272,8 @@ void ReportRun::step(SectionState& s) {
     }
     s.groupValues.assign(groups.size(), db::Value());
     for (Band& b : s.section->bands)
-      if (b.kind == BandKind::Title) s.work.push_back(BandWork{&b, s.rowValid ? s.row : s.parentRow, false});
+      if (b.kind == BandKind::Title)
+        s.work.emplace_back(BandWork{&b, s.rowValid ? s.row : s.parentRow, false});
     s.phase = Phase::Rows;
     break;
   case Phase::Rows: {
@@ -291,10 +292,10 @@ void ReportRun::step(SectionState& s) {
     for (std::size_t i = breakAt; i < groups.size(); ++i) {
       s.groupValues[i] = fieldValue(s.row, groups[i].field);
       if (groups[i].header)
-        s.work.push_back(BandWork{&*groups[i].header, s.row, groups[i].newPage && s.anyRow});
+        s.work.emplace_back(BandWork{&*groups[i].header, s.row, groups[i].newPage && s.anyRow});
     }
     for (Band& b : s.section->bands)
-      if (b.kind == BandKind::Detail) s.work.push_back(BandWork{&b, s.row, false});
+      if (b.kind == BandKind::Detail) s.work.emplace_back(BandWork{&b, s.row, false});
     s.anyRow = true;
     s.prevRow = s.row;
     s.phase = Phase::AfterRow;
@@ -313,7 +314,7 @@ void ReportRun::step(SectionState& s) {
     if (s.anyRow) queueGroupFooters(s, groups.size(), 0);
     for (Band& b : s.section->bands)
       if (b.kind == BandKind::Summary)
-        s.work.push_back(BandWork{&b, s.anyRow ? s.prevRow : s.parentRow, false});
+        s.work.emplace_back(BandWork{&b, s.anyRow ? s.prevRow : s.parentRow, false});
     s.phase = Phase::Done;
     break;
   case Phase::Done:
@@ -383,6 +384,7 @@ void ReportRun::expandBand(SectionState& s, const BandWork& w) {
         break;
       }
   }
+  // NOLINTNEXTLINE(modernize-loop-convert): clang-tidy 14 cannot parse libstdc++ 12's reverse_view
   for (auto it = kept.rbegin(); it != kept.rend(); ++it)
     s.work.push_front(std::move(*it));
 }

@@ -64,8 +64,7 @@ NumberPattern parsePattern(const QString& section) {
   bool afterNumber = false;
   bool afterPoint = false;
   QChar quote;
-  for (int i = 0; i < section.size(); ++i) {
-    QChar c = section.at(i);
+  for (QChar c : section) {
     if (!quote.isNull()) {
       if (c == quote)
         quote = QChar();

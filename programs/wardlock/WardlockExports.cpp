@@ -30,7 +30,7 @@ namespace {
 QPointer<ld::dialogs::TSplashDlg> g_splash;
 
 QString fromAnsi(const char* text) {
-  return text ? ld::win1252::decode(QByteArrayView(text, qstrlen(text))) : QString();
+  return text ? ld::win1252::decode(QByteArrayView(text, static_cast<qsizetype>(qstrlen(text)))) : QString();
 }
 
 void copyText(char* target, size_t capacity, const QString& text) {
@@ -91,7 +91,9 @@ Q_DECL_EXPORT void DisplaySplash(QCoreApplication* /*app*/, const char* systemNa
                                  const char* /*version*/, WardlockError* error) noexcept {
   guarded(error, [&] {
     if (g_splash) g_splash->close();
-    auto* splash = new ld::dialogs::TSplashDlg;
+    // guarded() catches std::bad_alloc (a std::exception) and fills the error.
+    auto* splash =
+        new ld::dialogs::TSplashDlg; // NOLINT(bugprone-unhandled-exception-at-new): guarded() handles it
     splash->configure(fromAnsi(systemName), fromAnsi(title));
     splash->show();
     // The host's event loop is not running yet: paint now.

@@ -20,7 +20,7 @@
 
 #include <functional>
 
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): kill() is POSIX, not in <csignal>
 
 using namespace ld;
 

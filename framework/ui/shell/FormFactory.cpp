@@ -16,8 +16,8 @@ QHash<QString, ScreenCreator>& registry() {
 
 } // namespace
 
-void RegisterScreenClass(const QString& className, ScreenCreator creator) {
-  registry().insert(className, std::move(creator));
+void RegisterScreenClass(const QString& className, const ScreenCreator& creator) {
+  registry().insert(className, creator);
 }
 
 void UnregisterScreenClass(const QString& className) {

@@ -21,7 +21,7 @@ class Tdef_sysMain;
 using ScreenCreator = std::function<QWidget*(TMenuSecurity* item)>;
 
 // Registers (or replaces) the creator of a screen class ("TDlgCadEmpresa").
-void RegisterScreenClass(const QString& className, ScreenCreator creator);
+void RegisterScreenClass(const QString& className, const ScreenCreator& creator);
 void UnregisterScreenClass(const QString& className);
 bool IsScreenClassRegistered(const QString& className);
 // A new screen of the class; nullptr when the class is not registered.

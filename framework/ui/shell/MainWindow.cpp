@@ -178,7 +178,7 @@ void Tdef_sysMain::createActions() {
     dockScreen(site);
     site->show();
   });
-  auto toggle = [this](MenuAction& action, QToolBar* toolbar) {
+  auto toggle = [](MenuAction& action, QToolBar* toolbar) {
     action.setChecked(!action.isChecked());
     toolbar->setVisible(action.isChecked());
   };

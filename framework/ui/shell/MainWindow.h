@@ -69,6 +69,7 @@ public:
 
   // The host requests (1347 to 1351; others answer 0).
   std::intptr_t hostRequest(int code) override;
+  void* hostObject(int code) override;
   std::intptr_t def_WMVANTOR(int code) { return hostRequest(code); }
 
   // --- Screens --------------------------------------------------------------

@@ -164,14 +164,27 @@ void Tdef_sysMain::notAvailable(const QString& what) {
   ShowInfoMessage(screenNotAvailableText(what));
 }
 
+// Each object is answered as its own type: hostControl() and its siblings
+// cast the pointer straight back.
+void* Tdef_sysMain::hostObject(int code) {
+  switch (code) {
+  case HR_GET_CONTROL:
+    return hasSysControl() ? &sysControl() : nullptr;
+  case HR_GET_DATAMODULES:
+    return hasSysDataModules() ? &sysDataModules() : nullptr;
+  case HR_GET_MAINMENU:
+    return &m_mainMenu;
+  default:
+    return nullptr;
+  }
+}
+
 std::intptr_t Tdef_sysMain::hostRequest(int code) {
   switch (code) {
   case HR_GET_CONTROL:
-    return reinterpret_cast<std::intptr_t>(hasSysControl() ? &sysControl() : nullptr);
   case HR_GET_DATAMODULES:
-    return reinterpret_cast<std::intptr_t>(hasSysDataModules() ? &sysDataModules() : nullptr);
   case HR_GET_MAINMENU:
-    return reinterpret_cast<std::intptr_t>(&m_mainMenu);
+    return reinterpret_cast<std::intptr_t>(hostObject(code));
   case HR_REBUILD_RIGHTS:
     runGuarded([this] { ApplyUserRights(false); });
     return 0;

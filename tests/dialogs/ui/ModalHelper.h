@@ -14,7 +14,8 @@ namespace ld::test {
 // exec()). A window that never shows up within the time limit fails nothing
 // here; the caller's expectations catch it. Any modal left open after the
 // limit is closed, so a test never hangs.
-inline void whenShown(const QString& objectName, std::function<void(QWidget*)> act, int limitMs = 5000) {
+inline void whenShown(const QString& objectName, const std::function<void(QWidget*)>& act,
+                      int limitMs = 5000) {
   auto* timer = new QTimer;
   auto* clock = new QElapsedTimer;
   clock->start();

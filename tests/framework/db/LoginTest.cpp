@@ -15,11 +15,11 @@ namespace {
 class ScriptedDialog {
 public:
   ScriptedDialog& type(const QString& login, const QString& password) {
-    m_answers.push_back(LoginEntry{login, password});
+    m_answers.emplace_back(LoginEntry{login, password});
     return *this;
   }
   ScriptedDialog& cancel() {
-    m_answers.push_back(std::nullopt);
+    m_answers.emplace_back(std::nullopt);
     return *this;
   }
   AskLoginFunction function() {

@@ -87,12 +87,14 @@ TEST_F(LoginLockoutServer, TwentyGuessesAtOnceCheckNoMoreThanTheLockOutAllows) {
   }
 
   std::vector<std::unique_ptr<Workstation>> stations;
+  stations.reserve(kAttempts);
   for (int i = 0; i < kAttempts; ++i)
     stations.push_back(std::make_unique<Workstation>(connect()));
   std::vector<int> results(kAttempts, 99);
   std::vector<std::string> errors(kAttempts);
   std::latch start(kAttempts);
   std::vector<std::thread> threads;
+  threads.reserve(kAttempts);
   for (int i = 0; i < kAttempts; ++i) {
     threads.emplace_back([&, i] {
       const QString password = i == kRight ? QStringLiteral("certa") : QStringLiteral("errada%1").arg(i);

@@ -15,7 +15,7 @@
 
 #include <functional>
 
-#include <signal.h>
+#include <csignal>
 
 namespace ld {
 namespace {
@@ -199,7 +199,7 @@ TEST(QtMessagePresenterTest, NoBoxAppearsOnceTheProgramEndsOnASignal) {
   watch.start();
 
   TerminationSignals termination;
-  ASSERT_EQ(::raise(SIGTERM), 0);
+  ASSERT_EQ(std::raise(SIGTERM), 0);
   ShowErrorMessage("Erro ao gravar as configurações");
   EXPECT_FALSE(ConfirmYesNo("Deseja Sair do Programa?"));
   EXPECT_EQ(ConfirmYesNoCancel("Salvar as alterações?"), MessageAnswer::Cancel);

@@ -13,7 +13,7 @@
 
 #include <deque>
 
-#include <signal.h>
+#include <csignal>
 
 using namespace ld;
 using namespace ld::fw;
@@ -121,7 +121,7 @@ TEST_F(Shell, LoginLogoutStopsAskingWhenTheProgramEndsOnASignal) {
   // Every dialog returns at once while the program ends: asking "Deseja
   // finalizar o programa?" again and again would never stop.
   TerminationSignals termination;
-  ASSERT_EQ(::raise(SIGTERM), 0);
+  ASSERT_EQ(std::raise(SIGTERM), 0);
   ShellFlow flow(control, fake.steps());
   flow.loginLogout();
   EXPECT_EQ(fake.calls,

@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction() is POSIX, not in <csignal>
 
 using ld::TerminationSignals;
 
