@@ -2,7 +2,7 @@
 
 #include "framework/base/Messages.h"
 #include "framework/data/SysTableRules.h"
-#include "framework/ui/record/DlgDataInspector.h"
+#include "framework/ui/record/DlgDataFields.h"
 #include "framework/ui/record/DlgDefaultDbEdit.h"
 #include "framework/ui/record/DlgDefaultGridModel.h"
 #include "framework/ui/record/DlgDuplicacoes.h"

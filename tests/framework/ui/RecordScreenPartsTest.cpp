@@ -3,7 +3,7 @@
 // record-search dialog, the record inspector and the notice panel.
 
 #include "framework/record/RecordEditor.h"
-#include "framework/ui/record/DlgDataInspector.h"
+#include "framework/ui/record/DlgDataFields.h"
 #include "framework/ui/record/DlgDuplicacoes.h"
 #include "framework/ui/record/DlgLocate.h"
 #include "framework/ui/record/FourthHintPanel.h"

@@ -1,4 +1,4 @@
-#include "framework/ui/record/DlgDataInspector.h"
+#include "framework/ui/record/DlgDataFields.h"
 
 #include "framework/base/Messages.h"
 #include "framework/record/RecordEditor.h"
