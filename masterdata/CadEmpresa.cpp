@@ -114,9 +114,9 @@ EmpresaEditor::EmpresaEditor(TsysDataModules& modules, TsysControl& session, Mes
        {std::tuple{
             &qryMunicipio, "qryMunicipio",
             QStringLiteral("select ID_MUNICIPIO, MU_DESCRICAO, ID_UF from MUNICIPIO order by MU_DESCRICAO")},
-        std::tuple{
-            &qryPaises, "qryPaises",
-            QStringLiteral("select ID_PAIS, PA_DESCRICAO, PA_CODIGO from PAIS order by PA_DESCRICAO")}}) {
+        std::tuple{&qryPaises, "qryPaises",
+                   QStringLiteral("select ID_PAIS, PA_DESCRICAO, PA_CODIGO from PAIS order by PA_DESCRICAO")},
+        std::tuple{&qryUF, "qryUF", QStringLiteral("select ID_UF, UF_DESCRICAO from UF order by ID_UF")}}) {
     q->setParent(this);
     q->setObjectName(QString::fromLatin1(name));
     q->setConnection(&modules.VantorServer());

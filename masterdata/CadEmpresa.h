@@ -58,6 +58,7 @@ public:
   fw::SqlQuery qryPropriedades; // its switch row
   fw::SqlQuery qryMunicipio;    // lookups, re-read after every save
   fw::SqlQuery qryPaises;
+  fw::SqlQuery qryUF;       // the states, by code
   fw::SqlQuery qryContador; // accountants (empty while that table does not exist)
 
   // --- "Mês/Ano Exercício" -------------------------------------------------------------------

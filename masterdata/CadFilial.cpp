@@ -8,6 +8,9 @@ using namespace ld::fw;
 
 namespace {
 
+const QString kUf = QStringLiteral("FL_UF");
+const QString kMunicipio = QStringLiteral("ID_MUNICIPIO");
+
 QString digitsOf(const QString& text) {
   QString out;
   for (QChar c : text)
@@ -15,7 +18,42 @@ QString digitsOf(const QString& text) {
   return out;
 }
 
+bool isRegistrationField(const QString& field) {
+  return field.compare(QLatin1String("FL_CGC"), Qt::CaseInsensitive) == 0 ||
+         field.compare(QLatin1String("FL_RESPONSAVEL_CPF"), Qt::CaseInsensitive) == 0;
+}
+
+// Lays characters over a mask whose "9"s take them in turn.
+QString masked(const QString& data, const QString& mask) {
+  QString out;
+  qsizetype next = 0;
+  for (const QChar m : mask)
+    out += m == QLatin1Char('9') ? data.at(next++) : m;
+  return out;
+}
+
 } // namespace
+
+QString registrationNumberOf(const QString& typed) {
+  QString out;
+  for (const QChar c : typed) {
+    const char16_t u = c.unicode();
+    if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z'))
+      out += c;
+    else if (u >= u'a' && u <= u'z')
+      out += c.toUpper();
+  }
+  return out;
+}
+
+QString registrationNumberText(const QString& stored) {
+  const QString number = stored.trimmed();
+  if (number.size() == 14 && registrationNumberOf(number) == number)
+    return masked(number, QStringLiteral("99.999.999/9999-99"));
+  if (number.size() == 11 && digitsOf(number) == number)
+    return masked(number, QStringLiteral("999.999.999-99"));
+  return number;
+}
 
 FilialEditor::FilialEditor(EmpresaEditor& company, MessagePresenter& presenter, QObject* parent)
     : QObject(parent), m_company(company), m_presenter(presenter) {
@@ -61,7 +99,7 @@ bool FilialEditor::actNovo() {
 }
 
 QString FilialEditor::registrationError(const QString& branchNumber, const QString& responsibleNumber) {
-  const QString number = branchNumber.trimmed();
+  const QString number = registrationNumberOf(branchNumber);
   if (!number.isEmpty()) {
     if (number.size() == 11 && !IsValidCPF(digitsOf(number))) return filial_texts::BadCpf;
     if (number.size() == 14 && !IsValidCNPJ(number)) return filial_texts::BadCnpj;
@@ -123,7 +161,15 @@ db::Value FilialEditor::value(const QString& field) const {
   return f ? f->value() : db::Value();
 }
 
-void FilialEditor::setValue(const QString& field, const db::Value& value) {
+bool FilialEditor::setValue(const QString& field, const db::Value& value) {
+  db::Value kept = value;
+  if (isRegistrationField(field) && !value.isNull()) {
+    const QString number = registrationNumberOf(value.toString());
+    kept = number.isEmpty() ? db::Value() : db::Value(number);
+  }
+  const bool municipio = field.compare(kMunicipio, Qt::CaseInsensitive) == 0;
+  if (municipio && !kept.isNull() && municipioUf(kept) != this->value(kUf).toString().trimmed()) return false;
+
   SqlQuery& q = branches();
   if (!q.isEditing()) {
     if (q.recordCount() == 0)
@@ -131,7 +177,46 @@ void FilialEditor::setValue(const QString& field, const db::Value& value) {
     else
       q.edit();
   }
-  q.fieldByName(field).setValue(value);
+  q.fieldByName(field).setValue(kept);
+  if (field.compare(kUf, Qt::CaseInsensitive) == 0) {
+    const db::Value current = this->value(kMunicipio);
+    if (!current.isNull() && municipioUf(current) != kept.toString().trimmed())
+      q.fieldByName(kMunicipio).clear();
+  }
+  return true;
+}
+
+// --- State and municipality ----------------------------------------------------------------------
+
+QList<ValueChoice> FilialEditor::ufChoices() const {
+  QList<ValueChoice> out{{QString(), QString()}};
+  const SqlQuery& uf = m_company.qryUF;
+  for (int r = 0; uf.isActive() && r < uf.recordCount(); ++r) {
+    const QString code = uf.recordValue(r, 0).toString().trimmed();
+    out << ValueChoice{code + QStringLiteral(" - ") + uf.recordValue(r, 1).toString().trimmed(), code};
+  }
+  return out;
+}
+
+QList<ValueChoice> FilialEditor::municipioChoices(const QString& uf) const {
+  QList<ValueChoice> out{{QString(), QString()}};
+  const QString state = uf.trimmed();
+  if (state.isEmpty()) return out;
+  const SqlQuery& mu = m_company.qryMunicipio;
+  for (int r = 0; mu.isActive() && r < mu.recordCount(); ++r)
+    if (mu.recordValue(r, 2).toString().trimmed() == state)
+      out << ValueChoice{mu.recordValue(r, 1).toString() + QStringLiteral(" - ") + state,
+                         mu.recordValue(r, 0).toString()};
+  return out;
+}
+
+QString FilialEditor::municipioUf(const db::Value& id) const {
+  if (id.isNull()) return QString();
+  const qint64 wanted = id.toInt();
+  const SqlQuery& mu = m_company.qryMunicipio;
+  for (int r = 0; mu.isActive() && r < mu.recordCount(); ++r)
+    if (mu.recordValue(r, 0).toInt() == wanted) return mu.recordValue(r, 2).toString().trimmed();
+  return QString();
 }
 
 // --- Commercial registry -----------------------------------------------------------------------

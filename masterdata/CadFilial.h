@@ -22,6 +22,14 @@ inline const QString NameRequired = QStringLiteral("É obrigatório o preenchime
 inline const QString DeleteQuestion = QStringLiteral("Deseja excluir esta filial ? ");
 } // namespace filial_texts
 
+// A CPF or CNPJ as it is kept: its digits and, for the alphanumeric CNPJ,
+// its letters in capitals, without the points, slash, hyphen and blanks of
+// its printed form ("12.345.678/0001-95" is kept as "12345678000195").
+QString registrationNumberOf(const QString& typed);
+// A kept number as shown: 14 characters as a CNPJ ("99.999.999/9999-99"),
+// 11 digits as a CPF ("999.999.999-99"), anything else as it is.
+QString registrationNumberText(const QString& stored);
+
 // Which actions of the dialog are enabled.
 struct FilialActions {
   bool novo = false;
@@ -60,8 +68,20 @@ public:
   // --- Fields -----------------------------------------------------------------------------
   db::Value value(const QString& field) const;
   // Writes a field of the current branch row, starting an edit (or a new
-  // row when there is none) when the rows are browsed.
-  void setValue(const QString& field, const db::Value& value);
+  // row when there is none) when the rows are browsed. The branch's and the
+  // responsible person's CPF or CNPJ are kept without punctuation; a new
+  // state drops a municipality of another state; a municipality of another
+  // state than the row's is refused (false).
+  bool setValue(const QString& field, const db::Value& value);
+
+  // --- State and municipality -----------------------------------------------------------
+  // The states ("BA - BAHIA", stored "BA").
+  QList<ValueChoice> ufChoices() const;
+  // The municipalities of a state, after an empty choice; none without a
+  // state.
+  QList<ValueChoice> municipioChoices(const QString& uf) const;
+  // The state of a municipality of the list (empty when it is not there).
+  QString municipioUf(const db::Value& id) const;
 
   // The registration check of a save, as a text (empty when it passes):
   // a trimmed branch number of 11 characters must be a valid CPF, of 14 a

@@ -123,6 +123,11 @@ bool UsuarioEditor::sessionIsSupervisor() const {
   return isYes(GetUserField(modules(), session().UserId, QStringLiteral("US_SUPER")));
 }
 
+void UsuarioEditor::requireRight(TSecurityOption right) {
+  if (!sessionIsSupervisor()) RaiseSysDatabaseError(usuario_texts::SupervisorOnly);
+  fw::RecordEditor::requireRight(right);
+}
+
 void UsuarioEditor::Prepare(const MenuItem* mainMenu) {
   if (!sessionIsSupervisor()) RaiseSysDatabaseError(usuario_texts::SupervisorOnly);
   if (!mainMenu) RaiseSysDatabaseError(usuario_texts::NoMainMenu);
@@ -209,6 +214,17 @@ bool UsuarioEditor::isGroupRecord() const {
   return groupValue(defTable.fieldByName(kGroup).value()).isNull();
 }
 
+// A row without a group is a group, and a group never logs in. The screen
+// offers no other sign of a group than that, so a record is taken for a
+// user that must keep a group when it was one as it was read (a member of
+// a group), or when it is new and a password was typed for it: a group has
+// no use for one.
+bool UsuarioEditor::isUserWithoutGroup() const {
+  if (!isGroupRecord()) return false;
+  if (defTable.state() == TDataSetState::Insert) return m_passwordTyped;
+  return defTable.state() == TDataSetState::Edit && !m_rememberedGroup.isNull();
+}
+
 // True when the row in the database is the master account: by the login
 // the record was loaded with, or by the row the save or the delete has just
 // read (and locked), when it read this record's row.
@@ -269,6 +285,10 @@ void UsuarioEditor::defTableBeforePost() {
                         false);
       return;
     }
+  }
+  if (isUserWithoutGroup()) {
+    defTable.AddError(usuario_texts::GroupRequired, m_groupControl, RecordErrorKind::Empty, false);
+    return;
   }
   // A new user (not a group, which never logs in) starts with a password:
   // without one, an empty password would open the account.
@@ -403,7 +423,8 @@ void UsuarioEditor::tabAcessoShow() {
 }
 
 void UsuarioEditor::AcessListChecked(int node, RightsCheck check) {
-  if (m_rights.node(node).kind == RightsNodeKind::Root) return;
+  // The root ticks or clears the whole tree: only with insert or edit rights.
+  if (m_rights.node(node).kind == RightsNodeKind::Root && !treeRootsEnabled()) return;
   if (defTable.state() == TDataSetState::Browse) EditRecord();
   m_rights.setCheck(node, check);
   defTable.Modified = true;
@@ -433,7 +454,9 @@ void UsuarioEditor::tabEmpresaShow() {
 }
 
 void UsuarioEditor::EmpListChecked(int node, bool checked) {
-  if (m_companies.node(node).kind == AccessNodeKind::Root) return;
+  const AccessNodeKind kind = m_companies.node(node).kind;
+  if (kind == AccessNodeKind::Root) return;
+  if (kind == AccessNodeKind::SelectAll && !treeRootsEnabled()) return;
   if (defTable.state() == TDataSetState::Browse) EditRecord();
   m_companies.setChecked(node, checked);
   defTable.Modified = true;

@@ -63,6 +63,11 @@ inline const QString GroupHasMembers =
 inline const QString NoPasswordChange =
     QStringLiteral("O sistema não pôde detectar a última mudança de senha.");
 inline const QString NoLastLogin = QStringLiteral("O sistema não pôde detectar a última conexão.");
+// A user (a record with a password) left without a group would be stored
+// as a group, which never logs in.
+inline const QString GroupRequired =
+    QStringLiteral("É obrigatório o preenchimento do campo [Grupo US] para usuários (um registro sem "
+                   "grupo é um grupo e não acessa o sistema)");
 } // namespace usuario_texts
 
 class UsuarioEditor : public fw::RecordEditor {
@@ -83,6 +88,10 @@ public:
   // True once Prepare passed: the pages may be filled.
   bool isPrepared() const { return m_mainMenu != nullptr; }
 
+  // Every action of the screen also needs the session to be a supervisor's:
+  // a screen opened by a supervisor does not lend his rights to the next user.
+  void requireRight(fw::TSecurityOption right) override;
+
   // --- The record -----------------------------------------------------------------------------
   // The groups offered for "Grupo US" (re-read after every save).
   QList<GroupChoice> groups() const;
@@ -99,6 +108,8 @@ public:
   void setConfirmationControl(QObject* control) { m_confirmationControl = control; }
   // The control the missing-password error points at.
   void setPasswordControl(QObject* control) { m_passwordControl = control; }
+  // The control the missing-group error points at.
+  void setGroupControl(QObject* control) { m_groupControl = control; }
   // The cost of new hashes (tests use a small one).
   void setPasswordIterations(int iterations) { m_iterations = iterations; }
   // What the screen calls before a save to hand over a password still
@@ -155,6 +166,7 @@ private:
   int recordId() const;
   int rightsOwnerId() const;
   bool isGroupRecord() const;
+  bool isUserWithoutGroup() const;
   bool storedRowIsMaster() const;
   void hideMasterFromSearch();
 
@@ -163,6 +175,7 @@ private:
   CompanyAccessTree m_companies;
   QPointer<QObject> m_confirmationControl;
   QPointer<QObject> m_passwordControl;
+  QPointer<QObject> m_groupControl;
   QString m_confirmation;
   bool m_passwordTyped = false;
   bool m_confirmationTyped = false;

@@ -33,21 +33,18 @@ CentroCustoEditor::CentroCustoEditor(TsysDataModules& modules, TsysControl& sess
 }
 
 qint64 CentroCustoEditor::CountChartLinks(qint64 costCentre) {
-  const QString links = QStringLiteral("PLANO_CENTRO_CUSTO");
   db::Transaction& tx = saveTransaction();
   const bool own = !tx.isActive();
   if (own) tx.start();
   qint64 count = 0;
   try {
-    if (connection().tableExists(tx, links)) {
-      db::Statement s(connection(), tx,
-                      QStringLiteral("select count(*) from PLANO_CENTRO_CUSTO "
-                                     "where ID_EMPRESA = :ID_EMPRESA and ID_CUSTO = :ID_CUSTO"));
-      s.setParam(QStringLiteral("ID_EMPRESA"), static_cast<int>(session().Empresa));
-      s.setParam(QStringLiteral("ID_CUSTO"), static_cast<long long>(costCentre));
-      s.execute(tx);
-      count = s.value(0).toInt();
-    }
+    db::Statement s(connection(), tx,
+                    QStringLiteral("select count(*) from PLANO_CENTRO_CUSTO "
+                                   "where ID_EMPRESA = :ID_EMPRESA and ID_CUSTO = :ID_CUSTO"));
+    s.setParam(QStringLiteral("ID_EMPRESA"), static_cast<int>(session().Empresa));
+    s.setParam(QStringLiteral("ID_CUSTO"), static_cast<long long>(costCentre));
+    s.execute(tx);
+    count = s.value(0).toInt();
   } catch (...) {
     if (own) tx.rollback();
     throw;

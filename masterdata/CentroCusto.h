@@ -17,7 +17,7 @@ public:
                     QObject* parent = nullptr);
 
   // The links of a cost centre of the working company to accounts of the
-  // chart (0 while the chart's link table does not exist).
+  // chart, on any branch.
   qint64 CountChartLinks(qint64 costCentre);
 
 protected:

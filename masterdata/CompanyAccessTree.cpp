@@ -70,6 +70,16 @@ bool CompanyAccessTree::isChecked(int index) const {
   return true;
 }
 
+RightsCheck CompanyAccessTree::checkState(int index) const {
+  std::vector<int> branches;
+  branchesUnder(index, branches);
+  qsizetype checked = 0;
+  for (int b : branches)
+    if (m_checked[static_cast<size_t>(b)]) ++checked;
+  if (checked == 0) return RightsCheck::Unchecked;
+  return checked == static_cast<qsizetype>(branches.size()) ? RightsCheck::Checked : RightsCheck::Partial;
+}
+
 void CompanyAccessTree::setChecked(int index, bool checked) {
   std::vector<int> branches;
   branchesUnder(index, branches);

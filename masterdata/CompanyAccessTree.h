@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masterdata/RightsCheck.h"
+
 #include <QString>
 
 #include <functional>
@@ -49,6 +51,10 @@ public:
   // A branch node: its own state; a company, "Selecionar Todas" or the root:
   // checked when every branch under it is.
   bool isChecked(int index) const;
+  // What the node's check box shows: a branch its own state; any other
+  // node checked when every branch under it is, unchecked when none is,
+  // else partially checked.
+  RightsCheck checkState(int index) const;
   bool isModified(int branchNode) const { return m_modified.at(static_cast<size_t>(branchNode)); }
 
   // The user checks or unchecks a node: a branch node changes itself, any

@@ -121,9 +121,57 @@ RightsCheck UserRightsTree::checkState(int index) const {
   return (byte & bitOf(n.kind)) ? RightsCheck::Checked : RightsCheck::Unchecked;
 }
 
+RightsCheck UserRightsTree::shownState(int index) const {
+  const RightsNode& n = node(index);
+  if (n.kind != RightsNodeKind::Root && n.children.empty()) return checkState(index);
+  bool anyChecked = false;
+  bool anyUnchecked = false;
+  auto count = [&](RightsCheck c) {
+    if (c == RightsCheck::Partial) {
+      anyChecked = anyUnchecked = true;
+      return;
+    }
+    (c == RightsCheck::Checked ? anyChecked : anyUnchecked) = true;
+  };
+  if (n.kind != RightsNodeKind::Root) count(checkState(index));
+  for (int child : n.children) {
+    count(shownState(child));
+    if (anyChecked && anyUnchecked) return RightsCheck::Partial;
+  }
+  if (anyChecked && anyUnchecked) return RightsCheck::Partial;
+  return anyChecked ? RightsCheck::Checked : RightsCheck::Unchecked;
+}
+
+void UserRightsTree::setSubtree(int menuNode, bool on, bool clicked) {
+  const RightsNode& n = node(menuNode);
+  std::uint8_t& byte = m_bytes[static_cast<size_t>(menuNode)];
+  const std::uint8_t before = byte;
+  if (on) {
+    byte = static_cast<std::uint8_t>((byte | kBrowse) & ~kPartial);
+    for (int child : n.children)
+      if (node(child).kind != RightsNodeKind::Menu) byte |= bitOf(node(child).kind);
+  } else {
+    byte = 0;
+  }
+  if (clicked || byte != before) m_modified[static_cast<size_t>(menuNode)] = true;
+  for (int child : n.children)
+    if (node(child).kind == RightsNodeKind::Menu) setSubtree(child, on, false);
+}
+
 void UserRightsTree::setCheck(int index, RightsCheck check) {
   const RightsNode& n = node(index);
-  if (n.kind == RightsNodeKind::Root) return;
+  if (n.kind == RightsNodeKind::Root) {
+    if (check == RightsCheck::Partial) return;
+    for (int child : n.children)
+      setSubtree(child, check == RightsCheck::Checked, false);
+    m_touched = m_touched || !modifiedMenuNodes().empty();
+    return;
+  }
+  if (n.kind == RightsNodeKind::Menu && check != RightsCheck::Partial) {
+    setSubtree(index, check == RightsCheck::Checked, true);
+    m_touched = true;
+    return;
+  }
   std::uint8_t& byte = m_bytes[static_cast<size_t>(n.owner)];
   switch (n.kind) {
   case RightsNodeKind::Insert:

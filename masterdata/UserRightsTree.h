@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/session/SysTableSecurity.h"
+#include "masterdata/RightsCheck.h"
 
 #include <QString>
 
@@ -20,8 +21,6 @@ class MenuItem;
 // delete). The screen draws the nodes with their check states and hands
 // the user's clicks back here.
 namespace ld::masterdata {
-
-enum class RightsCheck { Unchecked, Partial, Checked };
 
 enum class RightsNodeKind { Root, Menu, Insert, Edit, Delete, Browse };
 
@@ -51,21 +50,32 @@ public:
   // clears every modified mark and the touched mark.
   void load(const std::function<fw::TSecurityOptions(int accessId)>& rightsOf);
 
-  // What a node shows: a menu node partially checked when it has children
-  // and the partial bit, checked with the browse bit, else unchecked; an
-  // operation node the bit of its kind ("Visualizar": browse).
+  // A node's own state, from its byte alone: a menu node partially checked
+  // when it has children and the partial bit, checked with the browse bit,
+  // else unchecked; an operation node the bit of its kind ("Visualizar":
+  // browse).
   RightsCheck checkState(int index) const;
+  // What the node's check box shows: its own state where it has no
+  // children; over children, checked when it and every node under it are
+  // checked, unchecked when none is, else partially checked. The root
+  // shows the state of the whole tree. Only drawn: no byte changes.
+  RightsCheck shownState(int index) const;
   // The byte a node works on (its menu node's).
   fw::TSecurityOptions rights(int index) const;
   bool isModified(int menuNode) const;
 
   // The user sets a node's check box: "Incluir", "Alterar" and "Excluir"
-  // set or clear their bit; a menu node or "Visualizar" checked sets browse
-  // (and clears partial), partially checked sets partial (and clears
-  // browse), unchecked clears all five bits. A database entry left with
-  // browse or partial gets browse (its "Visualizar" shows checked). Marks
-  // the byte modified and the tree touched. The root carries no rights:
-  // nothing happens for it.
+  // set or clear their bit; "Visualizar" checked sets browse (and clears
+  // partial), unchecked clears all five bits. A menu node checked gives
+  // itself and every entry under it all that its box shows (browse, and
+  // insert, edit and delete where the entry has those operations; partial
+  // cleared); unchecked clears all five bits on itself and every entry
+  // under it; partially checked sets its own partial bit (and clears its
+  // browse). A database entry left with browse or partial gets browse
+  // (its "Visualizar" shows checked). Marks the clicked node's byte
+  // modified, and every other byte it changed, and the tree touched. The
+  // root carries no rights of its own: checking or unchecking it does so
+  // to every entry of the tree.
   void setCheck(int index, RightsCheck check);
 
   bool touched() const { return m_touched; }
@@ -77,6 +87,9 @@ public:
 private:
   int add(RightsNode node);
   void addMenu(const fw::MenuItem& item, int parent);
+  // Gives a menu node and every entry under it all rights its box shows
+  // (`on`) or none.
+  void setSubtree(int menuNode, bool on, bool clicked);
 
   std::vector<RightsNode> m_nodes;
   std::vector<std::uint8_t> m_bytes; // per node; meaningful on menu nodes

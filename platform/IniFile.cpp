@@ -90,7 +90,7 @@ void IniFile::save(const QString& path) const {
   // final name with wider permissions.
   if (m_ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
     fileError("cannot restrict the permissions of", path, file.errorString());
-  if (file.write(bytes) != bytes.size() || !file.commit())
+  if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
     fileError("cannot write", path, file.errorString());
 }
 

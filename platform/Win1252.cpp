@@ -76,7 +76,8 @@ void writeFile(const QString& path, const QString& text) {
   if (!ok)
     fail("cannot write", path, QStringLiteral("the text has characters that Windows-1252 cannot represent"));
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+      !file.commit())
     fail("cannot write", path, file.errorString());
 }
 

@@ -167,17 +167,14 @@ const char* const kShortMonths[] = {"jan", "fev", "mar", "abr", "mai", "jun",
 QString StampText(const QDateTime& stamp) {
   const QDate d = stamp.date();
   const QTime t = stamp.time();
-  int hour = t.hour() % 12;
-  if (hour == 0) hour = 12;
-  return QStringLiteral("%1, %2 de %3 de %4 às %5:%6:%7 %8")
+  return QStringLiteral("%1, %2 de %3 de %4 às %5:%6:%7")
       .arg(QString::fromUtf8(kShortDays[d.dayOfWeek() - 1]))
       .arg(d.day(), 2, 10, QLatin1Char('0'))
       .arg(QString::fromUtf8(kShortMonths[d.month() - 1]))
       .arg(d.year(), 4, 10, QLatin1Char('0'))
-      .arg(hour, 2, 10, QLatin1Char('0'))
+      .arg(t.hour(), 2, 10, QLatin1Char('0'))
       .arg(t.minute(), 2, 10, QLatin1Char('0'))
-      .arg(t.second(), 2, 10, QLatin1Char('0'))
-      .arg(t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+      .arg(t.second(), 2, 10, QLatin1Char('0'));
 }
 
 } // namespace ld

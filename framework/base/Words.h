@@ -24,7 +24,7 @@ QString AmountInWords(const QString& singular, const QString& plural, bool oldFo
 QString DateInWords(const QDate& date);
 
 // A moment as the screens show a record's last change, with Brazilian short
-// names: "qui, 02 de mai de 2024 às 09:30:00 am".
+// names and the 24-hour clock: "qui, 02 de mai de 2024 às 14:30:00".
 QString StampText(const QDateTime& stamp);
 
 // "Janeiro" .. "Dezembro" for 1 .. 12, "13º Salário" for 13, empty otherwise.

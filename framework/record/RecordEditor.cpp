@@ -102,6 +102,8 @@ void RecordEditor::bindTableEvents() {
   };
   defTable.beforePost = [this](TDataSet&) { defTableBeforePost(); };
   const auto stateChange = [this] {
+    // Text that never became a value goes with the edit it was typed in.
+    if (!defTable.isEditing()) m_typedTexts.clear();
     if (defTable.isActive()) {
       UpdateActions();
       refreshErrorView();
@@ -165,7 +167,10 @@ bool RecordEditor::guard(const std::function<void()>& work) {
 }
 
 bool RecordEditor::acNew() {
-  return guard([this] { defTable.append(); });
+  return guard([this] {
+    requireRight(taInsert);
+    defTable.append();
+  });
 }
 
 bool RecordEditor::acEdit() {
@@ -177,7 +182,10 @@ bool RecordEditor::acSave() {
   emit showMainPage();
   if (NewAfterSave) {
     NewAfterSave = false;
-    guard([this] { defTable.append(); });
+    guard([this] {
+      requireRight(taInsert);
+      defTable.append();
+    });
   }
   return true;
 }
@@ -201,6 +209,7 @@ bool RecordEditor::acCancel() {
 bool RecordEditor::acDelete() {
   bool done = false;
   guard([this, &done] {
+    if (!defTable.isEmpty()) requireRight(taDelete); // before the question
     if (!ConfirmYesNo(m_presenter, GetDeleteConfirmation())) return;
     DeleteRecord();
     OpenDetails();
@@ -218,19 +227,29 @@ bool RecordEditor::acIgnorarError() {
 
 void RecordEditor::acLocate(bool open) {
   if (open == m_locateOpen) return;
+  if (open && !guard([this] { requireBrowseRight(); })) {
+    emit locateStateChanged(m_locateOpen); // the toggle goes back
+    return;
+  }
   m_locateOpen = open;
   UpdateActions();
   emit locateStateChanged(open);
 }
 
 bool RecordEditor::acExecuteLocate() {
-  const bool done = guard([this] { m_locate.ExecuteLocate(); });
+  const bool done = guard([this] {
+    requireBrowseRight();
+    m_locate.ExecuteLocate();
+  });
   emit locateResultChanged();
   return done;
 }
 
 bool RecordEditor::toggleLocateOrder(const QString& fieldName) {
-  const bool done = guard([this, &fieldName] { m_locate.toggleOrder(fieldName); });
+  const bool done = guard([this, &fieldName] {
+    requireBrowseRight();
+    m_locate.toggleOrder(fieldName);
+  });
   emit locateResultChanged();
   return done;
 }
@@ -239,6 +258,7 @@ bool RecordEditor::chooseLocateRow(int row) {
   acLocate(false);
   if (!defQueryLocate.isActive() || row < 0 || row >= defQueryLocate.recordCount()) return false;
   return guard([this, row] {
+    requireBrowseRight();
     defQueryLocate.moveTo(row);
     ReloadRecord(defQueryLocate);
     emit showMainPage();
@@ -333,16 +353,19 @@ void RecordEditor::ApplyDetails() {
 
 void RecordEditor::DetailAppend(TDataSet& dataSet) {
   EditRecord();
+  requireWriteRight();
   dataSet.append();
 }
 
 void RecordEditor::DetailEdit(TDataSet& dataSet) {
   EditRecord();
+  requireWriteRight();
   dataSet.edit();
 }
 
 void RecordEditor::DetailDelete(TDataSet& dataSet) {
   EditRecord();
+  requireWriteRight();
   dataSet.deleteRecord();
   defTable.Modified = true;
 }

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The logic of a record-maintenance screen ("cadastro"), without widgets:
@@ -98,6 +99,29 @@ public:
   void open();
   // Writes the carry-over and display settings (also done on destruction).
   void saveSettings();
+
+  // --- Rights of the session, read when an action runs ---------------------------------------
+  // Refuses with "Acesso negado !" (the actions re-evaluated first) when
+  // the rights the menu entry gives now lack `right`: a screen left open
+  // keeps no rights of its own. Screens may ask more of the session.
+  virtual void requireRight(TSecurityOption right);
+  // Reading the table's records: browse or partial access.
+  void requireBrowseRight();
+  // Changing the record under way: insert while inserting, else edit.
+  void requireWriteRight();
+
+  // --- Text typed into the record's controls --------------------------------------------------
+  // Writes what the user typed into a field. Text that is no value of the
+  // field's type (letters in a number, a number the field cannot hold)
+  // leaves the field as it was and waits: the control shows it, and the
+  // save lists it naming the field and stops. True when the field took it.
+  bool writeTypedText(const QString& fieldName, const QString& text, QObject* control = nullptr);
+  // The same for a value the screen keeps elsewhere (a settings row): the
+  // key names it, `label` is the caption the message names.
+  void setTypedTextError(const QString& key, const QString& label, const QString& text, QObject* control);
+  void clearTypedTextError(const QString& key);
+  // The unreadable text waiting for a field (or key); nullopt when none.
+  std::optional<QString> typedText(const QString& key) const;
 
   // --- Actions (errors shown through the presenter; true when done) --------------------
   bool acNew();
@@ -232,6 +256,9 @@ private:
   void addChangedByOtherError();
   void finishSaveOrDelete();
   bool isModified() const;
+  void addTypedTextErrors();
+  // After a save: the screen shows the row as stored.
+  void showStoredRecord();
 
   TsysDataModules& m_modules;
   TsysControl& m_session;
@@ -251,6 +278,13 @@ private:
   db::Value m_bufferVersion;
   db::Value m_savedVersion;
   mutable QHash<int, QString> m_userNames;
+  struct TypedTextError {
+    QString key; // upper-case field name or key
+    QString label;
+    QString text;
+    QPointer<QObject> control;
+  };
+  QList<TypedTextError> m_typedTexts; // in the order they were typed
 };
 
 } // namespace ld::fw

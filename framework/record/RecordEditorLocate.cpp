@@ -133,10 +133,15 @@ SqlCommand buildRecordLocateSQL(const RecordLocateQuery& r) {
       break;
     case LocateRangeKind::Numeric:
     case LocateRangeKind::Integer:
-      conditions << r.field + QStringLiteral(" >= :valorInicial");
-      conditions << r.field + QStringLiteral(" <= :valorFinal");
-      c.params << qMakePair(QStringLiteral("valorInicial"), r.rangeStart);
-      c.params << qMakePair(QStringLiteral("valorFinal"), r.rangeEnd);
+      // A bound left empty leaves its side open.
+      if (!r.rangeStart.isNull()) {
+        conditions << r.field + QStringLiteral(" >= :valorInicial");
+        c.params << qMakePair(QStringLiteral("valorInicial"), r.rangeStart);
+      }
+      if (!r.rangeEnd.isNull()) {
+        conditions << r.field + QStringLiteral(" <= :valorFinal");
+        c.params << qMakePair(QStringLiteral("valorFinal"), r.rangeEnd);
+      }
       break;
     case LocateRangeKind::None:
       break;
@@ -207,14 +212,14 @@ void RecordLocate::setDateStart(const QDate& date) {
     m_dateEnd = date;
 }
 
-void RecordLocate::setNumericStart(Money value) {
+void RecordLocate::setNumericStart(std::optional<Money> value) {
   m_numStart = value;
-  if (value > m_numEnd) m_numEnd = value;
+  if (value && m_numEnd && *value > *m_numEnd) m_numEnd = value;
 }
 
-void RecordLocate::setIntegerStart(qint64 value) {
+void RecordLocate::setIntegerStart(std::optional<qint64> value) {
   m_intStart = value;
-  if (value > m_intEnd) m_intEnd = value;
+  if (value && m_intEnd && *value > *m_intEnd) m_intEnd = value;
 }
 
 void RecordLocate::setMonth(const QDate& day) {
@@ -242,12 +247,12 @@ RecordLocateQuery RecordLocate::request() const {
     r.rangeEnd = db::Value(m_dateEnd);
     break;
   case LocateRangeKind::Numeric:
-    r.rangeStart = db::Value(m_numStart);
-    r.rangeEnd = db::Value(m_numEnd);
+    if (m_numStart) r.rangeStart = db::Value(*m_numStart);
+    if (m_numEnd) r.rangeEnd = db::Value(*m_numEnd);
     break;
   case LocateRangeKind::Integer:
-    r.rangeStart = db::Value(static_cast<long long>(m_intStart));
-    r.rangeEnd = db::Value(static_cast<long long>(m_intEnd));
+    if (m_intStart) r.rangeStart = db::Value(static_cast<long long>(*m_intStart));
+    if (m_intEnd) r.rangeEnd = db::Value(static_cast<long long>(*m_intEnd));
     break;
   default:
     break;

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The search view of a record-maintenance screen: the columns and order
 // taken from the table's settings file, the chosen field with its range or
 // text, and the query that lists the table's records (the working
@@ -35,6 +37,7 @@ struct RecordLocateQuery {
   TFieldType fieldType = TFieldType::Unknown;
   LocateTextMode mode = LocateTextMode::Iniciado;
   QString text;
+  // A NULL bound of a number range leaves that side open.
   db::Value rangeStart;
   db::Value rangeEnd;
   QStringList keyFields;
@@ -84,18 +87,20 @@ public:
   LocateTextMode mode = LocateTextMode::Iniciado;
   QDate dateStart() const { return m_dateStart; }
   QDate dateEnd() const { return m_dateEnd; }
-  Money numericStart() const { return m_numStart; }
-  Money numericEnd() const { return m_numEnd; }
-  qint64 integerStart() const { return m_intStart; }
-  qint64 integerEnd() const { return m_intEnd; }
+  // Number ranges start open on both sides (nullopt): a first search lists
+  // every record; a bound the user gives limits that side.
+  std::optional<Money> numericStart() const { return m_numStart; }
+  std::optional<Money> numericEnd() const { return m_numEnd; }
+  std::optional<qint64> integerStart() const { return m_intStart; }
+  std::optional<qint64> integerEnd() const { return m_intEnd; }
   // A start beyond the end moves the end up to it (an invalid start date
   // clears the end date).
   void setDateStart(const QDate& date);
   void setDateEnd(const QDate& date) { m_dateEnd = date; }
-  void setNumericStart(Money value);
-  void setNumericEnd(Money value) { m_numEnd = value; }
-  void setIntegerStart(qint64 value);
-  void setIntegerEnd(qint64 value) { m_intEnd = value; }
+  void setNumericStart(std::optional<Money> value);
+  void setNumericEnd(std::optional<Money> value) { m_numEnd = value; }
+  void setIntegerStart(std::optional<qint64> value);
+  void setIntegerEnd(std::optional<qint64> value) { m_intEnd = value; }
   // Both dates: the first and the last day of the month of `day`.
   void setMonth(const QDate& day);
 
@@ -118,10 +123,10 @@ private:
   int m_chosen = -1;
   QDate m_dateStart = QDate::currentDate();
   QDate m_dateEnd = QDate::currentDate();
-  Money m_numStart;
-  Money m_numEnd;
-  qint64 m_intStart = 0;
-  qint64 m_intEnd = 0;
+  std::optional<Money> m_numStart;
+  std::optional<Money> m_numEnd;
+  std::optional<qint64> m_intStart;
+  std::optional<qint64> m_intEnd;
 };
 
 } // namespace ld::fw

@@ -193,6 +193,7 @@ void RecordEditor::ReloadRecord(const TDataSet& source) {
 
 void RecordEditor::EditRecord() {
   if (defTable.state() != TDataSetState::Browse || defTable.isEmpty()) return;
+  requireRight(taEdit);
   defTable.edit(); // runs the change check
   if (RecordChanged) LoadRecordFromQuery(false, true);
 }
@@ -216,6 +217,8 @@ void RecordEditor::addChangedByOtherError() {
 }
 
 void RecordEditor::SaveRecord() {
+  // The rights of whoever is logged in now, not of who opened the screen.
+  if (defTable.isEditing()) requireWriteRight();
   SqlWaitCursor wait;
   SaveErrorText.clear();
   NewAfterSave = false;
@@ -273,6 +276,7 @@ void RecordEditor::SaveRecord() {
   }
   if (saved) {
     SaveErrorText.clear();
+    showStoredRecord();
     NotifyDataChanged();
   } else {
     NewAfterSave = false;
@@ -295,6 +299,7 @@ void RecordEditor::SaveToDatabase() {
   defTable.StampAudit();
   defTable.ValidateRecord();
   defTableBeforePost();
+  addTypedTextErrors();
   if (defTable.PendingErrorCount() > 0) throw EAbort();
   if (inserting) {
     InsertRecordInDatabase();
@@ -338,6 +343,16 @@ void RecordEditor::finishSave() {
   }
   for (const auto& d : m_details)
     if (!d->alone()) d->commitUpdates();
+}
+
+void RecordEditor::showStoredRecord() {
+  if (defTable.KeyFields.isEmpty() || defTable.isEmpty() || defTable.state() != TDataSetState::Browse) return;
+  try {
+    if (readStoredRow(defTable.KeyFields, defTable.GetKeyValues(), false, db::Value()))
+      LoadRecordFromQuery(true, true);
+  } catch (const std::exception&) {
+    // The save stands; the screen keeps the record as it was written.
+  }
 }
 
 void RecordEditor::InsertRecordInDatabase() {
@@ -385,7 +400,7 @@ void RecordEditor::DeleteRecordInDatabase() {
 
 void RecordEditor::DeleteRecord() {
   if (defTable.isEmpty() || defTable.state() != TDataSetState::Browse) return;
-  if (!rights().contains(taDelete)) RaiseSysDatabaseError(QStringLiteral("Acesso negado !"));
+  requireRight(taDelete);
   SqlWaitCursor wait;
   StartTransaction();
   try {

@@ -1,9 +1,11 @@
 #include "framework/report/ReportFormEditor.h"
 
+#include "framework/base/Messages.h"
 #include "framework/base/StrUtils.h"
 #include "framework/session/SysControl.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -57,6 +59,15 @@ QString printerModelName(TextPrinterModel model) {
     return QStringLiteral("Rima");
   }
   return QString();
+}
+
+QString filesWrittenText(const QStringList& files) {
+  const auto full = [](const QString& file) {
+    return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+  };
+  if (files.isEmpty()) return QString();
+  if (files.size() == 1) return QStringLiteral("Arquivo gravado: ") + full(files.front());
+  return QStringLiteral("Arquivos gravados: %1 a %2").arg(full(files.front()), full(files.back()));
 }
 
 ReportFormOutput::~ReportFormOutput() = default;
@@ -183,7 +194,9 @@ void ReportFormEditor::run(bool toScreen) {
   }
   default: {
     const auto producer = Report->start();
-    report::exportReport(*producer, target, TextFileName, def_ExtraOptions);
+    const int pages = report::exportReport(*producer, target, TextFileName, def_ExtraOptions);
+    const QString written = filesWrittenText(report::exportedFiles(target, TextFileName, pages));
+    if (!written.isEmpty()) ShowInfoMessage(written);
     break;
   }
   }

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,9 @@ const ReportDeviceItem& reportDeviceItem(report::Device device);
 // "Personalizado", "Rima".
 QString printerModelName(report::TextPrinterModel model);
 const std::vector<report::TextPrinterModel>& printerModels();
+// What an export says it wrote: "Arquivo gravado: <full path>", or for a file
+// per page "Arquivos gravados: <first> a <last>".
+QString filesWrittenText(const QStringList& files);
 
 // What the report form does for its editor where windows are needed.
 class ReportFormOutput {
@@ -128,7 +132,8 @@ public:
   // The form's caption: the text preview's title.
   void setCaption(const QString& caption) { m_caption = caption; }
   const QString& caption() const { return m_caption; }
-  // "Imprimir": text mode (screen or printer), else the report to the chosen device.
+  // "Imprimir": text mode (screen or printer), else the report to the chosen
+  // device; a file device then says (in a message) the full path of what it wrote.
   void def_btnPrinterClick();
   // "Visualizar": the same, always to the screen.
   void def_btnVisualizarClick();

@@ -78,6 +78,8 @@ bool ShellFlow::SelEmp() {
 }
 
 void ShellFlow::loginLogout() {
+  // Screens opened by this user must not stay usable by the next one.
+  if (m_steps.closeScreens && !m_steps.closeScreens()) return;
   for (;;) {
     bool accepted = false;
     try {

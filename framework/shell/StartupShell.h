@@ -48,6 +48,9 @@ struct ShellSteps {
   std::function<void()> terminate;
   // The session's company, period or user changed: refresh what shows them.
   std::function<void()> sessionChanged;
+  // Closes every screen the session has open, each asking its own question
+  // about unsaved changes; false when one of them stayed open.
+  std::function<bool()> closeScreens;
 };
 
 class ShellFlow {
@@ -64,10 +67,12 @@ public:
   bool ChooseCompanyAndPeriod();
   // Company and period selection: false when cancelled (nothing changes).
   bool SelEmp();
-  // The Login/Logout action: binds the library and logs in until a user is
-  // accepted; after a refusal or a cancel asks "Deseja finalizar o
-  // programa?": yes ends at once, no tries again. While the program ends on
-  // a termination signal it stops instead of asking.
+  // The Login/Logout action: first closes the open screens (a screen that
+  // stays open ends the action with the user still logged in), then binds
+  // the library and logs in until a user is accepted; after a refusal or a
+  // cancel asks "Deseja finalizar o programa?": yes ends at once, no tries
+  // again. While the program ends on a termination signal it stops instead
+  // of asking.
   void loginLogout();
   // The about box; the library is freed afterwards, also after an error.
   void about();

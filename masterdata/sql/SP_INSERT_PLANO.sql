@@ -2,10 +2,17 @@ SET TERM ^ ;
 
 -- Inserts an account of a company's chart. Empty depreciation class, sign,
 -- correction flag and type take "0", "C", "N" and "3". Below grade 1 the
--- parent account must exist. A positive reduced code not yet used in the
--- company is kept; any other (none, 0 or taken) becomes the company's
--- highest code plus 1 (1 for the first account). PGRAU1 is accepted for the
--- callers' sake and not used.
+-- parent account must exist (ERWIN_CHILD_DELETE_RESTRICT otherwise, and
+-- nothing is written). A positive reduced code not yet used in the company
+-- is kept; any other (none, 0 or taken) becomes the company's highest code
+-- plus 1 (1 for the first account). PGRAU1 is accepted for the callers' sake
+-- and not used.
+--
+-- A number the procedure chose may be in the middle of being saved by
+-- another workstation (its row is not visible yet): the key refuses it and
+-- the next number is taken, at most 100 times. A number the caller chose is
+-- never changed that way, and neither is a refusal of the classified code
+-- (unique within the company): both go back to the caller.
 CREATE OR ALTER PROCEDURE SP_INSERT_PLANO (
   PID_EMPRESA               INTEGER,
   PID_PLANO                 INTEGER,
@@ -33,6 +40,8 @@ CREATE OR ALTER PROCEDURE SP_INSERT_PLANO (
 RETURNS (
   RID_PLANO INTEGER)
 AS
+  DECLARE VARIABLE CHOSEN SMALLINT = 0;
+  DECLARE VARIABLE ATTEMPTS INTEGER = 0;
 BEGIN
   IF (COALESCE(TRIM(PPL_DEPRECIACAO), '') = '') THEN PPL_DEPRECIACAO = '0';
   IF (COALESCE(TRIM(PPL_SINAL), '') = '') THEN PPL_SINAL = 'C';
@@ -50,20 +59,36 @@ BEGIN
                WHERE ID_EMPRESA = :PID_EMPRESA AND ID_PLANO = :RID_PLANO)) THEN
       RID_PLANO = 0;
   IF (RID_PLANO <= 0) THEN
+  BEGIN
+    CHOSEN = 1;
     SELECT COALESCE(MAX(ID_PLANO), 0) + 1 FROM PLANO_CONTA
       WHERE ID_EMPRESA = :PID_EMPRESA
       INTO :RID_PLANO;
+  END
 
-  INSERT INTO PLANO_CONTA (ID_EMPRESA, ID_PLANO, PL_DESCRICAO, PL_COD_ORDEM_PARENTE, PL_COD_ORDEM,
-                           PL_GRAU, PL_DEPRECIACAO, PL_SINAL, PL_TAXA, PL_CORRECAO,
-                           ID_PLANO_DEPRECIACAO, PL_TIPO, ID_USUARIO, DT_UPDATE, ID_FISCAL,
-                           ID_AUTOMACAO, ID_ZODAD, PL_COD_PERSONALIZADO, PL_COD_NATUREZA,
-                           PL_COD_REFERENCIAL, ID_AGLUTINACAO_CONTA, PL_COD_REFERENCIAL_FCONT)
-  VALUES (:PID_EMPRESA, :RID_PLANO, :PPL_DESCRICAO, :PPL_COD_ORDEM_PARENTE, :PPL_COD_ORDEM,
-          :PPL_GRAU, :PPL_DEPRECIACAO, :PPL_SINAL, :PPL_TAXA, :PPL_CORRECAO,
-          :PID_PLANO_DEPRECIACAO, :PPL_TIPO, :PID_USUARIO, :PDT_UPDATE, :PID_FISCAL,
-          :PID_AUTOMACAO, :PID_ZODAD, :PPL_COD_PERSONALIZADO, :PPL_COD_NATUREZA,
-          :PPL_COD_REFERENCIAL, :PID_AGLUTINACAO_CONTA, :PPL_COD_REFERENCIAL_FCONT);
+  WHILE (ATTEMPTS >= 0) DO
+  BEGIN
+    INSERT INTO PLANO_CONTA (ID_EMPRESA, ID_PLANO, PL_DESCRICAO, PL_COD_ORDEM_PARENTE, PL_COD_ORDEM,
+                             PL_GRAU, PL_DEPRECIACAO, PL_SINAL, PL_TAXA, PL_CORRECAO,
+                             ID_PLANO_DEPRECIACAO, PL_TIPO, ID_USUARIO, DT_UPDATE, ID_FISCAL,
+                             ID_AUTOMACAO, ID_ZODAD, PL_COD_PERSONALIZADO, PL_COD_NATUREZA,
+                             PL_COD_REFERENCIAL, ID_AGLUTINACAO_CONTA, PL_COD_REFERENCIAL_FCONT)
+    VALUES (:PID_EMPRESA, :RID_PLANO, :PPL_DESCRICAO, :PPL_COD_ORDEM_PARENTE, :PPL_COD_ORDEM,
+            :PPL_GRAU, :PPL_DEPRECIACAO, :PPL_SINAL, :PPL_TAXA, :PPL_CORRECAO,
+            :PID_PLANO_DEPRECIACAO, :PPL_TIPO, :PID_USUARIO, :PDT_UPDATE, :PID_FISCAL,
+            :PID_AUTOMACAO, :PID_ZODAD, :PPL_COD_PERSONALIZADO, :PPL_COD_NATUREZA,
+            :PPL_COD_REFERENCIAL, :PID_AGLUTINACAO_CONTA, :PPL_COD_REFERENCIAL_FCONT);
+    ATTEMPTS = -1;
+    WHEN GDSCODE unique_key_violation DO
+    BEGIN
+      IF (CHOSEN = 0 OR ATTEMPTS >= 100) THEN EXCEPTION;
+      IF (EXISTS(SELECT 1 FROM PLANO_CONTA
+                 WHERE ID_EMPRESA = :PID_EMPRESA AND PL_COD_ORDEM = :PPL_COD_ORDEM)) THEN
+        EXCEPTION;
+      ATTEMPTS = ATTEMPTS + 1;
+      RID_PLANO = RID_PLANO + 1;
+    END
+  END
 END^
 
 SET TERM ; ^

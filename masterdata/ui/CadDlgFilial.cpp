@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
@@ -41,10 +42,15 @@ TsysCadDlgFilial::TsysCadDlgFilial(EmpresaEditor& company, MessagePresenter& pre
   layout->addWidget(pages);
 
   connect(&m_logic, &FilialEditor::changed, this, [this] {
+    refreshMunicipios();
     m_binder->refresh();
     updateActions();
   });
-  connect(&m_logic.branches(), &TDataSet::fieldChanged, m_binder, &FieldBinder::refresh);
+  connect(&m_logic.branches(), &TDataSet::fieldChanged, this, [this] {
+    refreshMunicipios();
+    m_binder->refresh();
+  });
+  refreshMunicipios();
   updateActions();
   resize(760, 520);
 }
@@ -63,8 +69,9 @@ void TsysCadDlgFilial::buildActions() {
     connect(target, &QAction::triggered, this, [run = std::move(run)] { run(); });
     toolbar->addAction(target);
   };
-  make(actNovo, "actNovo", "&Novo", QStyle::SP_FileIcon, QKeySequence(QStringLiteral("Ctrl+N")),
-       [this] { m_logic.actNovo(); });
+  make(actNovo, "actNovo", "&Novo", QStyle::SP_FileIcon, QKeySequence(QStringLiteral("Ctrl+N")), [this] {
+    if (m_logic.actNovo()) focusName();
+  });
   make(actGravar, "actGravar", "&Gravar", QStyle::SP_DialogSaveButton, QKeySequence(QStringLiteral("Ctrl+S")),
        [this] {
          if (QWidget* name = control(QStringLiteral("FL_NOME"))) name->setFocus();
@@ -91,6 +98,23 @@ void TsysCadDlgFilial::updateActions() {
   actSetaAbaixo->setEnabled(a.setas);
 }
 
+void TsysCadDlgFilial::refreshMunicipios() {
+  const QString uf = m_logic.value(QStringLiteral("FL_UF")).toString().trimmed();
+  if (m_municipioUf && *m_municipioUf == uf) return;
+  m_municipioUf = uf;
+  m_binder->setChoices(m_municipio, m_logic.municipioChoices(uf));
+}
+
+void TsysCadDlgFilial::startIfEmpty() {
+  if (m_logic.branches().recordCount() > 0 || m_logic.branches().isEditing()) return;
+  if (m_logic.actNovo()) focusName();
+}
+
+void TsysCadDlgFilial::focusName() {
+  pages->setCurrentIndex(0);
+  if (QWidget* name = control(QStringLiteral("FL_NOME"))) name->setFocus();
+}
+
 void TsysCadDlgFilial::reject() {
   m_logic.actFechar();
   QDialog::reject();
@@ -103,12 +127,26 @@ QLineEdit* TsysCadDlgFilial::text(QWidget* parent, const char* field, int maxLen
   if (maxLength > 0) edit->setMaxLength(maxLength);
   m_binder->bindText(
       edit, [this, name] { return m_logic.value(name); },
-      [this, name](const db::Value& v) {
-        m_logic.setValue(name, v);
-        return true;
-      },
-      upper);
+      [this, name](const db::Value& v) { return m_logic.setValue(name, v); }, upper);
   m_controls.insert(name, edit);
+  return edit;
+}
+
+// An integer column: the edit takes digits only, so no typed text is lost
+// when it is written to the row.
+QLineEdit* TsysCadDlgFilial::digits(QLineEdit* edit) {
+  static const QRegularExpression digitsOnly(QStringLiteral("[0-9]*"));
+  edit->setValidator(new QRegularExpressionValidator(digitsOnly, edit));
+  return edit;
+}
+
+// A CPF or CNPJ: typed or pasted with or without its points, slash and
+// hyphen, up to the 14 characters of a CNPJ (letters for the alphanumeric
+// one); the row keeps the characters without the punctuation.
+QLineEdit* TsysCadDlgFilial::registrationNumber(QWidget* parent, const char* field) {
+  QLineEdit* edit = text(parent, field, 30, true);
+  static const QRegularExpression allowed(QStringLiteral("[ ./-]*([0-9A-Za-z][ ./-]*){0,14}"));
+  edit->setValidator(new QRegularExpressionValidator(allowed, edit));
   return edit;
 }
 
@@ -120,7 +158,7 @@ QLineEdit* TsysCadDlgFilial::date(QWidget* parent, const char* field) {
   m_binder->bindDate(
       edit, [this, name] { return m_logic.value(name); },
       [this, name](const db::Value& v) {
-        m_logic.setValue(name, v);
+        if (!m_logic.setValue(name, v)) return false;
         if (name == QLatin1String("FL_DT_JUCEB")) m_logic.registryDateChanged();
         return true;
       });
@@ -139,7 +177,7 @@ QComboBox* TsysCadDlgFilial::choice(QWidget* parent, const char* field, const QL
   m_binder->bindChoice(
       box, choices, [this, name] { return m_logic.value(name); },
       [this, name](const db::Value& v) {
-        m_logic.setValue(name, v);
+        if (!m_logic.setValue(name, v)) return false;
         if (name == QLatin1String("FL_CART_JUCEB")) m_logic.registryKindChanged();
         return true;
       });
@@ -160,29 +198,26 @@ QWidget* TsysCadDlgFilial::buildCadastroPage() {
     grid->addWidget(w, row, col + 1, 1, span);
   };
 
-  QLineEdit* code = text(page, "ID_FILIAL", 6, false);
+  QLineEdit* code = digits(text(page, "ID_FILIAL", 6, false));
   code->setFixedWidth(70);
   put("Código", code, 0);
   auto* matriz = new QCheckBox(QStringLiteral("Matriz?"), page);
   matriz->setObjectName(QStringLiteral("chkFL_MATRIZ"));
   m_binder->bindCheck(
       matriz, [this] { return m_logic.value(QStringLiteral("FL_MATRIZ")); },
-      [this](const db::Value& v) {
-        m_logic.setValue(QStringLiteral("FL_MATRIZ"), v);
-        return true;
-      });
+      [this](const db::Value& v) { return m_logic.setValue(QStringLiteral("FL_MATRIZ"), v); });
   m_controls.insert(QStringLiteral("FL_MATRIZ"), matriz);
   grid->addWidget(matriz, row++, 3);
   put("Nome *", text(page, "FL_NOME", 60), 0, 3);
   ++row;
-  put("CNPJ", text(page, "FL_CGC", 14, false), 0);
+  put("CNPJ", registrationNumber(page, "FL_CGC"), 0);
   put("Ins. Estadual", text(page, "FL_INSCRICAOESTADUAL", 15), 2);
   ++row;
   put("Insc. Municipal", text(page, "FL_INSCRICAOMUNICIPAL", 20), 0);
   put("Contato", text(page, "FL_CONTATO", 60), 2);
   ++row;
   put("Nome Responsável", text(page, "FL_RESPONSAVEL", 60), 0);
-  put("CPF/CNPJ Responsável", text(page, "FL_RESPONSAVEL_CPF", 14, false), 2);
+  put("CPF/CNPJ Responsável", registrationNumber(page, "FL_RESPONSAVEL_CPF"), 2);
   ++row;
   put("Função Responsável (Sped)", choice(page, "FL_RESPONSAVEL_FUNCAO", FilialEditor::funcaoChoices(), true),
       0);
@@ -193,17 +228,12 @@ QWidget* TsysCadDlgFilial::buildCadastroPage() {
   put("Complemento", text(page, "FL_COMPLEMENTO", 60), 0);
   put("Bairro", text(page, "FL_BAIRRO", 60), 2);
   ++row;
-  put("CEP", text(page, "FL_CEP", 8, false), 0);
-  put("UF", text(page, "FL_UF", 2), 2);
+  // The municipality beside its state: it lists the state's municipalities.
+  put("UF", choice(page, "FL_UF", m_logic.ufChoices()), 0);
+  m_municipio = choice(page, "ID_MUNICIPIO", {});
+  put("Município", m_municipio, 2);
   ++row;
-
-  QList<ValueChoice> municipios{{QString(), QString()}};
-  const SqlQuery& mu = m_logic.company().qryMunicipio;
-  for (int r = 0; mu.isActive() && r < mu.recordCount(); ++r)
-    municipios << ValueChoice{mu.recordValue(r, 1).toString() + QStringLiteral(" - ") +
-                                  mu.recordValue(r, 2).toString(),
-                              mu.recordValue(r, 0).toString()};
-  put("Município", choice(page, "ID_MUNICIPIO", municipios), 0);
+  put("CEP", text(page, "FL_CEP", 8, false), 0);
   QList<ValueChoice> paises{{QString(), QString()}};
   const SqlQuery& pa = m_logic.company().qryPaises;
   for (int r = 0; pa.isActive() && r < pa.recordCount(); ++r)
@@ -242,8 +272,9 @@ QWidget* TsysCadDlgFilial::buildSpedPage() {
                choice(page, "FL_COD_RELACIONAMENTO", FilialEditor::relacionamentoChoices()));
   form->addRow(QStringLiteral("Data Inicio Relacionamento"), date(page, "FL_DT_INI_RELACIONAMENTO"));
   form->addRow(QStringLiteral("Data Fim Relacionamento"), date(page, "FL_DT_FIM_RELACIONAMENTO"));
-  form->addRow(QStringLiteral("Número de Ordem ECD"), text(page, "FL_NUMERO_ORDEM", 9, false));
-  form->addRow(QStringLiteral("Número de Ordem FCont"), text(page, "FL_NUMERO_ORDEM_FCONT", 9, false));
+  form->addRow(QStringLiteral("Número de Ordem ECD"), digits(text(page, "FL_NUMERO_ORDEM", 9, false)));
+  form->addRow(QStringLiteral("Número de Ordem FCont"),
+               digits(text(page, "FL_NUMERO_ORDEM_FCONT", 9, false)));
   form->addRow(QStringLiteral("Data Arquivamento"), date(page, "FL_DT_ARQUIVAMENTO"));
   form->addRow(QStringLiteral("Data Arquivamento Conversão"), date(page, "FL_DT_ARQUIVAMENTO_CONV"));
   form->addRow(QStringLiteral("Cód. da Inst. Responável pelo Cad. Empresa"),

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QMap>
 
+#include <optional>
+
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -29,6 +31,9 @@ public:
   FilialEditor& branches() { return m_logic; }
   // The control of a FILIAL column (line edit, combo box or check box).
   QWidget* control(const QString& field) const { return m_controls.value(field); }
+  // Opened on a company without branches: starts the first one, the
+  // cursor in its name.
+  void startIfEmpty();
 
   QTabWidget* pages = nullptr;
   QToolBar* toolbar = nullptr;
@@ -49,13 +54,20 @@ private:
   QWidget* buildSpedPage();
   QLineEdit* text(QWidget* parent, const char* field, int maxLength, bool upper = true);
   QLineEdit* date(QWidget* parent, const char* field);
+  static QLineEdit* digits(QLineEdit* edit);
+  QLineEdit* registrationNumber(QWidget* parent, const char* field);
   QComboBox* choice(QWidget* parent, const char* field, const QList<ValueChoice>& choices,
                     bool editable = false);
   void updateActions();
+  // The municipality box lists the municipalities of the row's state.
+  void refreshMunicipios();
+  void focusName();
 
   FilialEditor m_logic;
   FieldBinder* m_binder = nullptr;
   QMap<QString, QWidget*> m_controls;
+  QComboBox* m_municipio = nullptr;
+  std::optional<QString> m_municipioUf; // the state the municipality box lists
 };
 
 } // namespace ld::masterdata

@@ -1,12 +1,14 @@
 #include "masterdata/ui/DlgCadEmpresa.h"
 
 #include "framework/data/SysTableDataSet.h"
+#include "framework/record/FieldInput.h"
 #include "framework/ui/data/DataSetModel.h"
 #include "framework/ui/record/DlgDefaultDbEdit.h"
 #include "framework/ui/shell/MainWindow.h"
 #include "masterdata/PayrollCompanyTool.h"
 #include "masterdata/ui/CadDlgFilial.h"
 #include "masterdata/ui/FieldBinder.h"
+#include "masterdata/ui/MonthYearDelegate.h"
 #include "ui_DlgCadEmpresa.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableView>
@@ -26,7 +29,8 @@ using namespace ld::fw;
 
 namespace {
 
-// The branch grid: code, name and CNPJ of each branch, the head office in blue.
+// The branch grid: code, name and CNPJ of each branch (with its mask), the
+// head office in blue.
 class BranchGridModel : public QSortFilterProxyModel {
 public:
   BranchGridModel(TDataSet& branches, QObject* parent)
@@ -46,6 +50,11 @@ public:
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && index.isValid()) {
+      const TField* f = m_source->fieldAt(mapToSource(index).column());
+      if (f && f->fieldName() == QLatin1String("FL_CGC"))
+        return registrationNumberText(QSortFilterProxyModel::data(index, role).toString());
+    }
     if (role == Qt::ForegroundRole) {
       const int column = sourceColumn(QStringLiteral("FL_MATRIZ"));
       if (column >= 0) {
@@ -109,6 +118,8 @@ TDlgCadEmpresa::TDlgCadEmpresa(std::unique_ptr<EmpresaEditor> editor, const Secu
         break;
       }
   });
+  // "Mês/Ano Exercício" in the search grid: the month and year, as typed.
+  gridLocate->setItemDelegate(new MonthYearDelegate(QStringLiteral("EM_EXERCICIO"), gridLocate));
   refreshAccountants();
   refreshControls();
 }
@@ -169,18 +180,8 @@ void TDlgCadEmpresa::buildMainPage() {
          {{QStringLiteral("*"), QStringLiteral("*")}, {QStringLiteral("/"), QStringLiteral("/")}});
   // The currency value: a decimal typed with "," or ".".
   edtValorMoeda = m_ui->edtValorMoeda;
-  m_binder->bindText(
-      edtValorMoeda,
-      [&e] {
-        const db::Value v = e.switchValue(QStringLiteral("PR_VALOR_MOEDA"));
-        return v.isNull() ? v : db::Value(v.toMoney().toString(3, QLatin1Char(',')));
-      },
-      [write = writer("PR_VALOR_MOEDA")](const db::Value& v) {
-        if (v.isNull()) return write(v);
-        const auto m =
-            Money::parse(v.toString().replace(QLatin1Char(','), QLatin1Char('.')), QLatin1Char('.'));
-        return m ? write(db::Value(*m)) : true; // a number still being typed
-      });
+  m_binder->bindNumber(edtValorMoeda, NumberRule{false, 3, 0, 0}, reader("PR_VALOR_MOEDA"),
+                       writer("PR_VALOR_MOEDA"), e, QStringLiteral("PR_VALOR_MOEDA"));
   edtDataAbertura = m_ui->edtDataAbertura;
   m_binder->bindDate(edtDataAbertura, reader("PR_DATA_ABERTURA"), writer("PR_DATA_ABERTURA"));
   choice(cboContador, m_ui->cboContador, "ID_CONTADOR", {});
@@ -191,7 +192,8 @@ void TDlgCadEmpresa::buildMainPage() {
   auto* model = new BranchGridModel(e.qryFilias, dbgFiliais);
   dbgFiliais->setModel(model);
   dbgFiliais->installEventFilter(this);
-  connect(dbgFiliais, &QTableView::doubleClicked, this, [this] { openBranchDialog(); });
+  // A double click opens the branch box, on a row or on the empty grid.
+  dbgFiliais->viewport()->installEventFilter(this);
   connect(dbgFiliais->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this, model](const QModelIndex& current) {
             if (current.isValid() && !companies().qryFilias.isEditing())
@@ -230,6 +232,11 @@ void TDlgCadEmpresa::refreshControls() {
 }
 
 bool TDlgCadEmpresa::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dbgFiliais->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    openBranchDialog();
+    return true;
+  }
   if (watched == dbgFiliais && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F11) {
@@ -247,6 +254,7 @@ bool TDlgCadEmpresa::eventFilter(QObject* watched, QEvent* event) {
 TsysCadDlgFilial* TDlgCadEmpresa::openBranchDialog(bool show) {
   if (!companies().canEditBranches()) return nullptr;
   auto* dialog = new TsysCadDlgFilial(companies(), companies().presenter(), this);
+  dialog->startIfEmpty();
   if (!show) return dialog;
   dialog->exec();
   delete dialog;

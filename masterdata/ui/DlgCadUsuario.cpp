@@ -91,6 +91,7 @@ TDlgCadUsuario::TDlgCadUsuario(std::unique_ptr<UsuarioEditor> editor, const Secu
   UsuarioEditor& e = users();
   e.setConfirmationControl(edtConfirmaSenha);
   e.setPasswordControl(edtSenha);
+  e.setGroupControl(cboGrupo);
   e.setPendingInput([this] { handOverPassword(); });
   TSysTable& t = e.defTable;
   connect(&t, &TDataSet::fieldChanged, this, &TDlgCadUsuario::refreshMainPage);
@@ -241,6 +242,8 @@ void TDlgCadUsuario::buildTreePages() {
     if (m_filling) return;
     const int node = item->data(0, kNodeRole).toInt();
     const RightsCheck wanted = rightsCheck(item->checkState(0));
+    // Only a new tick is a click: other changes of the item change no right.
+    if (wanted == users().rightsTree().shownState(node)) return;
     try {
       users().AcessListChecked(node, wanted);
     } catch (const std::exception& e) {
@@ -250,8 +253,10 @@ void TDlgCadUsuario::buildTreePages() {
   });
   connect(EmpList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
     if (m_filling) return;
+    const int node = item->data(0, kNodeRole).toInt();
+    if (qtState(users().companyTree().checkState(node)) == item->checkState(0)) return;
     try {
-      users().EmpListChecked(item->data(0, kNodeRole).toInt(), item->checkState(0) == Qt::Checked);
+      users().EmpListChecked(node, item->checkState(0) == Qt::Checked);
     } catch (const std::exception& e) {
       ShowErrorMessage(users().presenter(), errorText(e));
     }
@@ -288,8 +293,8 @@ void TDlgCadUsuario::fillRightsTree() {
                                 : new QTreeWidgetItem(items[static_cast<size_t>(n.parent)]);
       item->setText(0, stripFirstAmpersand(n.text));
       item->setData(0, kNodeRole, i);
-      Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-      if (n.kind != RightsNodeKind::Root) flags |= Qt::ItemIsUserCheckable;
+      // Every node shows its state; the root ticks or clears the whole tree.
+      Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
       if (n.kind == RightsNodeKind::Menu && !n.children.empty()) flags |= Qt::ItemIsUserTristate;
       item->setFlags(flags);
       items[static_cast<size_t>(i)] = item;
@@ -297,7 +302,11 @@ void TDlgCadUsuario::fillRightsTree() {
     if (AcessList->topLevelItemCount() > 0) AcessList->topLevelItem(0)->setExpanded(true);
     m_filling = false;
   }
-  if (QTreeWidgetItem* root = AcessList->topLevelItem(0)) root->setDisabled(!users().treeRootsEnabled());
+  if (QTreeWidgetItem* root = AcessList->topLevelItem(0)) {
+    m_filling = true;
+    root->setDisabled(!users().treeRootsEnabled());
+    m_filling = false;
+  }
   showRightsChecks();
 }
 
@@ -306,8 +315,7 @@ void TDlgCadUsuario::showRightsChecks() {
   const UserRightsTree& tree = users().rightsTree();
   QTreeWidgetItemIterator it(AcessList);
   for (; *it; ++it) {
-    const int node = (*it)->data(0, kNodeRole).toInt();
-    if (tree.node(node).kind != RightsNodeKind::Root) (*it)->setCheckState(0, qtState(tree.checkState(node)));
+    (*it)->setCheckState(0, qtState(tree.shownState((*it)->data(0, kNodeRole).toInt())));
   }
   m_filling = false;
 }
@@ -343,9 +351,7 @@ void TDlgCadUsuario::showCompanyChecks() {
   const CompanyAccessTree& tree = users().companyTree();
   QTreeWidgetItemIterator it(EmpList);
   for (; *it; ++it) {
-    const int node = (*it)->data(0, kNodeRole).toInt();
-    if (tree.node(node).kind != AccessNodeKind::Root)
-      (*it)->setCheckState(0, tree.isChecked(node) ? Qt::Checked : Qt::Unchecked);
+    (*it)->setCheckState(0, qtState(tree.checkState((*it)->data(0, kNodeRole).toInt())));
   }
   m_filling = false;
 }

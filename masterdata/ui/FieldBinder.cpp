@@ -1,12 +1,16 @@
 #include "masterdata/ui/FieldBinder.h"
 
+#include "framework/record/FieldInput.h"
 #include "framework/record/RecordEditor.h"
+#include "framework/ui/record/NumberValidator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 namespace ld::masterdata {
 
@@ -79,6 +83,62 @@ void FieldBinder::bindText(QLineEdit* edit, const Reader& read, const Writer& wr
   connect(edit, &QLineEdit::editingFinished, this, [this] { refresh(); });
 }
 
+QString FieldBinder::captionOf(const QWidget* control) {
+  if (!control) return {};
+  for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
+    if (label->buddy() != control) continue;
+    QString caption = label->text().remove(QLatin1Char('&')).trimmed();
+    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QLatin1Char('*')))
+      caption = caption.chopped(1).trimmed();
+    return caption;
+  }
+  return {};
+}
+
+void FieldBinder::bindNumber(QLineEdit* edit, const NumberRule& rule, const Reader& read, const Writer& write,
+                             RecordEditor& editor, const QString& key, const QString& label) {
+  edit->setValidator(new NumberValidator(rule, edit));
+  edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QPointer<RecordEditor> owner(&editor);
+  // The unreadable text waiting under the key shows instead of the value.
+  const Reader shown = [owner, key, read] {
+    if (owner)
+      if (const auto typed = owner->typedText(key)) return db::Value(*typed);
+    return read();
+  };
+  add(edit, shown, [edit, rule](const db::Value& v) {
+    QString text;
+    if (v.isNull())
+      text.clear();
+    else if (std::holds_alternative<QString>(v.variant()) || rule.integer)
+      text = v.toString();
+    else
+      text = v.toMoney().toString(rule.decimals, QLatin1Char(','));
+    if (edit->text() != text) edit->setText(text);
+  });
+  connect(edit, &QLineEdit::inputRejected, edit, [edit, rule, label] {
+    const QString caption = label.isEmpty() ? captionOf(edit) : label;
+    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), numberRuleHint(rule, caption), edit);
+  });
+  connect(edit, &QLineEdit::textEdited, this,
+          [this, edit, rule, write, owner, key, label](const QString& text) {
+            if (!owner) return;
+            const std::optional<db::Value> value = numberValue(rule, text);
+            if (!value) {
+              // Not a number yet: it waits, shown, for the save to name it (in an
+              // edit the user may start).
+              if (ensureEditing(*owner))
+                owner->setTypedTextError(key, label.isEmpty() ? captionOf(edit) : label, text, edit);
+              else
+                refresh();
+              return;
+            }
+            owner->clearTypedTextError(key);
+            if (!writeTyped(edit, write, *value)) refresh();
+          });
+  connect(edit, &QLineEdit::editingFinished, this, [this] { refresh(); });
+}
+
 void FieldBinder::bindDate(QLineEdit* edit, const Reader& read, const Writer& write) {
   edit->setInputMask(QStringLiteral("99/99/9999;_"));
   add(edit, read, [edit](const db::Value& v) {
@@ -144,6 +204,7 @@ void FieldBinder::bindChoice(QComboBox* box, const QList<ValueChoice>& choices, 
 
 FieldBinder::Reader FieldBinder::recordReader(RecordEditor& editor, const QString& field) {
   return [&editor, field] {
+    if (const auto typed = editor.typedText(field)) return db::Value(*typed);
     const TField* f = editor.defTable.findField(field);
     return f && editor.defTable.isActive() ? f->value() : db::Value();
   };
@@ -159,7 +220,11 @@ bool FieldBinder::ensureEditing(RecordEditor& editor) {
 FieldBinder::Writer FieldBinder::recordWriter(RecordEditor& editor, const QString& field) {
   return [&editor, field](const db::Value& v) {
     if (!ensureEditing(editor)) return false;
-    editor.defTable.fieldByName(field).setValue(v);
+    // Typed text goes through the editor, which keeps what does not read.
+    if (const auto* text = std::get_if<QString>(&v.variant()))
+      editor.writeTypedText(field, *text);
+    else
+      editor.defTable.fieldByName(field).setValue(v);
     return true;
   };
 }

@@ -18,7 +18,8 @@ class QWidget;
 
 namespace ld::fw {
 class RecordEditor;
-}
+struct NumberRule;
+} // namespace ld::fw
 
 // Plain Qt controls bound to values of a screen's datasets: each control
 // reads its value through a reader and hands what the user did to a
@@ -37,6 +38,13 @@ public:
 
   // Typing writes the text (NULL when empty); `upper` writes it in capitals.
   void bindText(QLineEdit* edit, const Reader& read, const Writer& write, bool upper = false);
+  // A number: the edit takes only what `rule` holds (a refused key or paste
+  // shows what it takes); the writer gets an integer or an amount (NULL when
+  // empty). Text that is still no number (a lone sign) stays shown and
+  // waits in `editor` under `key`, so that its save stops naming `label`
+  // (empty: the caption of the edit's buddy label).
+  void bindNumber(QLineEdit* edit, const fw::NumberRule& rule, const Reader& read, const Writer& write,
+                  fw::RecordEditor& editor, const QString& key, const QString& label = QString());
   // "dd/mm/yyyy": written when it is a date or empty.
   void bindDate(QLineEdit* edit, const Reader& read, const Writer& write);
   // Writes `yes` or `no`.
@@ -53,7 +61,8 @@ public:
 
   // Reader and writer of a field of a record-maintenance screen's record:
   // the writer starts the edit (or a new record) the way typing does, only
-  // with the edit right.
+  // with the edit right. A text that is no value of the field stays with
+  // the editor (the reader gives it back) and stops the save.
   static Reader recordReader(fw::RecordEditor& editor, const QString& field);
   static Writer recordWriter(fw::RecordEditor& editor, const QString& field);
   // Starts the edit of the screen's record when the user may; true when it
@@ -67,6 +76,10 @@ private:
     std::function<void(const db::Value&)> show;
   };
   void add(QWidget* control, Reader read, std::function<void(const db::Value&)> show);
+
+  // The caption of the label whose buddy the control is ("&Valor:" gives
+  // "Valor"); empty when none.
+  static QString captionOf(const QWidget* control);
 
   // Runs a writer for a control the user is typing into: the refresh it
   // causes leaves that control's text alone.

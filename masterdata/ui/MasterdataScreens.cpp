@@ -5,6 +5,7 @@
 #include "masterdata/ui/DlgCadAglutinacaoConta.h"
 #include "masterdata/ui/DlgCadCentroCusto.h"
 #include "masterdata/ui/DlgCadEmpresa.h"
+#include "masterdata/ui/DlgCadHistorico.h"
 #include "masterdata/ui/DlgCadMunicipio.h"
 #include "masterdata/ui/DlgCadPais.h"
 #include "masterdata/ui/DlgCadUsuario.h"
@@ -25,6 +26,8 @@ void registerMasterdataScreens() {
   });
   fw::RegisterScreenClass(QStringLiteral("TDlgCadCentroCusto"),
                           [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadCentroCusto(item); });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadHistorico"),
+                          [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadHistorico(item); });
 }
 
 } // namespace ld::masterdata

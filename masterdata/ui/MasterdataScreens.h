@@ -4,9 +4,9 @@
 namespace ld::masterdata {
 
 // Registers "TDlgCadUsuario", "TDlgCadEmpresa", "TDlgCadPais",
-// "TDlgCadMunicipio", "TDlgCadAglutinacaoConta" and "TDlgCadCentroCusto"
-// with the form factory. Call once at start-up, before the main window runs
-// a command.
+// "TDlgCadMunicipio", "TDlgCadAglutinacaoConta", "TDlgCadCentroCusto" and
+// "TDlgCadHistorico" with the form factory. Call once at start-up, before
+// the main window runs a command.
 void registerMasterdataScreens();
 
 } // namespace ld::masterdata

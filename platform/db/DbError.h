@@ -18,11 +18,12 @@ enum class ErrorKind {
 
 // An error raised by the database engine (or by this layer on its behalf).
 // It keeps the engine's text, its status codes and SQLSTATE, and names the
-// database it happened on.
+// database it happened on. A key violation also keeps the name of the
+// constraint (or unique index) and, when the engine gives it, of the table.
 class DbError : public std::runtime_error {
 public:
   DbError(QString engineMessage, QString database, std::vector<long> codes = {}, QString sqlState = {},
-          ErrorKind kind = ErrorKind::Other);
+          ErrorKind kind = ErrorKind::Other, QString constraintName = {}, QString tableName = {});
 
   ErrorKind kind() const { return m_kind; }
   bool isLockConflict() const { return m_kind == ErrorKind::LockConflict; }
@@ -34,6 +35,11 @@ public:
   const QString& database() const { return m_database; }
   // Engine text followed by the database: what a user or a log should see.
   QString message() const;
+  // The violated constraint or unique index ("PK_LANCAMENTO"); empty unless
+  // the error is a unique or foreign key violation.
+  const QString& constraintName() const { return m_constraintName; }
+  // The table of that constraint; empty when the engine names only an index.
+  const QString& tableName() const { return m_tableName; }
 
   static ErrorKind classify(const std::vector<long>& codes);
 
@@ -43,6 +49,8 @@ private:
   std::vector<long> m_codes;
   QString m_sqlState;
   ErrorKind m_kind;
+  QString m_constraintName;
+  QString m_tableName;
 };
 
 } // namespace ld::db

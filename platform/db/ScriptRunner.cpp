@@ -132,7 +132,7 @@ void ScriptRunner::run(const QString& script, const QString& sourceName) {
                                                  : QStringLiteral("%1, linha %2").arg(sourceName).arg(s.line);
       throw DbError(e.engineMessage() + QStringLiteral("\nScript: ") + where + QStringLiteral("\n") +
                         s.text.section(QLatin1Char('\n'), 0, 0),
-                    e.database(), e.codes(), e.sqlState(), e.kind());
+                    e.database(), e.codes(), e.sqlState(), e.kind(), e.constraintName(), e.tableName());
     }
   }
   data.commit();

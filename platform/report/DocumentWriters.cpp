@@ -13,9 +13,9 @@ namespace ld::report {
 
 namespace {
 
-void openOut(QFile& file, const QString& name) {
+void openOut(QSaveFile& file, const QString& name) {
   file.setFileName(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  if (!file.open(QIODevice::WriteOnly))
     throw ExportError(
         QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(name, file.errorString()));
 }
@@ -29,9 +29,13 @@ void put(QIODevice& out, const QString& text) {
   put(out, text.toUtf8());
 }
 
-void closeOut(QFile& file) {
-  if (!file.flush()) throw ExportError(QStringLiteral("Erro ao gravar o arquivo %1").arg(file.fileName()));
-  file.close();
+// Puts the finished file in place of the target. The explicit flush comes
+// first because commit() does not notice a failure of the flush it does
+// itself (a full disk would leave a cut file under the target's name).
+void closeOut(QSaveFile& file) {
+  if (!file.flush() || !file.commit())
+    throw ExportError(
+        QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(file.fileName(), file.errorString()));
 }
 
 QString textOf(const DrawText& t, const RenderContext& context) {
@@ -206,7 +210,7 @@ void RtfWriter::write(const PageDrawing& page, const RenderContext& context) {
 }
 
 void RtfWriter::finish() {
-  QFile file;
+  QSaveFile file;
   openOut(file, m_fileName);
   QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n{\\fonttbl";
   if (m_fonts.isEmpty()) m_fonts << QStringLiteral("Arial");

@@ -2,7 +2,7 @@
 
 #include "platform/report/PageWriter.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -22,6 +22,10 @@ struct TextRow {
 std::vector<TextRow> textRows(const PageDrawing& page);
 // The column of a text that starts at `leftMm`: the last stop at or left of it.
 int columnOf(const std::vector<double>& stops, double leftMm);
+
+// Each writer below writes its file under a temporary name in the target's
+// folder and renames it over the target only when the whole document is
+// written: a failure on the way leaves an earlier file of that name as it was.
 
 // Rich text (RTF, Windows-1252): each printed line a paragraph with tab stops at
 // the texts' positions, fonts and sizes kept, a page break between pages.
@@ -56,7 +60,7 @@ private:
   QString m_back;
   QString m_forward;
   DocumentInfo m_info;
-  QFile m_file;
+  QSaveFile m_file;
   int m_pages = 0;
 };
 
@@ -75,7 +79,7 @@ private:
   QString m_back;
   QString m_forward;
   DocumentInfo m_info;
-  QFile m_file;
+  QSaveFile m_file;
   QSet<int> m_imagesWritten;
   int m_pages = 0;
 };
@@ -93,7 +97,7 @@ public:
 private:
   QString m_fileName;
   DocumentInfo m_info;
-  QFile m_file;
+  QSaveFile m_file;
 };
 
 } // namespace ld::report

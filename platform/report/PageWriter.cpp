@@ -14,6 +14,20 @@ PageWriter::~PageWriter() = default;
 
 namespace {
 
+// Closes a file that painters and image writers wrote into, which do not
+// report failed writes themselves; returns the error of the first failed write
+// (empty when none). It is read before closing, as a close whose last flush
+// succeeds clears it.
+QString closeChecked(QFile& file) {
+  QString error = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+  if (file.isOpen()) {
+    if (!file.flush() && error.isEmpty()) error = file.errorString();
+    file.close();
+  }
+  if (error.isEmpty() && file.error() != QFileDevice::NoError) error = file.errorString();
+  return error;
+}
+
 QPageLayout layoutFor(const QSizeF& sizeMm) {
   const bool landscape = sizeMm.width() > sizeMm.height();
   const QSizeF portrait = landscape ? sizeMm.transposed() : sizeMm;
@@ -87,7 +101,11 @@ QByteArray xmpMetadata(const QString& title, const PdfOptions& o) {
 
 void PdfFileWriter::begin(const DocumentInfo& info) {
   const QString title = m_options.title.isEmpty() ? info.title : m_options.title;
-  m_pdf = std::make_unique<QPdfWriter>(m_fileName);
+  m_out.setFileName(m_staged.stage(m_fileName));
+  if (!m_out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw ExportError(
+        QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(m_fileName, m_out.errorString()));
+  m_pdf = std::make_unique<QPdfWriter>(&m_out);
   m_pdf->setResolution(1200);
   m_pdf->setCreator(m_options.creator);
   m_pdf->setTitle(title);
@@ -104,9 +122,15 @@ void PdfFileWriter::write(const PageDrawing& page, const RenderContext& context)
 void PdfFileWriter::finish() {
   m_pages->finish();
   m_pages.reset();
-  m_pdf.reset(); // closes the file
-  if (!QFileInfo::exists(m_fileName))
+  m_pdf.reset();
+  // The PDF engine does not report failed writes: the file's own error does
+  // (a full disk, a size limit). Nothing painted leaves the file empty.
+  const QString error = closeChecked(m_out);
+  if (!error.isEmpty())
+    throw ExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(m_fileName, error));
+  if (m_out.size() == 0)
     throw ExportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(m_fileName));
+  m_staged.commit();
 }
 
 ImageFilesWriter::ImageFilesWriter(const QString& fileName, const QByteArray& format, double dpi,
@@ -127,11 +151,21 @@ void ImageFilesWriter::write(const PageDrawing& page, const RenderContext& conte
   if (m_indexed8)
     image = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
   const QString name = pageFileName(m_fileName, m_count);
-  QImageWriter writer(name, m_format == "JPG" ? QByteArray("jpeg") : m_format.toLower());
-  if (m_format == "JPG") writer.setQuality(90);
-  if (!writer.write(image))
+  QFile file(m_staged.stage(name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw ExportError(
-        QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(name, writer.errorString()));
+        QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(name, file.errorString()));
+  QImageWriter writer(&file, m_format == "JPG" ? QByteArray("jpeg") : m_format.toLower());
+  if (m_format == "JPG") writer.setQuality(90);
+  const bool ok = writer.write(image);
+  const QString error = closeChecked(file);
+  if (!error.isEmpty() || !ok)
+    throw ExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                          .arg(name, error.isEmpty() ? writer.errorString() : error));
+}
+
+void ImageFilesWriter::finish() {
+  m_staged.commit();
 }
 
 int writePages(PageProducer& producer, PageWriter& writer, int firstPage, int lastPage) {

@@ -2,7 +2,9 @@
 
 #include "platform/report/PageDrawing.h"
 #include "platform/report/PageProducer.h"
+#include "platform/report/StagedFiles.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QString>
 
@@ -56,6 +58,8 @@ struct PdfOptions {
   QString subject;
 };
 
+// A PDF file. It is written under a temporary name beside the target and
+// replaces it only once complete.
 class PdfFileWriter : public PageWriter {
 public:
   PdfFileWriter(const QString& fileName, PdfOptions options);
@@ -67,18 +71,22 @@ public:
 private:
   QString m_fileName;
   PdfOptions m_options;
+  StagedFiles m_staged;
+  QFile m_out;
   std::unique_ptr<QPdfWriter> m_pdf;
   std::unique_ptr<PagedDeviceWriter> m_pages;
 };
 
 // One image per page: the first page under the given name, the next ones
-// with "_2", "_3"... before the extension. `format` is "BMP" or "JPG".
+// with "_2", "_3"... before the extension. `format` is "BMP" or "JPG". The
+// pages are written under temporary names and replace the files of an earlier
+// export only when every page is written.
 class ImageFilesWriter : public PageWriter {
 public:
   ImageFilesWriter(const QString& fileName, const QByteArray& format, double dpi, bool indexed8);
   void begin(const DocumentInfo&) override {}
   void write(const PageDrawing& page, const RenderContext& context) override;
-  void finish() override {}
+  void finish() override;
   static QString pageFileName(const QString& fileName, int page);
 
 private:
@@ -87,6 +95,7 @@ private:
   double m_dpi;
   bool m_indexed8;
   int m_count = 0;
+  StagedFiles m_staged;
 };
 
 // Runs a producer into a writer. With a document that prints its page count,

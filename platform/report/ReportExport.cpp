@@ -77,4 +77,12 @@ int exportReport(PageProducer& producer, Device device, const QString& fileName,
   return writePages(producer, *writer, options.firstPage, options.lastPage);
 }
 
+QStringList exportedFiles(Device device, const QString& fileName, int pages) {
+  if (device != Device::BMP && device != Device::JPEG) return {fileName};
+  QStringList files;
+  for (int page = 1; page <= pages; ++page)
+    files << ImageFilesWriter::pageFileName(fileName, page);
+  return files;
+}
+
 } // namespace ld::report

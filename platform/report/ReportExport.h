@@ -4,6 +4,7 @@
 #include "platform/report/PageWriter.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -46,7 +47,13 @@ struct ExportOptions {
 //   Excel (.XLS), Lotus (.WK1) and Quattro (.WQ1) are written as XML
 //   Spreadsheet 2003 (SpreadsheetML), which Excel and LibreOffice open by
 //   content whatever the extension, with accents intact.
+//   Every file replaces an earlier one of its name only when it is complete;
+//   a failure leaves the earlier file as it was.
 int exportReport(PageProducer& producer, Device device, const QString& fileName,
                  const ExportOptions& options = {});
+
+// The files an export of `pages` pages to `fileName` wrote: that one file, or
+// one per page for the image devices.
+QStringList exportedFiles(Device device, const QString& fileName, int pages);
 
 } // namespace ld::report

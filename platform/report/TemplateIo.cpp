@@ -303,7 +303,8 @@ void saveTemplate(const ReportTemplate& report, const QString& fileName) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) throw TemplateError(fileName, 0, file.errorString());
   file.write(templateToText(report).toUtf8());
-  if (!file.commit()) throw TemplateError(fileName, 0, file.errorString());
+  // commit() does not notice a failure of its own final flush: flush first.
+  if (!file.flush() || !file.commit()) throw TemplateError(fileName, 0, file.errorString());
 }
 
 } // namespace ld::report

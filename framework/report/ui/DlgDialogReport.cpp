@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 
 namespace ld::fw {
@@ -59,6 +60,31 @@ QToolButton* toolButton(QToolBar* bar, const char* name, const QString& text, co
   bar->addWidget(button);
   return button;
 }
+
+// The device button: as wide as its widest caption whatever device is
+// chosen, so that choosing another device never moves the buttons after it.
+class DeviceButton : public QToolButton {
+public:
+  using QToolButton::QToolButton;
+  void setCaptions(QStringList captions) {
+    m_captions = std::move(captions);
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    QSize hint = QToolButton::sizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    const int shown = metrics.size(Qt::TextShowMnemonic, text()).width();
+    int widest = shown;
+    for (const QString& caption : m_captions)
+      widest = std::max(widest, metrics.size(Qt::TextShowMnemonic, caption).width());
+    hint.rwidth() += widest - shown;
+    return hint;
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+  QStringList m_captions;
+};
 
 } // namespace
 
@@ -127,7 +153,12 @@ void TDlgDialogReport::buildToolbar() {
   def_Toolbar3->addSeparator();
 
   buildDeviceMenu();
-  mnuDevice = new QToolButton(def_Toolbar3);
+  auto* device = new DeviceButton(def_Toolbar3);
+  QStringList captions;
+  for (const ReportDeviceItem& item : reportDeviceItems())
+    captions << item.buttonCaption;
+  device->setCaptions(captions);
+  mnuDevice = device;
   mnuDevice->setObjectName(QStringLiteral("mnuDevice"));
   mnuDevice->setText(QString::fromUtf8("Imprimir &para o 'Vídeo'"));
   mnuDevice->setMenu(popmnuDevice);

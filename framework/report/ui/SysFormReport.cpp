@@ -10,10 +10,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPrinter>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace ld::fw {
 
@@ -158,13 +162,29 @@ void TsysFormReport::openDesigner() {
     m_designer->setWindowFlag(Qt::Window);
     m_designer->setAttribute(Qt::WA_DeleteOnClose);
     m_designer->setObjectName(QStringLiteral("def_ppDesigner"));
-    m_designer->setWindowTitle(QStringLiteral("ReportBuilder"));
-    m_designer->setGeometry(100, 50, 600, 400);
+    // Named after this program, and big enough to hold the tree, the
+    // properties and a readable preview side by side.
+    const QString program = QString(m_editor->session().Title);
+    const QString caption = QString::fromUtf8("Editar Impressão");
+    m_designer->setWindowTitle(program.isEmpty() ? caption : program + QStringLiteral(" - ") + caption);
+    m_designer->setGeometry(designerGeometry());
   }
   m_designer->setTemplate(rep->reportTemplate(), rep->templateFileName());
   m_designer->setPreviewFactory([rep](const report::ReportTemplate& edited) { return rep->start(edited); });
   m_designer->show();
   m_designer->raise();
+}
+
+QRect TsysFormReport::designerGeometry() const {
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!shown) return QRect(100, 50, 800, 600);
+  const QRect available = shown->availableGeometry();
+  // Four fifths of the screen, at least 800 by 600 where the screen has room.
+  const QSize size(std::min(available.width(), std::max(800, available.width() * 4 / 5)),
+                   std::min(available.height(), std::max(600, available.height() * 4 / 5)));
+  QRect area(QPoint(), size);
+  area.moveCenter(available.center());
+  return area;
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------

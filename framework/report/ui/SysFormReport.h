@@ -80,6 +80,8 @@ private:
   // The main window this form is docked in (or the session's).
   Tdef_sysMain* mainWindow() const;
   void presetCombo(const char* name, int code);
+  // Where the template editor first opens: centred on this form's screen.
+  QRect designerGeometry() const;
 
   std::unique_ptr<ReportFormEditor> m_editor;
   QPointer<TrbPrintPreview> m_preview;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,13 +24,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <utility>
 
 namespace ld::fw {
 
@@ -104,12 +112,43 @@ QIcon makeImage(const QString& name) {
   return {};
 }
 
-// "Short|Long" hints: the tool tip and the status text.
+// "Short|Long" hints: the tool tip (with the action's key, as the pop-up
+// menu shows it) and the status text.
 void setHint(QAction* action, const QString& hint) {
   const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-  action->setToolTip(bar < 0 ? hint : hint.left(bar));
+  QString tip = bar < 0 ? hint : hint.left(bar);
+  if (!action->shortcut().isEmpty())
+    tip += QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+  action->setToolTip(tip);
   action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
+
+// Line edits keep some control keys for themselves (Ctrl+E moves to the end
+// of the line on X11): the key of one of the record actions, enabled,
+// pressed in any of the screen's controls, goes to the action.
+class ActionKeys : public QObject {
+public:
+  ActionKeys(QWidget* form, QList<QAction*> actions)
+      : QObject(form), m_form(form), m_actions(std::move(actions)) {
+    qApp->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
+    if (!m_form->isAncestorOf(static_cast<QWidget*>(watched))) return false;
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* a : std::as_const(m_actions))
+      if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) {
+        event->ignore(); // not the control's key: the shortcut runs
+        return true;
+      }
+    return false;
+  }
+
+private:
+  QWidget* m_form;
+  QList<QAction*> m_actions;
+};
 
 } // namespace
 
@@ -128,7 +167,7 @@ TDlgDefault::TDlgDefault(std::unique_ptr<RecordEditor> editor, const SecuredItem
   buildToolbar();
   layout->addWidget(def_Toolbar3);
 
-  PageControl = new QTabWidget(this);
+  PageControl = new QTabWidget;
   PageControl->setObjectName(QStringLiteral("PageControl"));
   PageControl->setDocumentMode(true);
   tabMain = new QWidget;
@@ -142,7 +181,13 @@ TDlgDefault::TDlgDefault(std::unique_ptr<RecordEditor> editor, const SecuredItem
   locateLayout->setContentsMargins(4, 4, 4, 4);
   LocateView = buildLocateView();
   locateLayout->addWidget(LocateView);
-  layout->addWidget(PageControl, 1);
+  PageScroll = new QScrollArea(this);
+  PageScroll->setObjectName(QStringLiteral("PageScroll"));
+  PageScroll->setFrameShape(QFrame::NoFrame);
+  PageScroll->setWidgetResizable(true);
+  PageScroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields, not to the frame around them
+  PageScroll->setWidget(PageControl);
+  layout->addWidget(PageScroll, 1);
 
   m_errorHolder = new QWidget(this);
   auto* errorLayout = new QVBoxLayout(m_errorHolder);
@@ -170,6 +215,8 @@ TDlgDefault::TDlgDefault(std::unique_ptr<RecordEditor> editor, const SecuredItem
   connect(this, &QWidget::windowTitleChanged, this, &TDlgDefault::updateCaptions);
   updateCaptions();
   updateActions();
+  new ActionKeys(this, {acNew, acEdit, acSave, acCancel, acDelete, acLocate, acExecuteLocate, acIgnorarError,
+                        acViewError, mnuDuplicate});
 }
 
 TDlgDefault::~TDlgDefault() {
@@ -198,36 +245,36 @@ void TDlgDefault::buildActions() {
     const char* hint;
     const char* image;
     QKeySequence shortcut;
-    const char* popupShortcut;
   };
+  // One key per action, shown the same in the pop-up menu and the tool tips.
   const QList<ActionDef> actionDefs = {
-      {&acNew, "acNew", "Novo", "Incluir|Incluir um novo ", "NEW", QKeySequence("Ctrl+N"), "Ctrl+N"},
+      {&acNew, "acNew", "Novo", "Incluir|Incluir um novo ", "NEW", QKeySequence("Ctrl+N")},
       {&acEdit, "acEdit", "Editar", "Editar|Altera as informações do registro corrente", "EDIT",
-       QKeySequence("Ctrl+D"), "Ctrl+D"},
+       QKeySequence("Ctrl+D")},
       {&acSave, "acSave", "Salvar", "Salvar|Salva as informações no Banco de Dados.", "SAVE",
-       QKeySequence("Ctrl+S"), "Ctrl+S"},
+       QKeySequence("Ctrl+S")},
       {&acCancel, "acCancel", "Cancelar", "Cancelar|Cancela as alterações feitas no registro corrente.",
-       "CANCEL", QKeySequence("Ctrl+R"), "Ctrl+R"},
+       "CANCEL", QKeySequence("Ctrl+R")},
       {&acDelete, "acDelete", "Excluir", "Excluir|Exclui o registro corrente do Banco de Dados.", "DELETE",
-       QKeySequence("Ctrl+E"), "Ctrl+Del"},
+       QKeySequence("Ctrl+E")},
       {&acLocate, "acLocate", "Localizar", "Localizar|Localiza um registro no Banco de Dados.", "LOCATE",
-       QKeySequence("Ctrl+L"), "Ctrl+L"},
+       QKeySequence("Ctrl+L")},
       {&acExecuteLocate, "acExecuteLocate", "Executar Consulta", "Efetua a pesquisa no banco de dados.",
-       "RUN_SQL", QKeySequence("Ctrl+F9"), "Ctrl+F9"},
+       "RUN_SQL", QKeySequence("Ctrl+F9")},
   };
   defPopupMenu = new QMenu(this);
   for (const ActionDef& s : actionDefs) {
     auto* a = new QAction(m_images.value(QString::fromLatin1(s.image)), QString::fromUtf8(s.caption), this);
     a->setObjectName(QString::fromLatin1(s.name));
-    setHint(a, QString::fromUtf8(s.hint));
     a->setShortcut(s.shortcut);
+    setHint(a, QString::fromUtf8(s.hint));
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(a);
     *s.target = a;
-    // The popup twin shows its shortcut; the toolbar action is the one bound.
+    // The popup twin shows the key; the toolbar action is the one bound.
     auto* twin = new QAction(a->icon(), a->text(), defPopupMenu);
     twin->setObjectName(a->objectName() + QLatin1Char('2'));
-    twin->setShortcut(QKeySequence(QString::fromLatin1(s.popupShortcut)));
+    twin->setShortcut(s.shortcut);
     twin->setShortcutContext(Qt::WidgetShortcut);
     connect(twin, &QAction::triggered, a, &QAction::trigger);
     defPopupMenu->addAction(twin);
@@ -245,8 +292,8 @@ void TDlgDefault::buildActions() {
   acHelp->setVisible(false);
   acIgnorarError = new QAction(m_images.value("GREEN"), QStringLiteral("I&gnorar Erros"), this);
   acIgnorarError->setObjectName(QStringLiteral("acIgnorarError"));
-  setHint(acIgnorarError, QStringLiteral("Ignora os erros possíveis e grava o registro."));
   acIgnorarError->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+  setHint(acIgnorarError, QStringLiteral("Ignora os erros possíveis e grava o registro."));
   acViewError = new QAction(m_images.value("ERROR_VIEW"), QStringLiteral("Ir para a &Janela de Erros"), this);
   acViewError->setObjectName(QStringLiteral("acViewError"));
   acViewError->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
@@ -258,8 +305,8 @@ void TDlgDefault::buildActions() {
   defPopupMenu->addSeparator();
   mnuDuplicate = defPopupMenu->addAction(m_images.value("FIELD"), QStringLiteral("&Duplicações..."));
   mnuDuplicate->setObjectName(QStringLiteral("mnuDuplicate"));
-  setHint(mnuDuplicate, QStringLiteral("Duplicações de Campos|Edita a lista de campos para duplicações."));
   mnuDuplicate->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+  setHint(mnuDuplicate, QStringLiteral("Duplicações de Campos|Edita a lista de campos para duplicações."));
   mnuDuplicate->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(mnuDuplicate);
 
@@ -389,8 +436,25 @@ void TDlgDefault::refreshErrorView() {
   if (ErrorView->parent() == m_errorHolder) {
     m_errorHolder->setVisible(visible);
   } else {
+    if (visible && !ErrorView->isVisible() && !m_errorViewPlaced && isVisible()) placeErrorView();
     ErrorView->setVisible(visible);
   }
+}
+
+void TDlgDefault::placeErrorView() {
+  // The first time it shows on its own, the list sits over the bottom of
+  // the screen's pages, as wide as the screen and on the display, where
+  // the docked list would be; then it stays where the user puts it.
+  m_errorViewPlaced = true;
+  ErrorView->resize(std::max(width(), 400), ErrorView->height());
+  const QPoint pagesBottom = PageScroll->mapToGlobal(QPoint(0, PageScroll->height()));
+  QRect frame(pagesBottom - QPoint(0, ErrorView->height()), ErrorView->size());
+  if (const QScreen* display = screen()) {
+    const QRect available = display->availableGeometry();
+    frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+    frame.moveLeft(std::max(available.left(), std::min(frame.left(), available.right() - frame.width())));
+  }
+  ErrorView->move(frame.topLeft());
 }
 
 void TDlgDefault::focusSelectedError() {
@@ -399,6 +463,12 @@ void TDlgDefault::focusSelectedError() {
   auto* control = qobject_cast<QWidget*>(item->data(0, Qt::UserRole).value<QObject*>());
   if (!control || !control->isEnabled()) return;
   PageControl->setCurrentWidget(tabMain);
+  // The list may be a window of its own: the screen's window comes back
+  // to the keyboard with the control (the activation arrives as an event).
+  if (QApplication::activeWindow() != control->window()) {
+    control->activateWindow();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
   control->setFocus();
 }
 
@@ -408,6 +478,9 @@ void TDlgDefault::detach(QWidget* view, const QString& caption) {
   view->setParent(this, Qt::Tool);
   if (!caption.isEmpty()) view->setWindowTitle(caption);
   if (view == ErrorView) {
+    // Appearing after a failed save, the list leaves the keyboard in the
+    // screen (Ctrl+S, typing); a click takes the user to it.
+    view->setAttribute(Qt::WA_ShowWithoutActivating);
     ListViewErrors->setHeaderHidden(false);
     ListViewErrors->setMinimumHeight(65);
     ListViewErrors->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -468,6 +541,60 @@ void TDlgDefault::ShowDataInspector(TDataSet& dataSet, bool modal) {
   inspector->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
   inspector->show();
   inspector->raise();
+}
+
+// --- Focus -------------------------------------------------------------------------------------------
+
+bool TDlgDefault::takesFocus(const QWidget* w) const {
+  return w != this && isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && !w->focusProxy() &&
+         (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+namespace {
+
+// A control the user types into or sets (not a button, tab or list).
+bool takesTyping(const QWidget* w) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w)) return !edit->isReadOnly();
+  if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+  if (const auto* text = qobject_cast<const QTextEdit*>(w)) return !text->isReadOnly();
+  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+  return qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w) ||
+         qobject_cast<const QRadioButton*>(w);
+}
+
+} // namespace
+
+QWidget* TDlgDefault::firstField() const {
+  if (m_editor->locateOpen() && takesFocus(EditLocate)) return EditLocate;
+  QWidget* page = PageControl->currentWidget();
+  if (!page) return nullptr;
+  QWidget* firstFocusable = nullptr;
+  for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !takesFocus(w)) continue;
+    if (takesTyping(w)) return w;
+    if (!firstFocusable) firstFocusable = w;
+  }
+  return firstFocusable;
+}
+
+void TDlgDefault::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (QWidget* field = firstField()) field->setFocus(event->reason());
+}
+
+bool TDlgDefault::focusNextPrevChild(bool next) {
+  QWidget* from = QApplication::focusWidget();
+  if (!from || (from != this && !isAncestorOf(from))) return QWidget::focusNextPrevChild(next);
+  // The focus chain is a ring over the whole window: step along it, passing
+  // what is not the screen's, so that the last control leads to the first.
+  for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w != from;
+       w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+    if (takesFocus(w)) {
+      w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return false;
 }
 
 // --- Fields ------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
+class QScrollArea;
 class QTabWidget;
 class QTableView;
 class QToolBar;
@@ -57,6 +58,9 @@ public:
 
   // --- Components descendants and tests reach ------------------------------------
   QTabWidget* PageControl = nullptr;
+  // The pages scroll in a window too small for them instead of squeezing
+  // their fields.
+  QScrollArea* PageScroll = nullptr;
   QWidget* tabMain = nullptr;
   QWidget* tabLocate = nullptr;
   QToolBar* def_Toolbar3 = nullptr;
@@ -105,11 +109,19 @@ public:
   void ShowDataInspector(TDataSet& dataSet, bool modal);
   // Focuses the control of the message list's selected error.
   void focusSelectedError();
+  // The control the screen's focus goes to: the search text while the
+  // search view is open, else the first field of the page shown that takes
+  // typing (the first that takes the focus when none does).
+  QWidget* firstField() const;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // The screen given the focus hands it to its first field.
+  void focusInEvent(QFocusEvent* event) override;
+  // Tab and Shift+Tab go round the screen's own controls.
+  bool focusNextPrevChild(bool next) override;
 
 private:
   void buildActions();
@@ -126,6 +138,8 @@ private:
   void writeRangeEdits();
   void chooseGridRow();
   void detach(QWidget* view, const QString& caption);
+  void placeErrorView();
+  bool takesFocus(const QWidget* w) const;
   void updateCaptions();
 
   std::unique_ptr<RecordEditor> m_editor;
@@ -137,6 +151,7 @@ private:
   TDuplicateDlg* m_duplicates = nullptr;
   QList<QAction*> m_twins;
   bool m_syncingRanges = false;
+  bool m_errorViewPlaced = false;
 };
 
 } // namespace ld::fw

@@ -1,6 +1,10 @@
 #include "framework/ui/record/DlgDefaultDbEdit.h"
 
+#include "framework/record/FieldInput.h"
 #include "framework/record/RecordEditor.h"
+#include "framework/ui/record/NumberValidator.h"
+
+#include <QToolTip>
 
 namespace ld::fw {
 
@@ -18,8 +22,12 @@ void TDBEdit::bind(RecordEditor& editor, const QString& fieldName) {
   TSysTable& table = editor.defTable;
   if (const TField* f = field()) {
     if (isStringType(f->dataType()) && f->size() > 0) setMaxLength(f->size());
-    if (isIntegerType(f->dataType()) || isDecimalType(f->dataType()))
+    if (const auto rule = NumberRule::of(*f)) {
       setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      setValidator(new NumberValidator(*rule, this));
+      m_refusedText = numberRuleHint(*rule, f->displayLabel());
+      connect(this, &QLineEdit::inputRejected, this, &TDBEdit::refused);
+    }
   }
   connect(&table, &TDataSet::fieldChanged, this, [this](int index) {
     const TField* f = field();
@@ -47,8 +55,15 @@ TField* TDBEdit::field() const {
 
 void TDBEdit::refresh() {
   const TField* f = field();
-  const QString shown = f ? f->asString() : QString();
+  const std::optional<QString> typed = m_editor ? m_editor->typedText(m_fieldName) : std::nullopt;
+  const QString shown = typed ? *typed : f ? f->asString() : QString();
   if (text() != shown) setText(shown);
+}
+
+void TDBEdit::refused() {
+  if (m_refusedText.isEmpty()) return;
+  QToolTip::showText(mapToGlobal(QPoint(0, height())), m_refusedText, this);
+  emit inputRefused(m_refusedText);
 }
 
 void TDBEdit::updateReadOnly() {
@@ -72,27 +87,24 @@ void TDBEdit::typed(const QString& text) {
     }
     setText(typedText);
   }
-  TField* f = field();
-  if (!f) return;
+  if (!field()) return;
+  // Text that is no value of the field yet stays as typed; the save names it.
   m_writing = true;
   try {
-    f->setValue(text.isEmpty() ? db::Value() : db::Value(text));
+    m_editor->writeTypedText(m_fieldName, text, this);
   } catch (const std::exception&) {
-    // Not a value of the field's type yet (a half-typed number): the field
-    // keeps its value until the text becomes one.
+    // The record left its edit under the typing: show what it holds.
+    m_writing = false;
+    refresh();
+    return;
   }
   m_writing = false;
 }
 
 void TDBEdit::finished() {
-  // A text that never became a value shows the field's value again.
-  const TField* f = field();
-  if (!f) return;
-  try {
-    if (f->convert(text().isEmpty() ? db::Value() : db::Value(text())) != f->value()) refresh();
-  } catch (const std::exception&) {
-    refresh();
-  }
+  // The field's value as it reads ("1,50" shows as "1,5"), or the text that
+  // did not become one.
+  refresh();
 }
 
 } // namespace ld::fw

@@ -14,6 +14,11 @@ class TField;
 // there is none) only for a user with the edit right; without it the edit
 // is read-only until the record is edited or inserted.
 //
+// A number field takes only what its type holds (digits and a sign, the
+// decimals of its scale); a refused key or paste shows what the field takes.
+// Text that is still no value of the field (a lone sign) stays shown and
+// makes the save stop with a message naming the field.
+//
 // It declares "DataField" and "DataSource" (the editor), so a field rule
 // given this control finds its field, enables it (insert-only rules) and
 // focuses it from the message list.
@@ -34,10 +39,18 @@ public:
   QString dataField() const { return m_fieldName; }
   QObject* dataSource() const;
   TField* field() const;
-  // Shows the field's value again.
+  // Shows the field's value again (or the text typed that is no value yet).
   void refresh();
+  // What the field takes, shown when typing was refused (empty for a field
+  // that takes any text).
+  QString refusedText() const { return m_refusedText; }
+
+signals:
+  // Typing or a paste was refused; `text` says what the field takes.
+  void inputRefused(const QString& text);
 
 private:
+  void refused();
   void typed(const QString& text);
   void finished();
   void updateReadOnly();
@@ -45,6 +58,7 @@ private:
   QPointer<RecordEditor> m_editor;
   QString m_fieldName;
   bool m_writing = false;
+  QString m_refusedText;
 };
 
 } // namespace ld::fw

@@ -3,6 +3,7 @@
 #include "framework/ui/record/DlgDefault.h"
 
 #include "framework/ui/record/DlgDefaultGridModel.h"
+#include "framework/ui/record/NumberValidator.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -21,20 +22,35 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <limits>
+#include <type_traits>
+
 namespace ld::fw {
 
 namespace {
 
-std::optional<Money> parseAmount(const QString& text) {
-  QString plain = text.trimmed();
-  if (plain.isEmpty()) return Money();
-  plain.remove(QLatin1Char('.'));
-  return Money::parse(plain, QLatin1Char(','));
+// The range edits: an empty edit leaves its side of the range open.
+const NumberRule kAmountRule{false, Money::Decimals, 0, 0};
+const NumberRule kIntegerRule{true, 0, std::numeric_limits<qint64>::min(),
+                              std::numeric_limits<qint64>::max()};
+
+// The bound an edit gives: nullopt for an empty edit, the edit's number, or
+// `unchanged` when the text is no number (yet).
+template <class T>
+std::optional<T> rangeBound(const QString& text, const NumberRule& rule, std::optional<T> unchanged) {
+  const std::optional<db::Value> v = numberValue(rule, text);
+  if (!v) return unchanged;
+  if (v->isNull()) return std::nullopt;
+  if constexpr (std::is_same_v<T, Money>)
+    return v->toMoney();
+  else
+    return v->toInt();
 }
 
-QString amountText(Money value) {
+QString amountText(std::optional<Money> bound) {
+  if (!bound) return {};
   // ",0.####": thousands grouped, up to four decimals.
-  QString text = value.toString(4, QLatin1Char(','), QLatin1Char('.'));
+  QString text = bound->toString(4, QLatin1Char(','), QLatin1Char('.'));
   while (text.contains(QLatin1Char(',')) &&
          (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char(','))))
     text.chop(1);
@@ -101,20 +117,24 @@ QWidget* TDlgDefault::buildLocateView() {
   }
   def_panelDate = rangePanel(criteria, "def_panelDate", def_datInicial, def_datFinal);
 
-  def_edtValorInicial = new QLineEdit(QStringLiteral("0"), criteria);
-  def_edtValorFinal = new QLineEdit(QStringLiteral("0"), criteria);
+  def_edtValorInicial = new QLineEdit(criteria);
+  def_edtValorFinal = new QLineEdit(criteria);
   def_edtValorInicial->setObjectName(QStringLiteral("def_edtValorInicial"));
   def_edtValorFinal->setObjectName(QStringLiteral("def_edtValorFinal"));
   def_panelNumeric = rangePanel(criteria, "def_panelNumeric", def_edtValorInicial, def_edtValorFinal);
 
-  edtValorInteiroInicial = new QLineEdit(QStringLiteral("0"), criteria);
-  edtValorInteiroFinal = new QLineEdit(QStringLiteral("0"), criteria);
+  edtValorInteiroInicial = new QLineEdit(criteria);
+  edtValorInteiroFinal = new QLineEdit(criteria);
   edtValorInteiroInicial->setObjectName(QStringLiteral("edtValorInteiroInicial"));
   edtValorInteiroFinal->setObjectName(QStringLiteral("edtValorInteiroFinal"));
   def_panelInteger = rangePanel(criteria, "def_panelInteger", edtValorInteiroInicial, edtValorInteiroFinal);
 
-  for (QLineEdit* e : {def_edtValorInicial, def_edtValorFinal, edtValorInteiroInicial, edtValorInteiroFinal})
+  for (QLineEdit* e :
+       {def_edtValorInicial, def_edtValorFinal, edtValorInteiroInicial, edtValorInteiroFinal}) {
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const bool whole = e == edtValorInteiroInicial || e == edtValorInteiroFinal;
+    e->setValidator(new NumberValidator(whole ? kIntegerRule : kAmountRule, e));
+  }
 
   auto* panels = new QVBoxLayout;
   for (QWidget* p : {def_panelString, def_panelDate, def_panelNumeric, def_panelInteger})
@@ -197,13 +217,10 @@ void TDlgDefault::readRangeEdits() {
   RecordLocate& l = m_editor->locate();
   l.setDateEnd(def_datFinal->date());
   l.setDateStart(def_datInicial->date());
-  if (const auto end = parseAmount(def_edtValorFinal->text())) l.setNumericEnd(*end);
-  if (const auto start = parseAmount(def_edtValorInicial->text())) l.setNumericStart(*start);
-  bool ok = false;
-  const qint64 intEnd = edtValorInteiroFinal->text().trimmed().toLongLong(&ok);
-  if (ok) l.setIntegerEnd(intEnd);
-  const qint64 intStart = edtValorInteiroInicial->text().trimmed().toLongLong(&ok);
-  if (ok) l.setIntegerStart(intStart);
+  l.setNumericEnd(rangeBound(def_edtValorFinal->text(), kAmountRule, l.numericEnd()));
+  l.setNumericStart(rangeBound(def_edtValorInicial->text(), kAmountRule, l.numericStart()));
+  l.setIntegerEnd(rangeBound(edtValorInteiroFinal->text(), kIntegerRule, l.integerEnd()));
+  l.setIntegerStart(rangeBound(edtValorInteiroInicial->text(), kIntegerRule, l.integerStart()));
   writeRangeEdits();
 }
 
@@ -214,8 +231,11 @@ void TDlgDefault::writeRangeEdits() {
   def_datFinal->setDate(l.dateEnd());
   def_edtValorInicial->setText(amountText(l.numericStart()));
   def_edtValorFinal->setText(amountText(l.numericEnd()));
-  edtValorInteiroInicial->setText(QString::number(l.integerStart()));
-  edtValorInteiroFinal->setText(QString::number(l.integerEnd()));
+  const auto integerText = [](std::optional<qint64> bound) {
+    return bound ? QString::number(*bound) : QString();
+  };
+  edtValorInteiroInicial->setText(integerText(l.integerStart()));
+  edtValorInteiroFinal->setText(integerText(l.integerEnd()));
   m_syncingRanges = false;
 }
 

@@ -50,7 +50,10 @@ TDlgLocateFile::TDlgLocateFile(TsysDataModules& modules, LocateSearch& search, Q
   ComboBoxLocate = new QComboBox(this);
   fields->addWidget(ComboBoxLocate, 1, 0);
   fields->addWidget(new QLabel(QStringLiteral("Texto para Pesquisa"), this), 0, 1);
-  EditLocate = new QLineEdit(this);
+  // "*" lists every row: the first search needs nothing typed; typing
+  // replaces it.
+  EditLocate = new QLineEdit(QStringLiteral("*"), this);
+  EditLocate->selectAll();
   fields->addWidget(EditLocate, 1, 1);
   btnExecutar = new QToolButton(this);
   btnExecutar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));

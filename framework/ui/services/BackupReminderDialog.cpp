@@ -38,8 +38,13 @@ TsysDlgViewAlertaBackup::TsysDlgViewAlertaBackup(const MakerContacts& contacts, 
   contactsGrid->addWidget(m_email, 0, 1);
   contactsGrid->addWidget(new QLabel(backup_texts::Site, this), 1, 0, Qt::AlignRight);
   contactsGrid->addWidget(m_site, 1, 1);
-  contactsGrid->addWidget(new QLabel(backup_texts::Telephone, this), 2, 0, Qt::AlignRight);
-  contactsGrid->addWidget(m_telephone, 2, 1);
+  // Without a support telephone its line is left out, not shown empty.
+  if (!contacts.telephone.trimmed().isEmpty()) {
+    contactsGrid->addWidget(new QLabel(backup_texts::Telephone, this), 2, 0, Qt::AlignRight);
+    contactsGrid->addWidget(m_telephone, 2, 1);
+  } else {
+    m_telephone->hide();
+  }
   contactsGrid->setColumnStretch(1, 1);
   layout->addLayout(contactsGrid);
 

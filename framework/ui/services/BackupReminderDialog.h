@@ -27,6 +27,7 @@ public:
   QPushButton* okButton() const { return m_ok; }
   TShellLink* emailLink() const { return m_email; }
   TShellLink* siteLink() const { return m_site; }
+  // Not shown (nor its "telefone: " caption) when there is no number.
   QLabel* telephoneLabel() const { return m_telephone; }
 
 private:

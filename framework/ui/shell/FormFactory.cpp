@@ -62,15 +62,13 @@ QWidget* TCreateFormFactory::place(QWidget* form, bool dock) {
     form->show();
     return form;
   }
-  const QPoint origin(MainForm->sidePanelWidth() + 5, 80);
-  if (dock) {
+  if (dock)
     MainForm->dockScreen(form);
-  } else {
-    // A floating screen stays over the main window.
-    form->setParent(MainForm, Qt::Window);
-    form->move(MainForm->mapToGlobal(origin));
-  }
+  else
+    MainForm->floatScreen(form);
   form->show();
+  // Typing goes to the new screen without a click.
+  MainForm->focusScreen(form);
   MainForm->update();
   return form;
 }

@@ -24,6 +24,9 @@ namespace ld::fw {
 
 namespace {
 
+const QSize kMinimumPageSize(200, 120);
+const QSize kMinimumWindowSize(320, 240);
+
 TsysControl* session() {
   return hasSysControl() ? &sysControl() : nullptr;
 }
@@ -89,11 +92,18 @@ Tdef_sysMain::Tdef_sysMain(MainWindowServices services, QWidget* parent)
   m_pageControl->setDocumentMode(true);
   m_pageControl->setFocusPolicy(Qt::NoFocus);
   m_pageControl->setAutoFillBackground(true);
+  // The window decides the size of its pages, never the other way round: a
+  // page that grows (a message list appearing) scrolls or shrinks inside
+  // the window instead of pushing the window past the screen.
+  m_pageControl->setMinimumSize(kMinimumPageSize);
   m_splitter->addWidget(m_sidePanel);
   m_splitter->addWidget(m_pageControl);
   m_splitter->setStretchFactor(1, 1);
   m_splitter->setSizes({300, 980});
   setCentralWidget(m_splitter);
+  // Set by hand so that no content raises it; the window keeps the size the
+  // user or the screen gave it.
+  setMinimumSize(kMinimumWindowSize);
   setDesktopBackground(false);
 
   m_outlook =
@@ -177,6 +187,7 @@ void Tdef_sysMain::createActions() {
     site->setAttribute(Qt::WA_DeleteOnClose);
     dockScreen(site);
     site->show();
+    focusScreen(site);
   });
   auto toggle = [](MenuAction& action, QToolBar* toolbar) {
     action.setChecked(!action.isChecked());
@@ -263,6 +274,7 @@ void Tdef_sysMain::bindMenuHandlers() {
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         dockScreen(viewer);
         viewer->show();
+        focusScreen(viewer);
       }
     });
   if (MenuItem* anyDesk = m_mainMenu.findByName(QString::fromLatin1(menu_names::anyDesk)))
@@ -304,7 +316,8 @@ void Tdef_sysMain::createStatusBar() {
   // Seven panels: company, user, database kind, network, period (drawn in
   // the narrow layout only), company and branch.
   static const int stretch[7] = {4, 1, 1, 0, 2, 4, 4};
-  static const int minimum[7] = {120, 70, 100, 24, 130, 120, 100};
+  // The minimums of the narrow layout's seven panels fit a 640-pixel screen.
+  static const int minimum[7] = {90, 60, 80, 24, 100, 90, 80};
   statusBar()->setObjectName(QStringLiteral("def_StatusBar"));
   for (int i = 0; i < 7; ++i) {
     auto* panel = new StatusPanel(statusBar());
@@ -337,6 +350,7 @@ void Tdef_sysMain::createShell() {
   steps.requestClose = [this] { QTimer::singleShot(0, this, &QWidget::close); };
   steps.terminate = [this] { terminateProgram(); };
   steps.sessionChanged = [this] { refreshSessionDisplay(); };
+  steps.closeScreens = [this] { return closeScreens(); };
   m_shell = std::make_unique<ShellFlow>(sysControl(), std::move(steps));
 }
 

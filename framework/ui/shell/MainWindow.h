@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,16 @@ public:
   // --- Screens --------------------------------------------------------------
   // Docks a screen as the new active page.
   void dockScreen(QWidget* screen);
+  // Lets a screen float over the window, as a window of its own.
+  void floatScreen(QWidget* screen);
+  // Gives a screen that has just been shown the keyboard: its window becomes
+  // the active one and the focus goes to the screen's focus proxy, else to
+  // the control it last focused, else to its first control that takes Tab.
+  void focusScreen(QWidget* screen);
+  // Closes every docked and floating screen, the latest first, each asking
+  // its own question about unsaved changes. Stops at the first screen that
+  // stays open (that screen becomes the active page) and returns false.
+  bool closeScreens();
   // Called when a docked screen closes: the desktop look comes back when
   // the page going is the last one.
   void UpdateDesktop();
@@ -178,6 +189,7 @@ private:
   QToolBar* m_toolbarUtil = nullptr;
   QToolBar* m_toolbarShortcuts = nullptr;
   QList<QLabel*> m_statusPanels;
+  QList<QPointer<QWidget>> m_floatingScreens;
   QTimer* m_sleepTimer = nullptr;
   std::unique_ptr<ShellFlow> m_shell;
   std::unique_ptr<THtmlHelp> m_help; // F1 opens the program's help pages

@@ -47,6 +47,36 @@ void setPanelImage(QLabel* panel, const QIcon& icon) {
   panel->update();
 }
 
+bool takesTabFocus(const QWidget* w) {
+  return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+void giveFocus(QWidget* screen) {
+  if (!screen->isVisible()) return;
+  if (screen->focusProxy()) {
+    screen->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // The control the screen chose itself, else its first one in Tab order.
+  QWidget* chosen = screen->focusWidget();
+  if (chosen && chosen != screen && screen->isAncestorOf(chosen) && takesTabFocus(chosen)) {
+    chosen->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain()) {
+    if (screen->isAncestorOf(w) && takesTabFocus(w)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+  screen->setFocus(Qt::OtherFocusReason);
+}
+
+bool hasFocusInside(const QWidget* screen) {
+  const QWidget* focused = QApplication::focusWidget();
+  return focused && (focused == screen || screen->isAncestorOf(focused));
+}
+
 } // namespace
 
 // --- Virtual operations ---------------------------------------------------------
@@ -241,6 +271,62 @@ void Tdef_sysMain::dockScreen(QWidget* screen) {
   });
   connect(screen, &QObject::destroyed, this,
           [this] { QTimer::singleShot(0, this, &Tdef_sysMain::restoreDesktopIfEmpty); });
+}
+
+void Tdef_sysMain::floatScreen(QWidget* screen) {
+  // A floating screen stays over the main window.
+  screen->setParent(this, Qt::Window);
+  screen->move(mapToGlobal(QPoint(sidePanelWidth() + 5, 80)));
+  m_floatingScreens.removeAll(nullptr);
+  m_floatingScreens.append(screen);
+}
+
+void Tdef_sysMain::focusScreen(QWidget* screen) {
+  if (!screen) return;
+  screen->window()->activateWindow();
+  giveFocus(screen);
+  // The menu or the side panel that ran the command may still hand the
+  // focus back when it finishes; the screen takes it again afterwards.
+  const QPointer<QWidget> guard(screen);
+  QTimer::singleShot(0, this, [guard] {
+    if (guard && !hasFocusInside(guard)) giveFocus(guard);
+  });
+}
+
+bool Tdef_sysMain::closeScreens() {
+  // The latest first: a report's docked preview goes before its report.
+  QList<QPointer<QWidget>> docked;
+  for (int i = m_pageControl->count() - 1; i >= 0; --i)
+    docked.append(m_pageControl->widget(i));
+  for (const QPointer<QWidget>& screen : docked) {
+    if (!screen || m_pageControl->indexOf(screen) < 0) continue;
+    // The question about unsaved changes shows over its own screen.
+    m_pageControl->setCurrentWidget(screen);
+    if (!screen->close()) {
+      focusScreen(screen);
+      return false;
+    }
+    // Gone from the window at once, not when the event loop gets to it.
+    if (const int at = m_pageControl->indexOf(screen); at >= 0) m_pageControl->removeTab(at);
+    screen->deleteLater();
+  }
+  m_floatingScreens.removeAll(nullptr);
+  QList<QPointer<QWidget>> floating;
+  for (const QPointer<QWidget>& screen : std::as_const(m_floatingScreens))
+    floating.prepend(screen);
+  for (const QPointer<QWidget>& screen : floating) {
+    if (!screen) continue;
+    if (screen->isVisible()) {
+      screen->raise();
+      if (!screen->close()) {
+        focusScreen(screen);
+        return false;
+      }
+    }
+    m_floatingScreens.removeAll(screen);
+    screen->deleteLater();
+  }
+  return true;
 }
 
 bool Tdef_sysMain::eventFilter(QObject* watched, QEvent* event) {

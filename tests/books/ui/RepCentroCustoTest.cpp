@@ -174,8 +174,8 @@ TEST_F(RepCentroCustoTest, PreviewsDockedOnceAndItsPdfShowsCompanyTitleAndRows) 
   EXPECT_EQ(form->mnuDevice->text(), QStringLiteral("Imprimir para 'PDF'"));
   EXPECT_FALSE(form->chkModoTexto->isEnabled());
   form->def_btnPrinter->click();
-  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
   const QString pdf = reportsFolder() + "rbCusto.PDF";
+  EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("Arquivo gravado: ") + pdf});
   ASSERT_TRUE(QFile::exists(pdf));
   const QString text = pdfText(pdf);
   for (const QString& expected :
@@ -205,7 +205,9 @@ TEST_F(RepCentroCustoTest, EveryFileDeviceWritesBesideTheTemplate) {
     const QString file = reportsFolder() + QStringLiteral("rbCusto.") + QLatin1String(c.extension);
     EXPECT_GT(QFileInfo(file).size(), 0) << file.toStdString();
   }
-  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
+  EXPECT_EQ(presenter.texts(MessageKind::Information).size(), 9);
+  EXPECT_TRUE(presenter.texts(MessageKind::Error).isEmpty())
+      << presenter.texts(MessageKind::Error).join('|').toStdString();
   EXPECT_EQ(window->pageControl()->count(), 1); // no preview for files
   EXPECT_FALSE(QImage(reportsFolder() + "rbCusto.BMP").isNull());
   EXPECT_FALSE(QImage(reportsFolder() + "rbCusto.JPG").isNull());

@@ -6,14 +6,19 @@
 #include "ShellFixture.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace ld;
 using namespace ld::fw;
@@ -319,16 +324,90 @@ TEST_F(ReportFormTest, ShownItPresetsCompanyAndBranchAndFixesClientFiles) {
   EXPECT_TRUE(other->isEnabled());
 }
 
-TEST_F(ReportFormTest, DesignerOpensOnTheReportsTemplate) {
+TEST_F(ReportFormTest, DesignerOpensOnTheReportsTemplateNamedAfterTheProgramAtAUsableSize) {
   mainWindow();
   TsysFormReport* form = newForm(3);
   form->def_btnEdit->click();
   report::ui::TemplateEditor* designer = form->designer();
   ASSERT_NE(designer, nullptr);
   EXPECT_TRUE(designer->isWindow());
-  EXPECT_EQ(designer->windowTitle(), QStringLiteral("ReportBuilder"));
+  EXPECT_EQ(designer->windowTitle(), QString::fromUtf8("KeldaContábil - Editar Impressão"));
   EXPECT_EQ(designer->fileName(), reportsFolder() + "rbCusto.rtm");
   EXPECT_TRUE(designer->select(QStringLiteral("ppTitulo")));
+  // Most of the screen, at least 800 by 600 where the screen has room, and
+  // all of it on the screen.
+  const QRect available = designer->screen()->availableGeometry();
+  const QRect shown = designer->geometry();
+  EXPECT_GE(shown.width(), std::max(std::min(800, available.width()), available.width() * 3 / 4));
+  EXPECT_GE(shown.height(), std::max(std::min(600, available.height()), available.height() * 3 / 4));
+  EXPECT_TRUE(available.contains(shown))
+      << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+  const QString shots = qEnvironmentVariable("LD_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    QCoreApplication::processEvents();
+    designer->grab().save(QDir(shots).filePath(QStringLiteral("report-template-editor.png")));
+  }
+}
+
+TEST_F(ReportFormTest, AnExportSaysTheFullPathOfWhatItWrote) {
+  mainWindow();
+  TsysFormReport* form = newForm(120); // three pages
+  form->mnuPDF->trigger();
+  form->def_btnPrinter->click();
+  const QString pdf = QDir(reportsFolder()).absoluteFilePath(QStringLiteral("rbCusto.PDF"));
+  ASSERT_EQ(presenter.calls().size(), 1u);
+  EXPECT_EQ(presenter.last().kind, MessageKind::Information);
+  EXPECT_EQ(presenter.last().text, QStringLiteral("Arquivo gravado: ") + pdf);
+  EXPECT_EQ(pdfPages(pdf), 3);
+
+  // One image per page: the first and the last are named.
+  presenter.clear();
+  form->mnuBMP->trigger();
+  form->def_btnPrinter->click();
+  const QString folder = QDir(reportsFolder()).absolutePath();
+  EXPECT_EQ(presenter.texts(),
+            QStringList{QStringLiteral("Arquivos gravados: %1/rbCusto.BMP a %1/rbCusto_3.BMP").arg(folder)});
+
+  // A file that cannot be replaced is an error, and no path is announced.
+  presenter.clear();
+  QDir(reportsFolder()).mkdir(QStringLiteral("rbCusto.HTML"));
+  form->mnuHTML->trigger();
+  form->def_btnPrinter->click();
+  ASSERT_EQ(presenter.calls().size(), 1u);
+  EXPECT_EQ(presenter.last().kind, MessageKind::Error);
+  EXPECT_TRUE(presenter.last().text.contains(QStringLiteral("rbCusto.HTML")))
+      << presenter.last().text.toStdString();
+  EXPECT_TRUE(QFileInfo(reportsFolder() + "rbCusto.HTML").isDir());
+  EXPECT_EQ(QDir(reportsFolder()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+}
+
+TEST_F(ReportFormTest, ChoosingADeviceLeavesTheToolbarWhereItWas) {
+  mainWindow();
+  TsysFormReport* form = newForm(3);
+  form->setTextModeVisible(true);
+  const QList<QWidget*> after = {form->mnuDevice, form->chkModoTexto, form->def_btnHelp,
+                                 form->def_btnCancelar};
+  auto positions = [&] {
+    QCoreApplication::processEvents();
+    QList<QRect> out;
+    for (QWidget* w : after)
+      out << w->geometry();
+    return out;
+  };
+  const QList<QRect> start = positions();
+  const QString shots = qEnvironmentVariable("LD_SCREENSHOT_DIR");
+  if (!shots.isEmpty())
+    form->def_Toolbar3->grab().save(QDir(shots).filePath(QStringLiteral("report-toolbar-video.png")));
+  for (QAction* item : form->deviceGroup->actions()) {
+    SCOPED_TRACE(item->objectName().toStdString());
+    item->trigger();
+    EXPECT_EQ(positions(), start);
+    // The whole caption shows.
+    EXPECT_GE(form->mnuDevice->width(),
+              form->mnuDevice->fontMetrics().horizontalAdvance(form->mnuDevice->text()));
+    if (!shots.isEmpty() && item == form->mnuQuattro)
+      form->def_Toolbar3->grab().save(QDir(shots).filePath(QStringLiteral("report-toolbar-quattro.png")));
+  }
 }
 
 } // namespace

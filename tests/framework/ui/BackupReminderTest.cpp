@@ -127,5 +127,31 @@ TEST_F(BackupReminderTest, OkWithoutTickingKeepsTheReminder) {
   EXPECT_TRUE(labels.contains("telefone: "));
 }
 
+// The default installation has no support telephone: its line is left out
+// rather than shown as a bare "telefone: ".
+TEST_F(BackupReminderTest, AnEmptyTelephoneLeavesItsLineOut) {
+  auto shownTexts = [](const TsysDlgViewAlertaBackup& dialog) {
+    QStringList texts;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+      if (label->isVisibleTo(&dialog)) texts << label->text();
+    return texts;
+  };
+  for (const QString& number : {QString(), QStringLiteral("   ")}) {
+    MakerContacts contacts;
+    contacts.telephone = number;
+    TsysDlgViewAlertaBackup dialog(contacts);
+    const QStringList texts = shownTexts(dialog);
+    EXPECT_FALSE(texts.contains("telefone: ")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("email: "));
+    EXPECT_TRUE(texts.contains("site: "));
+  }
+  MakerContacts withNumber;
+  withNumber.telephone = QStringLiteral("(11) 4000-0000");
+  TsysDlgViewAlertaBackup dialog(withNumber);
+  const QStringList texts = shownTexts(dialog);
+  EXPECT_TRUE(texts.contains("telefone: "));
+  EXPECT_TRUE(texts.contains("(11) 4000-0000"));
+}
+
 } // namespace
 } // namespace ld::fw

@@ -12,15 +12,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -39,6 +44,35 @@ public:
 
   TMenuSecurity* createdWith = nullptr;
   TMenuSecurity* rightsFrom = nullptr;
+};
+
+// A screen with two text boxes that may refuse to close, as a record screen
+// with unsaved changes does when its question is cancelled.
+class EditingScreen : public QWidget {
+public:
+  explicit EditingScreen(QStringList* log) : m_log(log) {
+    auto* layout = new QVBoxLayout(this);
+    first = new QLineEdit(this);
+    second = new QLineEdit(this);
+    layout->addWidget(first);
+    layout->addWidget(second);
+  }
+
+  QLineEdit* first = nullptr;
+  QLineEdit* second = nullptr;
+  bool keepOpen = false;
+
+protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (m_log) *m_log << objectName();
+    if (keepOpen)
+      event->ignore();
+    else
+      event->accept();
+  }
+
+private:
+  QStringList* m_log;
 };
 
 bool inRange(int id, int low, int high) {
@@ -111,6 +145,18 @@ protected:
     return w;
   }
 
+  // Registers a class whose screens are EditingScreens named after the class
+  // and a running number.
+  void registerEditingScreen(const QString& className, std::vector<QPointer<EditingScreen>>* made) {
+    registered << className;
+    RegisterScreenClass(className, [this, className, made](TMenuSecurity*) {
+      auto* screen = new EditingScreen(&closeLog);
+      screen->setObjectName(className + QString::number(made->size() + 1));
+      made->push_back(screen);
+      return screen;
+    });
+  }
+
   void registerScreen(const QString& className, std::vector<FakeScreen*>* made = nullptr) {
     registered << className;
     RegisterScreenClass(className, [made](TMenuSecurity* item) {
@@ -136,6 +182,7 @@ protected:
   int saves = 0;
   int company = 12;
   QStringList registered;
+  QStringList closeLog;
   std::unique_ptr<TFmRovevozo> window;
 };
 
@@ -248,6 +295,127 @@ TEST_F(MainWindowTest, DispatchErrorsAndDockedAndFloatingScreens) {
   QCoreApplication::processEvents();
   EXPECT_EQ(w.pageControl()->count(), 0);
   EXPECT_TRUE(w.sidePanel()->loginLink()->isEnabled());
+}
+
+// Screens opened by one user must not stay usable by the next: Login/Logout
+// closes every docked and floating screen first, and a screen that stays
+// open (its question cancelled) ends the action before anyone logs out.
+TEST_F(MainWindowTest, LoginLogoutClosesTheScreensOfTheSessionFirst) {
+  TFmRovevozo& w = loggedIn();
+  int logins = 0;
+  int pagesAtLogin = -1;
+  w.services().login = [&](QWidget*) {
+    ++logins;
+    pagesAtLogin = w.pageControl()->count();
+    control.UserId = 8;
+    control.UserLogin = QStringLiteral("BIA");
+    return true;
+  };
+  std::vector<QPointer<EditingScreen>> docked;
+  std::vector<QPointer<EditingScreen>> floating;
+  registerEditingScreen(QStringLiteral("TDlgCadHistorico"), &docked);
+  registerEditingScreen(QStringLiteral("TsysDlgAssociarFilialPlano"), &floating);
+  TMenuSecurity* history = findCommandItem(w.mainMenu(), QStringLiteral("PluginHistorico"));
+  w.def_MenuClick(history);
+  w.def_MenuClick(findCommandItem(w.mainMenu(), QStringLiteral("PluginAssociarFilial")));
+  w.def_MenuClick(history);
+  ASSERT_EQ(docked.size(), 2u);
+  ASSERT_EQ(floating.size(), 1u);
+  ASSERT_TRUE(floating[0]->isWindow());
+
+  // The first docked screen keeps itself open: the later one has closed, the
+  // floating one was not reached, nobody was logged out.
+  docked[0]->keepOpen = true;
+  w.actionLoginLogout()->execute();
+  EXPECT_EQ(closeLog,
+            (QStringList{QStringLiteral("TDlgCadHistorico2"), QStringLiteral("TDlgCadHistorico1")}));
+  EXPECT_EQ(logins, 0);
+  EXPECT_EQ(control.UserId, 7);
+  EXPECT_EQ(w.pageControl()->count(), 1);
+  EXPECT_EQ(w.pageControl()->currentWidget(), docked[0]);
+  EXPECT_TRUE(floating[0]->isVisible());
+
+  docked[0]->keepOpen = false;
+  closeLog.clear();
+  w.actionLoginLogout()->execute();
+  EXPECT_EQ(closeLog, (QStringList{QStringLiteral("TDlgCadHistorico1"),
+                                   QStringLiteral("TsysDlgAssociarFilialPlano1")}));
+  EXPECT_EQ(logins, 1);
+  EXPECT_EQ(pagesAtLogin, 0); // gone before the login dialog shows
+  EXPECT_EQ(control.UserId, 8);
+  EXPECT_EQ(w.sidePanel()->userLabel()->text(), QStringLiteral("BIA"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (const auto& screen : docked)
+    EXPECT_TRUE(screen.isNull());
+  EXPECT_TRUE(floating[0].isNull());
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
+}
+
+// A screen opened from the side panel or the menu takes the keyboard at
+// once, without a click into it.
+TEST_F(MainWindowTest, AScreenOpenedFromThePanelOrTheMenuHasTheKeyboard) {
+  TFmRovevozo& w = loggedIn();
+  w.resize(1280, 800);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  std::vector<QPointer<EditingScreen>> made;
+  registerEditingScreen(QStringLiteral("TDlgCadCentroCusto"), &made);
+  registerEditingScreen(QStringLiteral("TDlgCadHistorico"), &made);
+  auto nothingFocused = [] {
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    return QApplication::focusWidget() == nullptr;
+  };
+
+  QTreeWidget* cadastro = w.outlookTree()->treeOfHeader(QStringLiteral("Cadastro"));
+  ASSERT_NE(cadastro, nullptr);
+  w.sidePanel()->outlookBar()->setCurrentWidget(cadastro);
+  const QList<QTreeWidgetItem*> nodes =
+      cadastro->findItems(QStringLiteral("Centro de Custo"), Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(nodes.size(), 1);
+  QApplication::processEvents();
+  ASSERT_TRUE(nothingFocused());
+  QTest::mouseClick(cadastro->viewport(), Qt::LeftButton, {},
+                    cadastro->visualItemRect(nodes.first()).center());
+  ASSERT_EQ(made.size(), 1u);
+  QApplication::processEvents(); // whatever the panel does after the click
+  EXPECT_EQ(QApplication::focusWidget(), made[0]->first);
+
+  // The menu: the user's click on the menu bar took the focus from the page.
+  ASSERT_TRUE(nothingFocused());
+  w.def_MenuClick(findCommandItem(w.mainMenu(), QStringLiteral("PluginHistorico")));
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(w.pageControl()->currentWidget(), made[1]);
+  EXPECT_EQ(QApplication::focusWidget(), made[1]->first);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), made[1]->first);
+}
+
+// A page that needs more room than the window has (a long message list)
+// does not push the window past the screen: the window keeps its size and
+// the status bar stays inside it.
+TEST_F(MainWindowTest, ATallPageDoesNotGrowTheWindow) {
+  TFmRovevozo& w = loggedIn();
+  w.resize(1280, 800);
+  w.show();
+  QApplication::processEvents();
+  auto* tall = new QWidget;
+  auto* layout = new QVBoxLayout(tall);
+  auto* list = new QTreeWidget(tall);
+  list->setMinimumSize(1500, 1200);
+  layout->addWidget(list);
+  tall->setAttribute(Qt::WA_DeleteOnClose);
+  w.dockScreen(tall);
+  tall->show();
+  QApplication::processEvents();
+  EXPECT_EQ(w.size(), QSize(1280, 800));
+  EXPECT_LE(w.minimumHeight(), 480);
+  EXPECT_LE(w.minimumWidth(), 640);
+  EXPECT_LE(w.statusBar()->geometry().bottom(), w.height() - 1);
+
+  // The narrow layout's status bar fits a 640-pixel screen.
+  Tdef_sysMain::setScreenWidthOverride(640);
+  w.applyLayout();
+  EXPECT_LE(w.statusBar()->minimumSizeHint().width(), 640);
 }
 
 TEST_F(MainWindowTest, AfterCreationOperationReceivesTheEntry) {

@@ -117,6 +117,27 @@ TEST_F(Shell, LoginLogoutAsksToEndAfterEachFailureUntilYes) {
   EXPECT_FALSE(fake.calls.contains(QStringLiteral("saveSettings")));
 }
 
+TEST_F(Shell, LoginLogoutClosesTheScreensBeforeTheLoginAndStopsWhenOneStaysOpen) {
+  bool allClosed = false;
+  ShellSteps steps = fake.steps();
+  steps.closeScreens = [&] {
+    fake.calls << QStringLiteral("closeScreens");
+    return allClosed;
+  };
+  ShellFlow flow(control, steps);
+  flow.loginLogout();
+  EXPECT_EQ(fake.calls, QStringList{QStringLiteral("closeScreens")});
+  EXPECT_TRUE(presenter.calls().empty()); // no "Deseja finalizar o programa?"
+
+  fake.calls.clear();
+  allClosed = true;
+  fake.logins = {true};
+  flow.loginLogout();
+  EXPECT_EQ(fake.calls.mid(0, 3),
+            (QStringList{QStringLiteral("closeScreens"), QStringLiteral("load"), QStringLiteral("login")}));
+  EXPECT_TRUE(fake.calls.contains(QStringLiteral("applyUserRights")));
+}
+
 TEST_F(Shell, LoginLogoutStopsAskingWhenTheProgramEndsOnASignal) {
   // Every dialog returns at once while the program ends: asking "Deseja
   // finalizar o programa?" again and again would never stop.

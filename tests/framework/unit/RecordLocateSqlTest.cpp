@@ -92,6 +92,32 @@ TEST(RecordLocateSql, RangesFiltersAndExtraText) {
       std::runtime_error);
 }
 
+TEST(RecordLocateSql, ANumberRangeLeftEmptyIsOpenOnThatSide) {
+  struct Case {
+    db::Value start, end;
+    QStringList conditions; // after the company's
+  };
+  const QList<Case> cases = {
+      {{}, {}, {}},
+      {db::Value(3), {}, {"and ID_CUSTO >= :valorInicial"}},
+      {{}, db::Value(5), {"and ID_CUSTO <= :valorFinal"}},
+      {db::Value(3), db::Value(5), {"and ID_CUSTO >= :valorInicial", "and ID_CUSTO <= :valorFinal"}},
+  };
+  for (const TFieldType type : {TFieldType::Integer, TFieldType::BCD})
+    for (const Case& c : cases) {
+      RecordLocateQuery r = costCentres();
+      r.field = QStringLiteral("ID_CUSTO");
+      r.fieldType = type;
+      r.rangeStart = c.start;
+      r.rangeEnd = c.end;
+      const SqlCommand cmd = buildRecordLocateSQL(r);
+      EXPECT_EQ(cmd.lines.mid(cmd.lines.indexOf("where Id_Empresa = :ID_EMPRESA_SESSAO") + 1), c.conditions)
+          << cmd.text().toStdString();
+      EXPECT_EQ(cmd.param("valorInicial"), c.start);
+      EXPECT_EQ(cmd.param("valorFinal"), c.end);
+    }
+}
+
 TEST(RecordLocateSql, NamesMustBePlainIdentifiers) {
   RecordLocateQuery r = costCentres();
   r.orderFields = {"cu_descricao; drop table X"};

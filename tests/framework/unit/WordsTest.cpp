@@ -101,11 +101,14 @@ TEST(WordsTest, IsValidDateStrReadsDayMonthYear) {
 } // namespace
 } // namespace ld
 
-TEST(WordsTest, StampTextUsesBrazilianShortNamesAndTwelveHours) {
+TEST(WordsTest, StampTextUsesBrazilianShortNamesAndTheTwentyFourHourClock) {
   EXPECT_EQ(ld::StampText(QDateTime(QDate(2024, 5, 2), QTime(9, 30, 0))),
-            QString::fromUtf8("qui, 02 de mai de 2024 às 09:30:00 am"));
+            QString::fromUtf8("qui, 02 de mai de 2024 às 09:30:00"));
+  // Midnight and the afternoon: no "am"/"pm", hours 00 to 23.
   EXPECT_EQ(ld::StampText(QDateTime(QDate(2024, 3, 16), QTime(0, 5, 7))),
-            QString::fromUtf8("sáb, 16 de mar de 2024 às 12:05:07 am"));
+            QString::fromUtf8("sáb, 16 de mar de 2024 às 00:05:07"));
   EXPECT_EQ(ld::StampText(QDateTime(QDate(2024, 3, 17), QTime(13, 0, 0))),
-            QString::fromUtf8("dom, 17 de mar de 2024 às 01:00:00 pm"));
+            QString::fromUtf8("dom, 17 de mar de 2024 às 13:00:00"));
+  EXPECT_EQ(ld::StampText(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))),
+            QString::fromUtf8("ter, 31 de dez de 2024 às 23:59:59"));
 }

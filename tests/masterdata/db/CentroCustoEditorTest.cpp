@@ -67,7 +67,7 @@ TEST_F(CentroCustoEditorTest, EditedRecordIsUpdatedAndStaysLoaded) {
   addCostCentre(12, 3, QStringLiteral("VENDAS"));
   auto e = makeEditor();
   load(*e, 3);
-  EXPECT_EQ(e->lastChangeText(), QStringLiteral(" qui, 02 de mai de 2024 às 09:30:00 am"));
+  EXPECT_EQ(e->lastChangeText(), QStringLiteral(" qui, 02 de mai de 2024 às 09:30:00"));
   EXPECT_EQ(e->lastChangeHint(), QStringLiteral("Última modificação efetuada por (ANA SOUZA)"));
   ASSERT_TRUE(e->acEdit());
   type(*e, "CU_DESCRICAO", QStringLiteral("VENDAS E MARKETING"));
@@ -357,8 +357,11 @@ TEST_F(CentroCustoEditorTest, DeleteRemovesTheRowWithItsAuditRow) {
 
 TEST_F(CentroCustoEditorTest, CostCentreLinkedToTheChartIsKept) {
   addCostCentre(12, 5, QStringLiteral("OBRAS"));
-  exec(QStringLiteral("create table PLANO_CENTRO_CUSTO (ID_EMPRESA integer, ID_FILIAL integer, "
-                      "ID_PLANO integer, ID_CUSTO integer, PC_EXIBIR char(1))"));
+  exec(QStringLiteral("insert into EMPRESA (ID_EMPRESA, EM_NOMERAZAO) values (12, 'OBRAS LTDA')"));
+  exec(QStringLiteral(
+      "insert into FILIAL (ID_EMPRESA, ID_FILIAL, FL_NOME, FL_MATRIZ) values (12, 1, 'MATRIZ', 'S')"));
+  exec(QStringLiteral("insert into PLANO_CONTA (ID_EMPRESA, ID_PLANO, PL_DESCRICAO, PL_COD_ORDEM, PL_GRAU) "
+                      "values (12, 100, 'IMOBILIZADO', '1', '1')"));
   exec(QStringLiteral("insert into PLANO_CENTRO_CUSTO values (12, 1, 100, 5, 'S')"));
   auto e = makeEditor();
   load(*e, 5);

@@ -263,8 +263,10 @@ TEST_F(EmpresaEditorTest, TheGradeChangesWithItsMaskUnlessAccountsOrEntriesStand
   e->acCancel();
 
   // Entries keep the grade as it is.
-  exec("create table ITEM_LANCAMENTO (ID_EMPRESA integer)");
-  exec("insert into ITEM_LANCAMENTO (ID_EMPRESA) values (2)");
+  exec("insert into LANCAMENTO (ID_EMPRESA, ID_LANCAMENTO) values (2, 1)");
+  exec("insert into ITEM_GRUPO (ID_EMPRESA, ID_ITEM_GRUPO, ID_USUARIO, DT_UPDATE) values (2, 1, 1, "
+       "current_timestamp)");
+  exec("insert into ITEM_LANCAMENTO (ID_EMPRESA, ID_LANCAMENTO, ID_ITEM, ID_ITEM_GRUPO) values (2, 1, 1, 1)");
   load(*e, "ID_EMPRESA", 2);
   ASSERT_TRUE(e->acEdit());
   e->setSwitch("PR_GRAU", QStringLiteral("7"));
@@ -338,6 +340,70 @@ TEST_F(EmpresaEditorTest, BranchDialogChecksNumbersAndCopiesTheRegistryData) {
   dialog.actCancelar();
   EXPECT_EQ(dialog.actions(), (FilialActions{true, false, true, false, true}));
   EXPECT_EQ(e->qryFilias.recordCount(), 1);
+}
+
+TEST_F(EmpresaEditorTest, PunctuatedNumbersAreKeptAsTheirCharacters) {
+  auto e = openCompanies();
+  typeCompany(*e, QStringLiteral("ALFA COMÉRCIO LTDA"), QStringLiteral("01/2025"),
+              {{"MATRIZ", true, "11.222.333/0001-81"}, {"LOJA", false, "12.abc.345/01de-35"}});
+  ASSERT_TRUE(e->acSave()) << pendingText(*e);
+  EXPECT_EQ(scalar("select FL_CGC from FILIAL where ID_EMPRESA = 2 and ID_FILIAL = 1").toString(),
+            QStringLiteral("11222333000181"));
+  EXPECT_EQ(scalar("select FL_CGC from FILIAL where ID_EMPRESA = 2 and ID_FILIAL = 2").toString(),
+            QStringLiteral("12ABC34501DE35"));
+
+  // A person's CPF, and the responsible person's number, the same way; a
+  // punctuated number is checked on its characters.
+  load(*e, "ID_EMPRESA", 2);
+  ASSERT_TRUE(e->acEdit());
+  FilialEditor dialog(*e, presenter);
+  ASSERT_TRUE(dialog.actNovo());
+  dialog.setValue("FL_NOME", QStringLiteral("ESCRITÓRIO DO SÓCIO"));
+  dialog.setValue("FL_CGC", QStringLiteral("529.982.247-26"));
+  EXPECT_FALSE(dialog.actGravar());
+  EXPECT_EQ(presenter.texts(MessageKind::Error),
+            QStringList{QStringLiteral("CPF do Estabelecimento inválido!")});
+  dialog.setValue("FL_CGC", QStringLiteral("529.982.247-25"));
+  dialog.setValue("FL_RESPONSAVEL_CPF", QStringLiteral("11.222.333/0001-81"));
+  ASSERT_TRUE(dialog.actGravar());
+  dialog.actFechar();
+  ASSERT_TRUE(e->acSave()) << pendingText(*e);
+  EXPECT_EQ(scalar("select trim(FL_CGC) || ' ' || FL_RESPONSAVEL_CPF from FILIAL "
+                   "where ID_EMPRESA = 2 and ID_FILIAL = 3")
+                .toString(),
+            QStringLiteral("52998224725 11222333000181"));
+}
+
+TEST_F(EmpresaEditorTest, TheMunicipalityIsOneOfTheBranchsState) {
+  auto e = openCompanies();
+  ASSERT_TRUE(e->acNew());
+  FilialEditor dialog(*e, presenter);
+  ASSERT_TRUE(dialog.actNovo());
+  const int salvador = 2927408;
+  const int aracaju = 2800308;
+
+  // No state: nothing to pick.
+  EXPECT_EQ(dialog.municipioChoices(QString()).size(), 1);
+  EXPECT_FALSE(dialog.setValue("ID_MUNICIPIO", salvador));
+
+  const QList<ValueChoice> ufs = dialog.ufChoices();
+  EXPECT_EQ(ufs.size(), 28); // the empty choice and 27 states
+  ASSERT_TRUE(dialog.setValue("FL_UF", QStringLiteral("BA")));
+  const QList<ValueChoice> bahia = dialog.municipioChoices(QStringLiteral("BA"));
+  EXPECT_EQ(bahia.size(), 1 + count("select count(*) from MUNICIPIO where ID_UF = 'BA'"));
+  for (qsizetype i = 1; i < bahia.size(); ++i)
+    ASSERT_TRUE(bahia[i].caption.endsWith(QStringLiteral(" - BA"))) << bahia[i].caption.toStdString();
+  EXPECT_FALSE(dialog.setValue("ID_MUNICIPIO", aracaju)); // not of the state
+  EXPECT_TRUE(dialog.value("ID_MUNICIPIO").isNull());
+  ASSERT_TRUE(dialog.setValue("ID_MUNICIPIO", QString::number(salvador)));
+  EXPECT_EQ(dialog.value("ID_MUNICIPIO").toInt(), salvador);
+
+  // Another state drops the municipality of the old one; the same state keeps it.
+  ASSERT_TRUE(dialog.setValue("FL_UF", QStringLiteral("BA")));
+  EXPECT_EQ(dialog.value("ID_MUNICIPIO").toInt(), salvador);
+  ASSERT_TRUE(dialog.setValue("FL_UF", QStringLiteral("SE")));
+  EXPECT_TRUE(dialog.value("ID_MUNICIPIO").isNull());
+  EXPECT_TRUE(dialog.setValue("ID_MUNICIPIO", aracaju));
 }
 
 } // namespace

@@ -87,9 +87,25 @@ TEST_F(UsuarioEditorTest, OnlySupervisorsMayOpenIt) {
   EXPECT_TRUE(UnbackedDuplicateRules(e->defTable).isEmpty());
 }
 
+TEST_F(UsuarioEditorTest, AScreenASupervisorLeftOpenServesNoPlainUser) {
+  auto e = openUsers();
+  load(*e, "ID_USUARIO", ana);
+  ASSERT_TRUE(e->acEdit());
+  type(*e, "US_SUPER", QStringLiteral("S"));
+
+  logIn(ana, QStringLiteral("ana"));
+  presenter.clear();
+  EXPECT_FALSE(e->acSave());
+  EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("Acesso permitido somente ao SUPERVISOR !")});
+  EXPECT_NE(scalar("select US_SUPER from USUARIO where ID_USUARIO = :U", {{"U", ana}}).toString(),
+            QStringLiteral("S"));
+}
+
 TEST_F(UsuarioEditorTest, PasswordMustMatchItsConfirmationAndIsStoredAsAHash) {
+  const int g = addUser(QStringLiteral("g"), QStringLiteral("GRUPO G"), false);
   auto e = openUsers();
   ASSERT_TRUE(e->acNew());
+  type(*e, "US_GRUPO", g);
   fillNewUser(*e, QStringLiteral("joao"), QStringLiteral("Segredo1"), QStringLiteral("Segredo2"));
   EXPECT_FALSE(e->acSave());
   EXPECT_EQ(pending(*e), QStringList{QStringLiteral(
@@ -181,6 +197,53 @@ TEST_F(UsuarioEditorTest, NewUserInAGroupTakesTheGroupsRightsAtLogin) {
   EXPECT_EQ(granted.at(11), (TSecurityOptions{taBrowse, taEdit}));
   EXPECT_TRUE(granted.at(13).isEmpty());
   EXPECT_EQ(GetCompanyAccess(modules, pedro, 1, 1), TSecurityOptions{taBrowse});
+}
+
+TEST_F(UsuarioEditorTest, AUserIsNotSavedWithoutAGroupAGroupIs) {
+  const QString groupRequired =
+      QStringLiteral("É obrigatório o preenchimento do campo [Grupo US] para usuários (um registro sem "
+                     "grupo é um grupo e não acessa o sistema)");
+  const int g = addUser(QStringLiteral("g"), QStringLiteral("GRUPO G"), false);
+  const int paulo = addUser(QStringLiteral("paulo"), QStringLiteral("PAULO"), false, g, QStringLiteral("pw"));
+  QObject groupBox;
+  auto e = openUsers();
+  e->setGroupControl(&groupBox);
+
+  // A new user with a password and no group would become a group that
+  // cannot log in: refused, on the group box, nothing stored.
+  ASSERT_TRUE(e->acNew());
+  fillNewUser(*e, QStringLiteral("rita"), QStringLiteral("senha1"), QStringLiteral("senha1"));
+  EXPECT_FALSE(e->acSave());
+  EXPECT_EQ(pending(*e), QStringList{groupRequired});
+  ASSERT_EQ(e->defTable.PendingErrors.size(), 1);
+  EXPECT_EQ(e->defTable.PendingErrors.first().Control, &groupBox);
+  EXPECT_EQ(count("select count(*) from USUARIO where US_LOGIN = 'rita'"), 0);
+  // With a group it is saved and logs in.
+  type(*e, "US_GRUPO", g);
+  ASSERT_TRUE(e->acSave()) << pendingText(*e);
+  EXPECT_EQ(CheckUserPassword(modules, QStringLiteral("rita"), QStringLiteral("senha1")).Result, lrLoginOk);
+
+  // A member of a group cannot lose it.
+  load(*e, "ID_USUARIO", paulo);
+  ASSERT_TRUE(e->acEdit());
+  type(*e, "US_GRUPO", db::Value());
+  EXPECT_FALSE(e->acSave());
+  EXPECT_EQ(pending(*e), QStringList{groupRequired});
+  EXPECT_EQ(scalar("select US_GRUPO from USUARIO where ID_USUARIO = :U", {{"U", paulo}}).toInt(), g);
+  presenter.answerYes();
+  ASSERT_TRUE(e->acCancel());
+
+  // A group (no password, no group) is saved new and edited as before.
+  ASSERT_TRUE(e->acNew());
+  type(*e, "US_GRUPO", db::Value()); // not the group carried over from the user before
+  type(*e, "US_NOME", QStringLiteral("GRUPO FISCAL"));
+  type(*e, "US_LOGIN", QStringLiteral("fiscal"));
+  ASSERT_TRUE(e->acSave()) << pendingText(*e);
+  EXPECT_TRUE(scalar("select US_GRUPO from USUARIO where US_LOGIN = 'fiscal'").isNull());
+  load(*e, "ID_USUARIO", g);
+  ASSERT_TRUE(e->acEdit());
+  type(*e, "US_NOME", QStringLiteral("GRUPO GERAL"));
+  ASSERT_TRUE(e->acSave()) << pendingText(*e);
 }
 
 TEST_F(UsuarioEditorTest, TouchedTreesStoreTheUsersOwnRights) {
@@ -528,7 +591,7 @@ TEST_F(UsuarioEditorTest, GroupsPageAndAuditTexts) {
   load(*e, "ID_USUARIO", ana);
   EXPECT_EQ(e->lastPasswordChangeText(),
             QStringLiteral("O sistema não pôde detectar a última mudança de senha."));
-  EXPECT_EQ(e->lastLoginText(), QStringLiteral("qui, 02 de mai de 2024 às 03:04:05 pm"));
+  EXPECT_EQ(e->lastLoginText(), QStringLiteral("qui, 02 de mai de 2024 às 15:04:05"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "framework/ui/record/DlgDefaultDbEdit.h"
 #include "masterdata/ui/CadDlgFilial.h"
 #include "masterdata/ui/DlgCadEmpresa.h"
+#include "masterdata/ui/MonthYearDelegate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -57,6 +59,44 @@ protected:
     EXPECT_NE(w, nullptr) << name.toStdString();
     return w;
   }
+
+  // Runs `steps` in the branch box that `open` brings up modally, then
+  // closes the box if the steps left it open. False when no box came up.
+  bool inBranchBox(TDlgCadEmpresa& form, const std::function<void(TsysCadDlgFilial&)>& steps,
+                   const std::function<void()>& open) {
+    bool ran = false;
+    QTimer::singleShot(0, &form, [&] {
+      auto* box = form.findChild<TsysCadDlgFilial*>();
+      if (!box) return;
+      ran = true;
+      box->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(box)); // shortcuts go to the active window
+      steps(*box);
+      if (box->isVisible()) box->actFechar->trigger();
+    });
+    open();
+    QCoreApplication::processEvents();
+    return ran;
+  }
+
+  // A key typed where the cursor is.
+  static void key(QWidget& window, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+    QTest::keyClick(target, k, modifiers);
+  }
+  static void keys(QWidget& window, const QString& text) {
+    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+    QTest::keyClicks(target, text);
+  }
+
+  void newCompany(TDlgCadEmpresa& form, const QString& name) {
+    form.acNew->trigger();
+    QTest::keyClicks(form.edtNome, name);
+    form.edtExercicio->setFocus();
+    form.edtExercicio->home(false);
+    QTest::keyClicks(form.edtExercicio, QStringLiteral("012025"));
+    form.chkLote->click(); // the company's switch row
+  }
 };
 
 TEST_F(DlgCadEmpresaTest, ASupervisorTypesACompanyWithTwoBranches) {
@@ -86,6 +126,9 @@ TEST_F(DlgCadEmpresaTest, ASupervisorTypesACompanyWithTwoBranches) {
   QTest::keyClicks(find<QLineEdit>(*dialog, "edtFL_NOME"), QStringLiteral("matriz"));
   find<QCheckBox>(*dialog, "chkFL_MATRIZ")->click();
   QTest::keyClicks(find<QLineEdit>(*dialog, "edtFL_CGC"), QStringLiteral("11222333000181"));
+  // The integer columns take digits only: nothing typed is dropped later.
+  QTest::keyClicks(find<QLineEdit>(*dialog, "edtFL_NUMERO_ORDEM"), QStringLiteral("1a2-"));
+  EXPECT_EQ(find<QLineEdit>(*dialog, "edtFL_NUMERO_ORDEM")->text(), QStringLiteral("12"));
   QTest::keyClicks(find<QLineEdit>(*dialog, "edtFL_NUMERO_JUCEB"), QStringLiteral("29203456789"));
   find<QLineEdit>(*dialog, "edtFL_NUMERO_JUCEB")->editingFinished();
   EXPECT_EQ(find<QLineEdit>(*dialog, "edtFL_NIRE")->text(), QStringLiteral("29203456789"));
@@ -142,6 +185,128 @@ TEST_F(DlgCadEmpresaTest, ThePayrollToolNeedsAConfiguredProgram) {
   EXPECT_TRUE(started.isEmpty());
   ASSERT_EQ(presenter.texts(MessageKind::Error).size(), 1);
   EXPECT_TRUE(presenter.texts(MessageKind::Error).first().contains(QStringLiteral("FirmSync")));
+}
+
+TEST_F(DlgCadEmpresaTest, TheFirstBranchWithTheKeyboardAlone) {
+  auto form = makeForm();
+  newCompany(*form, QStringLiteral("PADARIA SOL LTDA"));
+  EXPECT_EQ(form->dbgFiliais->model()->rowCount(), 0);
+
+  // Enter on the empty grid opens the box on a new branch, the cursor in
+  // its name; the head-office box is before it, the CNPJ after it.
+  form->dbgFiliais->setFocus();
+  const bool opened = inBranchBox(
+      *form,
+      [&](TsysCadDlgFilial& box) {
+        EXPECT_EQ(form->companies().qryFilias.state(), TDataSetState::Insert);
+        EXPECT_TRUE(box.actGravar->isEnabled());
+        EXPECT_EQ(box.focusWidget(), box.control(QStringLiteral("FL_NOME")));
+        keys(box, QStringLiteral("padaria sol"));
+        key(box, Qt::Key_Backtab, Qt::ShiftModifier);
+        key(box, Qt::Key_Space);
+        key(box, Qt::Key_Tab);
+        key(box, Qt::Key_Tab);
+        EXPECT_EQ(box.focusWidget(), box.control(QStringLiteral("FL_CGC")));
+        keys(box, QStringLiteral("11.222.333/0001-81"));
+        key(box, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(form->companies().qryFilias.recordCount(), 1);
+        key(box, Qt::Key_Escape); // drops the next branch it started
+        EXPECT_FALSE(box.isVisible());
+      },
+      [&] { QTest::keyClick(form->dbgFiliais, Qt::Key_Return); });
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(presenter.calls().empty()) << presenter.texts().join('\n').toStdString();
+  ASSERT_EQ(form->dbgFiliais->model()->rowCount(), 1);
+  EXPECT_EQ(form->dbgFiliais->model()->index(0, 1).data().toString(), QStringLiteral("PADARIA SOL"));
+  EXPECT_EQ(form->dbgFiliais->model()->index(0, 2).data().toString(), QStringLiteral("11.222.333/0001-81"));
+
+  form->acSave->trigger();
+  ASSERT_EQ(form->ListViewErrors->topLevelItemCount(), 0)
+      << form->ListViewErrors->topLevelItem(0)->text(0).toStdString();
+  EXPECT_EQ(scalar("select FL_CGC || FL_MATRIZ from FILIAL where ID_EMPRESA = 2").toString(),
+            QStringLiteral("11222333000181S"));
+}
+
+TEST_F(DlgCadEmpresaTest, TheBranchBoxOfACompanyWithoutBranches) {
+  auto form = makeForm();
+  newCompany(*form, QStringLiteral("ALFA LTDA"));
+  // A double click on the empty grid opens the box ready for a new branch;
+  // cancelled, the empty box offers New.
+  const bool opened = inBranchBox(
+      *form,
+      [&](TsysCadDlgFilial& box) {
+        EXPECT_EQ(form->companies().qryFilias.state(), TDataSetState::Insert);
+        EXPECT_FALSE(box.actNovo->isEnabled());
+        box.actCancelar->trigger();
+        EXPECT_TRUE(box.actNovo->isEnabled());
+        EXPECT_FALSE(box.actGravar->isEnabled());
+        EXPECT_FALSE(box.actExcluir->isEnabled());
+        saveShot(box, QStringLiteral("filial_vazia.png"));
+        box.actNovo->trigger();
+        EXPECT_EQ(form->companies().qryFilias.state(), TDataSetState::Insert);
+        EXPECT_EQ(box.focusWidget(), box.control(QStringLiteral("FL_NOME")));
+      },
+      [&] { QTest::mouseDClick(form->dbgFiliais->viewport(), Qt::LeftButton, {}, QPoint(40, 30)); });
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(form->companies().qryFilias.recordCount(), 0);
+}
+
+TEST_F(DlgCadEmpresaTest, TheMunicipalityBoxListsTheChosenState) {
+  auto form = makeForm();
+  form->acNew->trigger();
+  std::unique_ptr<TsysCadDlgFilial> box(form->openBranchDialog(false));
+  ASSERT_NE(box, nullptr);
+  box->show();
+  auto* uf = find<QComboBox>(*box, "cboFL_UF");
+  auto* municipio = find<QComboBox>(*box, "cboID_MUNICIPIO");
+  ASSERT_TRUE(uf && municipio);
+  EXPECT_EQ(municipio->count(), 1); // no state yet
+  auto choose = [](QComboBox* combo, const QString& value) {
+    const int index = combo->findData(value);
+    ASSERT_GE(index, 0) << value.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  };
+  auto listed = [municipio] {
+    QStringList out;
+    for (int i = 1; i < municipio->count(); ++i)
+      out << municipio->itemText(i);
+    return out;
+  };
+  choose(uf, QStringLiteral("SE"));
+  EXPECT_EQ(uf->currentText(), QStringLiteral("SE - SERGIPE"));
+  EXPECT_EQ(listed().size(), count("select count(*) from MUNICIPIO where ID_UF = 'SE'"));
+  EXPECT_TRUE(listed().contains(QStringLiteral("ARACAJU - SE")));
+  EXPECT_FALSE(listed().contains(QStringLiteral("SALVADOR - BA")));
+  choose(municipio, QStringLiteral("2800308"));
+  EXPECT_EQ(box->branches().value(QStringLiteral("ID_MUNICIPIO")).toInt(), 2800308);
+
+  choose(uf, QStringLiteral("BA"));
+  EXPECT_TRUE(listed().contains(QStringLiteral("SALVADOR - BA")));
+  EXPECT_FALSE(listed().contains(QStringLiteral("ARACAJU - SE")));
+  EXPECT_TRUE(box->branches().value(QStringLiteral("ID_MUNICIPIO")).isNull());
+  EXPECT_EQ(municipio->currentIndex(), 0);
+}
+
+TEST_F(DlgCadEmpresaTest, TheSearchGridShowsTheExerciseAsMonthAndYear) {
+  auto form = makeForm();
+  RecordEditor& e = form->editor();
+  e.locate().setChosenField(
+      static_cast<int>(e.locate().fieldLabels().indexOf(QStringLiteral("Nome Empresa"))));
+  e.locate().text = QStringLiteral("*");
+  form->acLocate->trigger();
+  ASSERT_TRUE(e.acExecuteLocate());
+  QAbstractItemModel* grid = form->gridLocate->model();
+  ASSERT_EQ(grid->rowCount(), 1);
+  int column = -1;
+  for (int c = 0; c < grid->columnCount(); ++c)
+    if (grid->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Mês/Ano Exercício")) column = c;
+  ASSERT_GE(column, 0);
+  auto* delegate = qobject_cast<masterdata::MonthYearDelegate*>(form->gridLocate->itemDelegate());
+  ASSERT_NE(delegate, nullptr);
+  EXPECT_EQ(delegate->cellText(grid->index(0, column)), QStringLiteral("01/2024"));
+  EXPECT_EQ(delegate->cellText(grid->index(0, 0)), QStringLiteral("1")); // other columns as they are
+  saveShot(*form, QStringLiteral("empresa_pesquisa.png"));
 }
 
 } // namespace

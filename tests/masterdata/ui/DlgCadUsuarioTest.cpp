@@ -89,6 +89,7 @@ TEST_F(DlgCadUsuarioTest, APlainUserGetsNoPageAndTheSupervisorMessage) {
 }
 
 TEST_F(DlgCadUsuarioTest, TypingAUserWithItsPasswordAndSaving) {
+  const int g = addUser(QStringLiteral("g"), QStringLiteral("GRUPO G"), false);
   auto form = makeForm();
   form->prepareWith(&menu);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Cadastro de Usuário/Grupo"));
@@ -114,6 +115,17 @@ TEST_F(DlgCadUsuarioTest, TypingAUserWithItsPasswordAndSaving) {
 
   form->edtConfirmaSenha->clear();
   QTest::keyClicks(form->edtConfirmaSenha, QStringLiteral("abc123"));
+  // A user without a group: the list says which box is missing.
+  form->acSave->trigger();
+  ASSERT_EQ(form->ListViewErrors->topLevelItemCount(), 1);
+  EXPECT_EQ(form->ListViewErrors->topLevelItem(0)->text(0),
+            QStringLiteral("É obrigatório o preenchimento do campo [Grupo US] para usuários (um registro sem "
+                           "grupo é um grupo e não acessa o sistema)"));
+  EXPECT_EQ(count("select count(*) from USUARIO where US_LOGIN = 'joana'"), 0);
+  const int group = form->cboGrupo->findData(QString::number(g));
+  ASSERT_GE(group, 0);
+  form->cboGrupo->setCurrentIndex(group);
+  emit form->cboGrupo->activated(group);
   form->acSave->trigger();
   EXPECT_EQ(count("select count(*) from USUARIO where US_LOGIN = 'joana' and US_LOCKUSER = 'S'"), 1);
   EXPECT_EQ(VerifyPassword(QStringLiteral("abc123"),
@@ -160,6 +172,8 @@ TEST_F(DlgCadUsuarioTest, ARefusedPasswordIsSaidAndLeavesTheEdit) {
 TEST_F(DlgCadUsuarioTest, RightsPagesShowAndTakeClicks) {
   const int g = addUser(QStringLiteral("g"), QStringLiteral("GRUPO FISCAL"), false);
   addUser(QStringLiteral("zeca"), QStringLiteral("ZECA"), false, g);
+  exec(QStringLiteral(
+      "insert into FILIAL (ID_EMPRESA, ID_FILIAL, FL_NOME, FL_MATRIZ) values (1, 2, 'LOJA', 'N')"));
   auto form = makeForm();
   form->prepareWith(&menu);
   load(form->editor(), "ID_USUARIO", ana);
@@ -167,15 +181,27 @@ TEST_F(DlgCadUsuarioTest, RightsPagesShowAndTakeClicks) {
   EXPECT_TRUE(form->edtSenha->text().isEmpty());
 
   form->PageControl->setCurrentWidget(form->tabAcesso);
+  // Showing the rights changes none of them.
+  EXPECT_FALSE(form->users().rightsTree().touched());
+  EXPECT_EQ(form->users().defTable.state(), TDataSetState::Browse);
+  QTreeWidgetItem* root = form->AcessList->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->checkState(0), Qt::Unchecked);
   QTreeWidgetItem* empresas = findItem(form->AcessList, QStringLiteral("Empresas/Filiais"));
   ASSERT_NE(empresas, nullptr);
+  QTreeWidgetItem* cadastro = empresas->parent();
+  ASSERT_NE(cadastro, nullptr);
   EXPECT_EQ(empresas->checkState(0), Qt::Unchecked);
   ASSERT_EQ(empresas->childCount(), 4);
+  // Ticking an entry ticks its operations; the entries above show a part ticked.
   empresas->setCheckState(0, Qt::Checked);
   EXPECT_EQ(form->users().defTable.state(), TDataSetState::Edit);
-  EXPECT_EQ(empresas->child(3)->checkState(0), Qt::Checked); // "Visualizar"
-  EXPECT_EQ(empresas->child(0)->checkState(0), Qt::Unchecked);
-  empresas->child(0)->setCheckState(0, Qt::Checked); // "Incluir"
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(empresas->child(i)->checkState(0), Qt::Checked) << i;
+  EXPECT_EQ(cadastro->checkState(0), Qt::PartiallyChecked);
+  EXPECT_EQ(root->checkState(0), Qt::PartiallyChecked);
+  empresas->child(2)->setCheckState(0, Qt::Unchecked); // "Excluir"
+  EXPECT_EQ(empresas->checkState(0), Qt::PartiallyChecked);
   form->AcessList->expandAll();
   saveShot(*form, QStringLiteral("usuarios_acesso.png"));
 
@@ -183,11 +209,16 @@ TEST_F(DlgCadUsuarioTest, RightsPagesShowAndTakeClicks) {
   QTreeWidgetItem* matriz = findItem(form->EmpList, QStringLiteral("MATRIZ (  )"));
   ASSERT_NE(matriz, nullptr);
   matriz->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(matriz->parent()->checkState(0), Qt::PartiallyChecked);               // the company
+  EXPECT_EQ(form->EmpList->topLevelItem(0)->checkState(0), Qt::PartiallyChecked); // "Acessos"
+  form->EmpList->expandAll();
+  saveShot(*form, QStringLiteral("usuarios_empresas.png"));
   form->acSave->trigger();
-  EXPECT_EQ(scalar("select AC_BROWSE || AC_INSERT from ACESSO where ID_USUARIO = :U and ID_ACESSO = 11",
+  EXPECT_EQ(scalar("select AC_BROWSE || AC_INSERT || AC_EDIT || AC_DELETE from ACESSO "
+                   "where ID_USUARIO = :U and ID_ACESSO = 11",
                    {{"U", ana}})
                 .toString(),
-            QStringLiteral("SS"));
+            QStringLiteral("SSSN"));
   EXPECT_EQ(
       count("select count(*) from ACESSOEMPRESA where ID_USUARIO = :U and AC_BROWSE = 'S'", {{"U", ana}}), 1);
 

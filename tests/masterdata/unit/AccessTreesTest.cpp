@@ -98,7 +98,13 @@ TEST_F(UserRightsTreeTest, CheckBoxArithmetic) {
        nullptr,
        RightsCheck::Unchecked,
        {}},
-      {"checking it again gives only browse", {}, 11, nullptr, RightsCheck::Checked, {taBrowse}},
+      {"checking it again ticks what its box holds",
+       {taPartial},
+       11,
+       nullptr,
+       RightsCheck::Checked,
+       {taBrowse, taInsert, taEdit, taDelete}},
+      {"Visualizar checked gives only browse", {}, 11, "Visualizar", RightsCheck::Checked, {taBrowse}},
       {"Alterar sets only its bit", {}, 11, "Alterar", RightsCheck::Checked, {taEdit}},
       {"Excluir clears only its bit",
        {taBrowse, taDelete, taEdit},
@@ -119,7 +125,6 @@ TEST_F(UserRightsTreeTest, CheckBoxArithmetic) {
        RightsCheck::Partial,
        {taPartial, taBrowse}},
       {"partial on a menu group", {taBrowse}, 10, nullptr, RightsCheck::Partial, {taPartial}},
-      {"checked on a menu group clears partial", {taPartial}, 10, nullptr, RightsCheck::Checked, {taBrowse}},
       {"Incluir on an entry that may be opened",
        {taBrowse},
        31,
@@ -136,9 +141,58 @@ TEST_F(UserRightsTreeTest, CheckBoxArithmetic) {
     EXPECT_TRUE(tree.touched());
     EXPECT_EQ(tree.modifiedMenuNodes(), std::vector<int>{node(c.accessId)});
   }
-  tree.load([](int) { return TSecurityOptions{}; });
-  tree.setCheck(0, RightsCheck::Checked); // the root carries no rights
+}
+
+TEST_F(UserRightsTreeTest, AParentShowsWhatIsTickedUnderItAndTicksItAll) {
+  tree.load([](int id) {
+    switch (id) {
+    case 10:
+      return TSecurityOptions{taBrowse};
+    case 11:
+      return TSecurityOptions{taBrowse, taInsert, taEdit, taDelete};
+    case 31:
+      return TSecurityOptions{taBrowse};
+    default:
+      return TSecurityOptions{};
+    }
+  });
+  auto shown = [&](int accessId) { return tree.shownState(node(accessId)); };
+  EXPECT_EQ(shown(11), RightsCheck::Checked); // every operation ticked
+  EXPECT_EQ(shown(31), RightsCheck::Partial); // only "Visualizar"
+  EXPECT_EQ(shown(10), RightsCheck::Partial); // "Cadastro": its entries partly
+  EXPECT_EQ(shown(4000), RightsCheck::Unchecked);
+  EXPECT_EQ(tree.shownState(0), RightsCheck::Partial);        // the root: the whole tree
+  EXPECT_EQ(tree.checkState(node(10)), RightsCheck::Checked); // its own byte as loaded
+  EXPECT_EQ(rightsOf(10), TSecurityOptions{taBrowse});
   EXPECT_FALSE(tree.touched());
+
+  // Ticking "Cadastro" ticks every entry under it with all its box shows;
+  // only the bytes that changed are written, and the clicked one.
+  tree.setCheck(node(10), RightsCheck::Checked);
+  EXPECT_EQ(rightsOf(10), TSecurityOptions{taBrowse});
+  EXPECT_EQ(rightsOf(31), (TSecurityOptions{taBrowse, taInsert, taEdit, taDelete}));
+  EXPECT_EQ(shown(10), RightsCheck::Checked);
+  EXPECT_EQ(tree.modifiedMenuNodes(), (std::vector<int>{node(10), node(31)}));
+  EXPECT_EQ(tree.shownState(0), RightsCheck::Partial); // "Relatórios" still without rights
+
+  // Clearing it clears everything under it.
+  tree.setCheck(node(10), RightsCheck::Unchecked);
+  for (int id : {10, 11, 31})
+    EXPECT_TRUE(rightsOf(id).isEmpty()) << id;
+  EXPECT_EQ(shown(10), RightsCheck::Unchecked);
+
+  // The root ticks and clears the whole tree; it has no partial click.
+  tree.load([](int) { return TSecurityOptions{}; });
+  tree.setCheck(0, RightsCheck::Partial);
+  EXPECT_FALSE(tree.touched());
+  tree.setCheck(0, RightsCheck::Checked);
+  EXPECT_EQ(tree.shownState(0), RightsCheck::Checked);
+  EXPECT_EQ(rightsOf(4020), TSecurityOptions{taBrowse});
+  EXPECT_EQ(rightsOf(11), (TSecurityOptions{taBrowse, taInsert, taEdit, taDelete}));
+  EXPECT_EQ(tree.modifiedMenuNodes().size(), 5u);
+  tree.setCheck(0, RightsCheck::Unchecked);
+  EXPECT_EQ(tree.shownState(0), RightsCheck::Unchecked);
+  EXPECT_TRUE(rightsOf(4000).isEmpty());
 }
 
 TEST(CompanyAccessTree, BranchesUnderTheirCompaniesAndSelectAll) {
@@ -156,9 +210,17 @@ TEST(CompanyAccessTree, BranchesUnderTheirCompaniesAndSelectAll) {
   EXPECT_TRUE(tree.isChecked(tree.findBranch(1, 2)));
   EXPECT_FALSE(tree.isChecked(2)); // the company: not every branch
   EXPECT_FALSE(tree.touched());
+  // What the boxes show: partial over branches partly seen, up to the root.
+  const int beta = tree.node(tree.findBranch(2, 1)).parent;
+  EXPECT_EQ(tree.checkState(2), RightsCheck::Partial);
+  EXPECT_EQ(tree.checkState(beta), RightsCheck::Unchecked);
+  EXPECT_EQ(tree.checkState(1), RightsCheck::Partial);
+  EXPECT_EQ(tree.checkState(0), RightsCheck::Partial);
+  EXPECT_EQ(tree.checkState(tree.findBranch(1, 1)), RightsCheck::Unchecked);
 
   tree.setChecked(1, true); // "Selecionar Todas"
   EXPECT_TRUE(tree.isChecked(0));
+  EXPECT_EQ(tree.checkState(0), RightsCheck::Checked);
   EXPECT_EQ(tree.modifiedBranchNodes().size(), 3u);
   tree.clearMarks();
   tree.setChecked(tree.findBranch(2, 1), false);

@@ -40,6 +40,9 @@ TEST(BranchRegistration, CpfOrCnpjByLengthAndTheResponsibleOnlyWithoutOne) {
       {"", "529.982.247-25", QString()},
       {"", "", QString()},
       {"11222333000181", "111.111.111-11", QString()}, // with a CNPJ the responsible is not checked
+      {"11.222.333/0001-82", "", badCnpj},             // punctuated: checked on its characters
+      {"529.982.247-26", "", badCpf},
+      {"12.ABC.345/01DE-35", "", QString()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.branch) + " / " + c.responsible);
@@ -47,6 +50,31 @@ TEST(BranchRegistration, CpfOrCnpjByLengthAndTheResponsibleOnlyWithoutOne) {
         FilialEditor::registrationError(QString::fromLatin1(c.branch), QString::fromLatin1(c.responsible)),
         c.error);
   }
+}
+
+TEST(BranchRegistration, NumbersAreKeptWithoutPunctuationAndShownWithIt) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"12.345.678/0001-95", "12345678000195", "12.345.678/0001-95"},
+      {"123.456.789-09", "12345678909", "123.456.789-09"},
+      {"12.abc.345/01de-35", "12ABC34501DE35", "12.ABC.345/01DE-35"}, // alphanumeric CNPJ
+      {" 11 222 333 0001 81 ", "11222333000181", "11.222.333/0001-81"},
+      {"112223330001", "112223330001", "112223330001"}, // other lengths as they are
+      {"1234567890A", "1234567890A", "1234567890A"},    // eleven, but not a CPF's digits
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString kept = registrationNumberOf(QString::fromLatin1(c.typed));
+    EXPECT_EQ(kept, QString::fromLatin1(c.kept));
+    EXPECT_EQ(registrationNumberText(kept), QString::fromLatin1(c.shown));
+  }
+  // As a CHAR(14) column gives it back.
+  EXPECT_EQ(registrationNumberText(QStringLiteral("52998224725   ")), QStringLiteral("529.982.247-25"));
 }
 
 TEST(CompanySwitches, EachGradeHasItsMask) {

@@ -133,6 +133,8 @@ TEST_F(DbLayer, UniqueAndForeignKeyViolationsAreClassified) {
     FAIL();
   } catch (const DbError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::UniqueViolation) << e.what();
+    EXPECT_TRUE(e.constraintName().startsWith(QLatin1String("INTEG_"))) << e.what();
+    EXPECT_EQ(e.tableName(), QStringLiteral("T_ROW"));
   }
   Statement child(*conn, *tx2, QStringLiteral("insert into T_CHILD (ID) values (99)"));
   try {
@@ -140,6 +142,8 @@ TEST_F(DbLayer, UniqueAndForeignKeyViolationsAreClassified) {
     FAIL();
   } catch (const DbError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::ForeignKey) << e.what();
+    EXPECT_FALSE(e.constraintName().isEmpty()) << e.what();
+    EXPECT_EQ(e.tableName(), QStringLiteral("T_CHILD"));
   }
 }
 

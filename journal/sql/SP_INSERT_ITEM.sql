@@ -1,0 +1,140 @@
+SET TERM ^ ;
+
+-- Writes one entry and moves its balances; returns the entry number and
+-- the group.
+--
+-- A null or empty type is "N" and a null amount 0. The month key is the
+-- last day of the entry date's month (PEXERCICIO only serves an entry
+-- without a date), so the balances always land in the month the entry
+-- belongs to. Working by batch (PLOTE "S"), the entry goes into batch
+-- PID_LANCAMENTO and is numbered after the highest entry of that batch;
+-- otherwise it gets a batch of its own (SP_INSERT_LANCAMENTO) and is
+-- numbered after the highest entry of the company. The number passed in
+-- PID_ITEM is not used. Without a group (null or 0) the entry gets a new
+-- one. The entry's DT_UPDATE is the server's time.
+--
+-- Two workstations numbering in the same batch at once: the second one's
+-- insert waits for the first, and when that commits moves on to the new
+-- highest number plus 1 (at most 100 times), past an entry it can see
+-- committed only; otherwise the refusal goes back to the caller.
+--
+-- TIU_ITEM_LANCAMENTO refuses an entry whose batch, group, account links or
+-- assets do not exist; the call then writes nothing at all.
+CREATE OR ALTER PROCEDURE SP_INSERT_ITEM (
+  PID_EMPRESA               INTEGER,
+  PID_LANCAMENTO            INTEGER,
+  PID_ITEM                  INTEGER,
+  PID_PLANO_DEBITO          INTEGER,
+  PID_FILIAL_DEBITO         INTEGER,
+  PID_CUSTO_DEBITO          INTEGER,
+  PID_PATRIMONIO_DEBITO     INTEGER,
+  PID_PLANO_CREDITO         INTEGER,
+  PID_FILIAL_CREDITO        INTEGER,
+  PID_CUSTO_CREDITO         INTEGER,
+  PID_PATRIMONIO_CREDITO    INTEGER,
+  PIT_VALOR                 NUMERIC(15,3),
+  PIT_DATA                  DATE,
+  PIT_HISTORICO             VARCHAR(100),
+  PEXERCICIO                DATE,
+  PTIPO                     CHAR(1),
+  PLOTE                     CHAR(1),
+  PID_USUARIO               INTEGER,
+  PDT_UPDATE                TIMESTAMP,
+  PIT_SISTEMA_EXPORTADOR    CHAR(1),
+  PIT_HISTORICO_COMPLEMENTO VARCHAR(100),
+  PIT_TIPO_LALUR            CHAR(1),
+  PID_ITEM_GRUPO            INTEGER,
+  PIT_LANCAMENTO_EXPURGADO  CHAR(1),
+  PIT_DATA_F                DATE,
+  PIT_HISTORICO_F           VARCHAR(100),
+  PIT_DATA_EF               DATE,
+  PIT_HISTORICO_EF          VARCHAR(100),
+  PID_DEBITO_F              INTEGER,
+  PID_CREDITO_F             INTEGER,
+  PID_DEBITO_EF             INTEGER,
+  PID_CREDITO_EF            INTEGER)
+RETURNS (
+  RID_ITEM       INTEGER,
+  RID_ITEM_GRUPO INTEGER)
+AS
+  DECLARE VARIABLE LOTE INTEGER;
+  DECLARE VARIABLE MES DATE;
+  DECLARE VARIABLE DEBITO NUMERIC(15,3);
+  DECLARE VARIABLE CREDITO NUMERIC(15,3);
+  DECLARE VARIABLE TENTATIVAS INTEGER = 0;
+BEGIN
+  IF (COALESCE(TRIM(PTIPO), '') = '') THEN PTIPO = 'N';
+  PIT_VALOR = COALESCE(PIT_VALOR, 0);
+  MES = PEXERCICIO;
+  IF (PIT_DATA IS NOT NULL) THEN
+    MES = DATEADD(1 MONTH TO (PIT_DATA - EXTRACT(DAY FROM PIT_DATA) + 1)) - 1;
+
+  RID_ITEM = 0;
+  IF (PLOTE = 'S') THEN
+  BEGIN
+    LOTE = PID_LANCAMENTO;
+    SELECT FIRST 1 ID_ITEM FROM ITEM_LANCAMENTO
+      WHERE ID_EMPRESA = :PID_EMPRESA AND ID_LANCAMENTO = :LOTE
+      ORDER BY ID_EMPRESA DESC, ID_LANCAMENTO DESC, ID_ITEM DESC
+      INTO :RID_ITEM;
+  END
+  ELSE
+  BEGIN
+    EXECUTE PROCEDURE SP_INSERT_LANCAMENTO(:PID_EMPRESA, 0, :PID_USUARIO, :PTIPO, :PDT_UPDATE)
+      RETURNING_VALUES :LOTE;
+    SELECT FIRST 1 ID_ITEM FROM ITEM_LANCAMENTO
+      WHERE ID_EMPRESA = :PID_EMPRESA
+      ORDER BY ID_EMPRESA DESC, ID_ITEM DESC
+      INTO :RID_ITEM;
+  END
+  RID_ITEM = RID_ITEM + 1;
+
+  RID_ITEM_GRUPO = PID_ITEM_GRUPO;
+  IF (COALESCE(RID_ITEM_GRUPO, 0) = 0) THEN
+    EXECUTE PROCEDURE SP_INSERT_ITEM_GRUPO(:PID_EMPRESA, :PID_USUARIO, :PDT_UPDATE)
+      RETURNING_VALUES :RID_ITEM_GRUPO;
+
+  WHILE (TENTATIVAS >= 0) DO
+  BEGIN
+    INSERT INTO ITEM_LANCAMENTO (
+      ID_EMPRESA, ID_LANCAMENTO, ID_ITEM,
+      ID_PLANO_DEBITO, ID_FILIAL_DEBITO, ID_CUSTO_DEBITO, ID_PATRIMONIO_DEBITO,
+      ID_PLANO_CREDITO, ID_FILIAL_CREDITO, ID_CUSTO_CREDITO, ID_PATRIMONIO_CREDITO,
+      IT_VALOR, IT_DATA, IT_HISTORICO, IT_TIPO, ID_USUARIO, DT_UPDATE,
+      IT_SISTEMA_EXPORTADOR, IT_HISTORICO_COMPLEMENTO, IT_TIPO_LALUR, ID_ITEM_GRUPO,
+      IT_LANCAMENTO_EXPURGADO, IT_DATA_F, IT_HISTORICO_F, IT_DATA_EF, IT_HISTORICO_EF,
+      ID_DEBITO_F, ID_CREDITO_F, ID_DEBITO_EF, ID_CREDITO_EF)
+    VALUES (
+      :PID_EMPRESA, :LOTE, :RID_ITEM,
+      :PID_PLANO_DEBITO, :PID_FILIAL_DEBITO, :PID_CUSTO_DEBITO, :PID_PATRIMONIO_DEBITO,
+      :PID_PLANO_CREDITO, :PID_FILIAL_CREDITO, :PID_CUSTO_CREDITO, :PID_PATRIMONIO_CREDITO,
+      :PIT_VALOR, :PIT_DATA, :PIT_HISTORICO, :PTIPO, :PID_USUARIO, CURRENT_TIMESTAMP,
+      :PIT_SISTEMA_EXPORTADOR, :PIT_HISTORICO_COMPLEMENTO, :PIT_TIPO_LALUR, :RID_ITEM_GRUPO,
+      :PIT_LANCAMENTO_EXPURGADO, :PIT_DATA_F, :PIT_HISTORICO_F, :PIT_DATA_EF, :PIT_HISTORICO_EF,
+      :PID_DEBITO_F, :PID_CREDITO_F, :PID_DEBITO_EF, :PID_CREDITO_EF);
+    TENTATIVAS = -1;
+    WHEN GDSCODE unique_key_violation DO
+    BEGIN
+      IF (PLOTE IS DISTINCT FROM 'S' OR TENTATIVAS >= 100 OR
+          NOT EXISTS(SELECT 1 FROM ITEM_LANCAMENTO
+                     WHERE ID_EMPRESA = :PID_EMPRESA AND ID_LANCAMENTO = :LOTE AND ID_ITEM = :RID_ITEM)) THEN
+        EXCEPTION;
+      TENTATIVAS = TENTATIVAS + 1;
+      SELECT FIRST 1 ID_ITEM FROM ITEM_LANCAMENTO
+        WHERE ID_EMPRESA = :PID_EMPRESA AND ID_LANCAMENTO = :LOTE
+        ORDER BY ID_EMPRESA DESC, ID_LANCAMENTO DESC, ID_ITEM DESC
+        INTO :RID_ITEM;
+      RID_ITEM = RID_ITEM + 1;
+    END
+  END
+
+  DEBITO = IIF(COALESCE(PID_PLANO_DEBITO, 0) > 0, PIT_VALOR, 0);
+  CREDITO = IIF(COALESCE(PID_PLANO_CREDITO, 0) > 0, PIT_VALOR, 0);
+  EXECUTE PROCEDURE SP_SALDOS(:PID_EMPRESA, :MES,
+                              :PID_PLANO_DEBITO, :PID_FILIAL_DEBITO, :PID_CUSTO_DEBITO, :PID_PATRIMONIO_DEBITO,
+                              :DEBITO, 0,
+                              :PID_PLANO_CREDITO, :PID_FILIAL_CREDITO, :PID_CUSTO_CREDITO, :PID_PATRIMONIO_CREDITO,
+                              :CREDITO, 0, :PTIPO);
+END^
+
+SET TERM ; ^

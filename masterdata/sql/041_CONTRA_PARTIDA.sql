@@ -1,0 +1,20 @@
+-- Counter-entry rules: typing one side of an entry fills in the other side
+-- and the history. One rule per pair of debit and credit accounts of a
+-- company; 0 stands for "no account" on that side, and at least one side
+-- names an account. A rule refers to its history (which then cannot be
+-- deleted), goes with either of its accounts (TD_PLANO_CONTA_CD) and with
+-- its company (TD_EMPRESA).
+CREATE TABLE CONTRA_PARTIDA (
+  ID_EMPRESA       INTEGER NOT NULL,
+  ID_PLANO_DEBITO  INTEGER NOT NULL,
+  ID_PLANO_CREDITO INTEGER NOT NULL,
+  ID_HISTORICO     INTEGER NOT NULL,
+  CONSTRAINT PK_CONTRA_PARTIDA PRIMARY KEY (ID_EMPRESA, ID_PLANO_DEBITO, ID_PLANO_CREDITO),
+  CONSTRAINT FK_CONTRA_PARTIDA_EMPRESA FOREIGN KEY (ID_EMPRESA)
+    REFERENCES EMPRESA (ID_EMPRESA),
+  CONSTRAINT FK_CONTRA_PARTIDA_HISTORICO FOREIGN KEY (ID_EMPRESA, ID_HISTORICO)
+    REFERENCES HISTORICO (ID_EMPRESA, ID_HISTORICO),
+  CONSTRAINT CHK_CONTRA_PARTIDA_CONTAS CHECK (ID_PLANO_DEBITO <> 0 OR ID_PLANO_CREDITO <> 0)
+);
+
+CREATE INDEX IDX_CONTRA_PARTIDA_CREDITO ON CONTRA_PARTIDA (ID_EMPRESA, ID_PLANO_CREDITO);

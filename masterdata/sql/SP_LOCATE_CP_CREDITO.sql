@@ -1,0 +1,28 @@
+SET TERM ^ ;
+
+-- The counter-entry rule of a credit account: its history (number and
+-- text) and its debit account (0 for a rule without one). Several rules may
+-- name the same credit account; the one with the lowest debit account wins.
+-- No rule, or no account (0): null outputs.
+CREATE OR ALTER PROCEDURE SP_LOCATE_CP_CREDITO (
+  PID_EMPRESA INTEGER,
+  PID_PLANO   INTEGER)
+RETURNS (
+  RID_HISTORICO    INTEGER,
+  RHI_DESCRICAO    VARCHAR(100),
+  RID_PLANO_DEBITO INTEGER)
+AS
+BEGIN
+  RID_HISTORICO = NULL;
+  RHI_DESCRICAO = NULL;
+  RID_PLANO_DEBITO = NULL;
+  IF (COALESCE(PID_PLANO, 0) = 0) THEN EXIT;
+  SELECT FIRST 1 C.ID_HISTORICO, H.HI_DESCRICAO, C.ID_PLANO_DEBITO
+    FROM CONTRA_PARTIDA C
+    JOIN HISTORICO H ON H.ID_EMPRESA = C.ID_EMPRESA AND H.ID_HISTORICO = C.ID_HISTORICO
+    WHERE C.ID_EMPRESA = :PID_EMPRESA AND C.ID_PLANO_CREDITO = :PID_PLANO
+    ORDER BY C.ID_PLANO_DEBITO
+    INTO :RID_HISTORICO, :RHI_DESCRICAO, :RID_PLANO_DEBITO;
+END^
+
+SET TERM ; ^

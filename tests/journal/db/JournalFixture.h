@@ -1,0 +1,184 @@
+#pragma once
+
+// A fresh database with company 1 (no batches) and company 2 (by batch),
+// both with the chart of JournalTestChart.h, and short ways to post, read
+// balance rows and check the journal's invariant.
+
+#include "platform/db/DbError.h"
+#include "tests/journal/JournalTestChart.h"
+#include "tests/support/JournalInvariant.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <ostream>
+
+namespace ld {
+inline void PrintTo(const Money& m, std::ostream* os) {
+  *os << m.toString(3, QLatin1Char('.')).toStdString();
+}
+} // namespace ld
+
+namespace ld::test::journal {
+
+// SD_DEBITO, SD_CREDITO, SD_DEBITO_DEPRECIADO, SD_CREDITO_DEPRECIADO,
+// SD_DEBITO_ENCERRADO, SD_CREDITO_ENCERRADO
+using Totals = std::array<Money, 6>;
+
+inline Money money(const char* text) {
+  return *Money::parse(std::string_view(text), '.');
+}
+
+inline Totals totals(const char* d, const char* c, const char* dd = "0", const char* cd = "0",
+                     const char* de = "0", const char* ce = "0") {
+  return {money(d), money(c), money(dd), money(cd), money(de), money(ce)};
+}
+
+class JournalDb : public ::testing::Test {
+protected:
+  using Params = QList<std::pair<QString, db::Value>>;
+
+  void SetUp() override {
+    conn = database.connect();
+    createCompany(*conn, 1, false);
+    createCompany(*conn, 2, true);
+  }
+
+  // Posts one entry in a transaction of its own.
+  Posted post(const Entry& e) {
+    db::TransactionGuard tx(*conn);
+    const Posted p = insertItem(*tx, e);
+    tx.commit();
+    return p;
+  }
+
+  void exec(const QString& sql, const Params& params = {}) {
+    db::TransactionGuard tx(*conn);
+    db::Statement s(*conn, *tx, sql);
+    for (const auto& [name, value] : params)
+      s.setParam(name, value);
+    s.execute(*tx);
+    tx.commit();
+  }
+
+  db::Value scalar(const QString& sql, const Params& params = {}) {
+    db::TransactionGuard tx(*conn);
+    db::Statement s(*conn, *tx, sql);
+    for (const auto& [name, value] : params)
+      s.setParam(name, value);
+    s.execute(*tx);
+    return s.hasRow() ? s.value(0) : db::Value();
+  }
+
+  qint64 count(const QString& sql, const Params& params = {}) { return scalar(sql, params).toInt(); }
+
+  // Rows of all four balance tables of a company.
+  qint64 balanceRows(int company) {
+    qint64 n = 0;
+    for (const char* t : {"SALDO_PLANO", "SALDO_FILIAL", "SALDO_CENTRO_CUSTO", "SALDO_PATRIMONIO"})
+      n += count(QStringLiteral("select count(*) from %1 where ID_EMPRESA = :E").arg(QLatin1String(t)),
+                 {{QStringLiteral("E"), company}});
+    return n;
+  }
+
+  // The totals of one balance row; nullopt when the row does not exist.
+  // `where` names the key columns after ID_EMPRESA and SD_EXERCICIO.
+  std::optional<Totals> row(const QString& table, int company, QDate month, const QString& where,
+                            const Params& params) {
+    db::TransactionGuard tx(*conn);
+    db::Statement s(
+        *conn, *tx,
+        QStringLiteral("select SD_DEBITO, SD_CREDITO, SD_DEBITO_DEPRECIADO, SD_CREDITO_DEPRECIADO, "
+                       "SD_DEBITO_ENCERRADO, SD_CREDITO_ENCERRADO from %1 where ID_EMPRESA = :E "
+                       "and SD_EXERCICIO = :M and %2")
+            .arg(table, where));
+    s.setParam(QStringLiteral("E"), company);
+    s.setParam(QStringLiteral("M"), month);
+    for (const auto& [name, value] : params)
+      s.setParam(name, value);
+    s.open(*tx);
+    if (!s.fetch()) return std::nullopt;
+    Totals t;
+    for (int i = 0; i < 6; ++i)
+      t[static_cast<size_t>(i)] = s.value(i).toMoney();
+    return t;
+  }
+  std::optional<Totals> plano(int company, int plano, QDate month) {
+    return row(QStringLiteral("SALDO_PLANO"), company, month, QStringLiteral("ID_PLANO = :P"),
+               {{QStringLiteral("P"), plano}});
+  }
+  std::optional<Totals> filial(int company, int branch, int plano, QDate month) {
+    return row(QStringLiteral("SALDO_FILIAL"), company, month,
+               QStringLiteral("ID_FILIAL = :F and ID_PLANO = :P"),
+               {{QStringLiteral("F"), branch}, {QStringLiteral("P"), plano}});
+  }
+  std::optional<Totals> custo(int company, int branch, int plano, int cost, QDate month) {
+    return row(QStringLiteral("SALDO_CENTRO_CUSTO"), company, month,
+               QStringLiteral("ID_FILIAL = :F and ID_PLANO = :P and ID_CUSTO = :C"),
+               {{QStringLiteral("F"), branch}, {QStringLiteral("P"), plano}, {QStringLiteral("C"), cost}});
+  }
+
+  // SP_SALDOS for one month key.
+  void saldos(db::Transaction& tx, int company, QDate month, const Side& debit, Money newDebit,
+              Money oldDebit, const Side& credit, Money newCredit, Money oldCredit, const QString& type) {
+    db::StoredProc sp(*conn, QStringLiteral("SP_SALDOS"));
+    sp.setParam(QStringLiteral("PID_EMPRESA"), company);
+    sp.setParam(QStringLiteral("PEXERCICIO"), month);
+    setSide(sp, QStringLiteral("DEBITO"), debit);
+    sp.setParam(QStringLiteral("PIT_DEBITO"), newDebit);
+    sp.setParam(QStringLiteral("PIT_OLD_DEBITO"), oldDebit);
+    setSide(sp, QStringLiteral("CREDITO"), credit);
+    sp.setParam(QStringLiteral("PIT_CREDITO"), newCredit);
+    sp.setParam(QStringLiteral("PIT_OLD_CREDITO"), oldCredit);
+    sp.setParam(QStringLiteral("PTIPO"), type);
+    sp.execute(tx);
+  }
+
+  // SP_UPDATE_ITEM with the entry's sides, amount, date and history.
+  void updateItem(db::Transaction& tx, int batch, int item, const Entry& e) {
+    db::StoredProc sp(*conn, QStringLiteral("SP_UPDATE_ITEM"));
+    sp.setParam(QStringLiteral("PID_EMPRESA"), e.company);
+    sp.setParam(QStringLiteral("PID_LANCAMENTO"), batch);
+    sp.setParam(QStringLiteral("PID_ITEM"), item);
+    setSide(sp, QStringLiteral("DEBITO"), e.debit);
+    setSide(sp, QStringLiteral("CREDITO"), e.credit);
+    sp.setParam(QStringLiteral("PIT_VALOR"), e.amount);
+    sp.setParam(QStringLiteral("PIT_DATA"), e.date);
+    sp.setParam(QStringLiteral("PIT_HISTORICO"), e.history);
+    sp.setParam(QStringLiteral("PID_USUARIO"), e.user);
+    sp.execute(tx);
+  }
+
+  void deleteItem(db::Transaction& tx, int company, const db::Value& month, int batch, int item,
+                  const QString& deleteBatch, const db::Value& type) {
+    db::StoredProc sp(*conn, QStringLiteral("SP_DELETE_ITEM_LANCAMENTO"));
+    sp.setParam(QStringLiteral("PID_EMPRESA"), company);
+    sp.setParam(QStringLiteral("PEXERCICIO"), month);
+    sp.setParam(QStringLiteral("PID_LANCAMENTO"), batch);
+    sp.setParam(QStringLiteral("PID_ITEM"), item);
+    sp.setParam(QStringLiteral("PEXCLUIR_LANC"), deleteBatch);
+    sp.setParam(QStringLiteral("PTIPO"), type);
+    sp.execute(tx);
+  }
+
+  int newBatch(int company) {
+    db::TransactionGuard tx(*conn);
+    const int b = insertBatch(*tx, company, 0);
+    tx.commit();
+    return b;
+  }
+
+  // The invariant of both companies, as one text (empty when it holds).
+  QString invariant() {
+    QStringList problems = journalInvariantProblems(*conn, 1);
+    problems << journalInvariantProblems(*conn, 2);
+    return problems.join(QLatin1Char('\n'));
+  }
+
+  TestDatabase database;
+  std::unique_ptr<db::Connection> conn;
+};
+
+} // namespace ld::test::journal
