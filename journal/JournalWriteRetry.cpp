@@ -52,7 +52,7 @@ bool JournalWriteRetry::isRetryable(const db::DbError& error) {
   // The engine names the table of a violated constraint; for a bare unique
   // index only the index, which for these tables is their primary key.
   if (!error.tableName().isEmpty()) return isRacedKeyTable(error.tableName());
-  const QString name = error.constraintName();
+  const QString& name = error.constraintName();
   return name.startsWith(QLatin1StringView("PK_"), Qt::CaseInsensitive) && isRacedKeyTable(name.mid(3));
 }
 

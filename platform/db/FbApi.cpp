@@ -53,7 +53,9 @@ void raise(Firebird::IStatus* status, const QString& database, ErrorKind fallbac
           !keyFound && (code == isc_unique_key_violation || code == isc_no_dup || code == isc_foreign_key);
       keyFound = keyFound || inKeyViolation;
     } else if (inKeyViolation && type == isc_arg_string) {
-      keyNames << win1252::decode(QByteArrayView(reinterpret_cast<const char*>(*p))).trimmed();
+      // The status vector carries the address of the text as an integer.
+      const auto* name = reinterpret_cast<const char*>(*p); // NOLINT(performance-no-int-to-ptr)
+      keyNames << win1252::decode(QByteArrayView(name)).trimmed();
     } else if (type == isc_arg_warning) {
       inKeyViolation = false;
     }

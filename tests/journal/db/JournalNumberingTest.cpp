@@ -33,6 +33,7 @@ protected:
 TEST_F(JournalNumbering, WithoutBatchesEachEntryGetsABatchOfItsOwnAndNumbersRunOn) {
   EXPECT_EQ(lastItem(1, db::Value()), 0);
   std::vector<Posted> posted;
+  posted.reserve(3);
   for (int i = 0; i < 3; ++i)
     posted.push_back(post(cashEntry(1))); // PID_ITEM 99 each time
   for (int i = 0; i < 3; ++i) {

@@ -94,6 +94,7 @@ TEST_F(JournalWritersServer, EightWritersPostEveryEntryOnceAndTheBalancesAddUp) 
   }
 
   std::vector<std::unique_ptr<db::Connection>> connections;
+  connections.reserve(kWriters);
   for (int w = 0; w < kWriters; ++w)
     connections.push_back(connect());
   std::vector<int> retries(kWriters, 0);
@@ -101,6 +102,7 @@ TEST_F(JournalWritersServer, EightWritersPostEveryEntryOnceAndTheBalancesAddUp) 
   std::vector<std::string> errors(kWriters);
   std::latch start(kWriters);
   std::vector<std::thread> threads;
+  threads.reserve(kWriters);
   for (int w = 0; w < kWriters; ++w)
     threads.emplace_back([&, w] {
       const auto i = static_cast<size_t>(w);

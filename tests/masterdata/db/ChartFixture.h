@@ -39,7 +39,7 @@ protected:
   }
 
   // An account written directly; grade-1 accounts get no parent code.
-  void addAccount(int company, int id, const QString& code, const QString& name, Params extra = {}) {
+  void addAccount(int company, int id, const QString& code, const QString& name, const Params& extra = {}) {
     const QString parent = parentOf(code);
     QString columns = QStringLiteral("ID_EMPRESA, ID_PLANO, PL_COD_ORDEM, PL_COD_ORDEM_PARENTE, PL_GRAU, "
                                      "PL_DESCRICAO, PL_SINAL, PL_TIPO");

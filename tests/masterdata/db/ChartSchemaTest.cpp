@@ -118,10 +118,11 @@ TEST_F(ChartSchemaTest, AssetDescriptionAndReferenceAreUniquePerOwner) {
       "insert into PATRIMONIO (ID_EMPRESA, ID_FILIAL, ID_PLANO, ID_CUSTO, ID_PATRIMONIO, PA_DESCRICAO, "
       "PA_REFERENCIA) values (1, 1, :P, 1, :A, :D, :R)");
   exec(insert, {{"P", 1}, {"A", 1}, {"D", "TORNO"}, {"R", "T-1"}});
-  for (const auto& [description, reference] :
-       QList<std::pair<const char*, const char*>>{{"TORNO", "T-2"}, {"FRESA", "T-1"}}) {
-    SCOPED_TRACE(description);
-    const auto e = failure([&] { exec(insert, {{"P", 1}, {"A", 2}, {"D", description}, {"R", reference}}); });
+  for (const auto& taken : QList<std::pair<const char*, const char*>>{{"TORNO", "T-2"}, {"FRESA", "T-1"}}) {
+    SCOPED_TRACE(taken.first);
+    const auto e = failure([&] {
+      exec(insert, {{"P", 1}, {"A", 2}, {"D", taken.first}, {"R", taken.second}});
+    });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->kind(), db::ErrorKind::UniqueViolation);
   }
