@@ -2,8 +2,6 @@
 
 #include "platform/db/DbError.h"
 
-#include <ibase.h>
-
 #include <QString>
 
 #include <array>
@@ -45,10 +43,11 @@ db::TransactionOptions JournalWriteRetry::transactionOptions() {
 }
 
 bool JournalWriteRetry::isRetryable(const db::DbError& error) {
-  for (const long code :
-       {isc_deadlock, isc_lock_conflict, isc_update_conflict, isc_concurrent_transaction, isc_lock_timeout})
-    if (error.hasCode(code)) return true;
-  if (!error.hasCode(isc_unique_key_violation) && !error.hasCode(isc_no_dup)) return false;
+  // Classified from the codes, not kind(): an error built by hand may carry
+  // the codes alone.
+  const db::ErrorKind kind = db::DbError::classify(error.codes());
+  if (kind == db::ErrorKind::LockConflict) return true;
+  if (kind != db::ErrorKind::UniqueViolation) return false;
   // The engine names the table of a violated constraint; for a bare unique
   // index only the index, which for these tables is their primary key.
   if (!error.tableName().isEmpty()) return isRacedKeyTable(error.tableName());

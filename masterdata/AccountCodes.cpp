@@ -1,5 +1,6 @@
 #include "masterdata/AccountCodes.h"
 
+#include "framework/base/StrUtils.h"
 #include "framework/session/SysControl.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
@@ -13,17 +14,7 @@ namespace {
 const QChar kDot = QLatin1Char('.');
 
 bool isDigits(const QString& text) {
-  if (text.isEmpty()) return false;
-  for (const QChar c : text)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-  return true;
-}
-
-QString onlyDigits(const QString& text) {
-  QString out;
-  for (const QChar c : text)
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out += c;
-  return out;
+  return !text.isEmpty() && IsNumeric(text);
 }
 
 // The decimal digits without leading zeros; empty for zero.
@@ -91,7 +82,7 @@ bool CheckDigitSum(qint64 number) {
 }
 
 std::optional<int> TypedReducedCode(const QString& typed) {
-  const QString digits = significant(onlyDigits(typed));
+  const QString digits = significant(OnlyDigits(typed));
   // More digits than any account number with its check digit can have.
   if (digits.isEmpty() || digits.size() > 11) return std::nullopt;
   const qint64 value = digits.toLongLong();
@@ -122,7 +113,7 @@ int CodeSegmentCount(const QString& code) {
 }
 
 QString FormatNumberPattern(const QString& pattern, const QString& digits) {
-  const QString value = significant(onlyDigits(digits));
+  const QString value = significant(OnlyDigits(digits));
   int places = 0;
   int firstZero = -1; // among the places, from the left
   for (const QChar c : pattern) {
@@ -186,7 +177,7 @@ bool IsCodeWithin(const QString& code, const QString& root) {
 
 QString NextChildAccountCode(const QString& parent, const QString& typed, int grade,
                              const ChartCodeLookup& chart) {
-  const QString digits = onlyDigits(typed.trimmed());
+  const QString digits = OnlyDigits(typed.trimmed());
   if (!digits.isEmpty()) {
     const QString number = significant(digits);
     const QString candidate = childCode(parent, number.isEmpty() ? QStringLiteral("0") : number, grade);

@@ -62,12 +62,7 @@ void CompanyAccessTree::branchesUnder(int index, std::vector<int>& out) const {
 }
 
 bool CompanyAccessTree::isChecked(int index) const {
-  std::vector<int> branches;
-  branchesUnder(index, branches);
-  if (branches.empty()) return false;
-  for (int b : branches)
-    if (!m_checked[static_cast<size_t>(b)]) return false;
-  return true;
+  return checkState(index) == RightsCheck::Checked;
 }
 
 RightsCheck CompanyAccessTree::checkState(int index) const {

@@ -13,12 +13,8 @@ namespace {
 }
 
 std::optional<Money> parseDecimal(const QString& text) {
-  // Either separator is taken as the decimal one; the other groups thousands.
   const QString t = text.trimmed();
-  const int comma = static_cast<int>(t.lastIndexOf(QLatin1Char(',')));
-  const int dot = static_cast<int>(t.lastIndexOf(QLatin1Char('.')));
-  const QChar decimal = comma > dot ? QLatin1Char(',') : QLatin1Char('.');
-  return Money::parse(t, decimal);
+  return Money::parse(t, decimalSeparatorIn(t));
 }
 
 QDateTime parseDateTime(const QString& text) {
@@ -31,6 +27,11 @@ QDateTime parseDateTime(const QString& text) {
 }
 
 } // namespace
+
+QChar decimalSeparatorIn(const QString& text) {
+  return text.lastIndexOf(QLatin1Char(',')) > text.lastIndexOf(QLatin1Char('.')) ? QLatin1Char(',')
+                                                                                 : QLatin1Char('.');
+}
 
 bool isStringType(TFieldType type) {
   switch (type) {

@@ -57,6 +57,9 @@ enum class TDataEvent {
   Scroll,        // another record became the current one
 };
 
+// The decimal separator of a typed number: the last of "," and "." (the
+// other one groups thousands); "." when there is neither.
+QChar decimalSeparatorIn(const QString& text);
 bool isStringType(TFieldType type);  // String, FixedChar, WideString, Memo, FmtMemo
 bool isIntegerType(TFieldType type); // SmallInt, Integer, Word, LargeInt, AutoInc
 bool isDecimalType(TFieldType type); // Float, Currency, BCD

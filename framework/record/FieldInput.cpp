@@ -40,11 +40,6 @@ bool onlyDigits(const QString& s) {
 }
 
 // The decimal separator of a decimal text: the last of "," and "." in it.
-QChar decimalSeparatorOf(const QString& body) {
-  return body.lastIndexOf(QLatin1Char(',')) > body.lastIndexOf(QLatin1Char('.')) ? QLatin1Char(',')
-                                                                                 : QLatin1Char('.');
-}
-
 } // namespace
 
 std::optional<NumberRule> NumberRule::of(const TField& field) {
@@ -89,7 +84,7 @@ std::optional<db::Value> numberValue(const NumberRule& rule, const QString& text
     if (!ok || value < rule.minimum || value > rule.maximum) return std::nullopt;
     return db::Value(static_cast<long long>(value));
   }
-  const QChar separator = decimalSeparatorOf(n.body);
+  const QChar separator = decimalSeparatorIn(n.body);
   const qsizetype at = n.body.lastIndexOf(separator);
   if (at >= 0 && n.body.size() - at - 1 > rule.decimals) return std::nullopt;
   const auto amount = Money::parse(text.trimmed(), separator);

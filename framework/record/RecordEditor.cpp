@@ -182,10 +182,7 @@ bool RecordEditor::acSave() {
   emit showMainPage();
   if (NewAfterSave) {
     NewAfterSave = false;
-    guard([this] {
-      requireRight(taInsert);
-      defTable.append();
-    });
+    acNew();
   }
   return true;
 }

@@ -9,7 +9,7 @@ namespace ld::db {
 
 // What a retry loop or a caller needs to know about a failure.
 enum class ErrorKind {
-  LockConflict,    // lock conflict, deadlock, update conflict, lock time-out
+  LockConflict,    // lock conflict, deadlock, update or concurrent-transaction conflict, lock time-out
   UniqueViolation, // primary or unique key violated
   ForeignKey,      // foreign key violated
   Connection,      // cannot attach or create: missing file, login, network

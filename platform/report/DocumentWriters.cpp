@@ -15,9 +15,7 @@ namespace {
 
 void openOut(QSaveFile& file, const QString& name) {
   file.setFileName(name);
-  if (!file.open(QIODevice::WriteOnly))
-    throw ExportError(
-        QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(name, file.errorString()));
+  if (!file.open(QIODevice::WriteOnly)) throw ExportError::cannotWrite(name, file.errorString());
 }
 
 void put(QIODevice& out, const QByteArray& bytes) {

@@ -103,8 +103,7 @@ void PdfFileWriter::begin(const DocumentInfo& info) {
   const QString title = m_options.title.isEmpty() ? info.title : m_options.title;
   m_out.setFileName(m_staged.stage(m_fileName));
   if (!m_out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw ExportError(
-        QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(m_fileName, m_out.errorString()));
+    throw ExportError::cannotWrite(m_fileName, m_out.errorString());
   m_pdf = std::make_unique<QPdfWriter>(&m_out);
   m_pdf->setResolution(1200);
   m_pdf->setCreator(m_options.creator);
@@ -126,8 +125,7 @@ void PdfFileWriter::finish() {
   // The PDF engine does not report failed writes: the file's own error does
   // (a full disk, a size limit). Nothing painted leaves the file empty.
   const QString error = closeChecked(m_out);
-  if (!error.isEmpty())
-    throw ExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(m_fileName, error));
+  if (!error.isEmpty()) throw ExportError::cannotWrite(m_fileName, error);
   if (m_out.size() == 0)
     throw ExportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(m_fileName));
   m_staged.commit();
@@ -153,15 +151,13 @@ void ImageFilesWriter::write(const PageDrawing& page, const RenderContext& conte
   const QString name = pageFileName(m_fileName, m_count);
   QFile file(m_staged.stage(name));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw ExportError(
-        QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(name, file.errorString()));
+    throw ExportError::cannotWrite(name, file.errorString());
   QImageWriter writer(&file, m_format == "JPG" ? QByteArray("jpeg") : m_format.toLower());
   if (m_format == "JPG") writer.setQuality(90);
   const bool ok = writer.write(image);
   const QString error = closeChecked(file);
   if (!error.isEmpty() || !ok)
-    throw ExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                          .arg(name, error.isEmpty() ? writer.errorString() : error));
+    throw ExportError::cannotWrite(name, error.isEmpty() ? writer.errorString() : error);
 }
 
 void ImageFilesWriter::finish() {

@@ -21,6 +21,10 @@ class ExportError : public std::runtime_error {
 public:
   explicit ExportError(const QString& message)
       : std::runtime_error(message.toStdString()), m_message(message) {}
+  // "Não foi possível gravar o arquivo <file>: <reason>".
+  static ExportError cannotWrite(const QString& file, const QString& reason) {
+    return ExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(file, reason));
+  }
   const QString& message() const { return m_message; }
 
 private:

@@ -42,7 +42,7 @@ QString StagedFiles::stage(const QString& target) {
     if (QFileInfo::exists(target)) QFile::setPermissions(name, QFile::permissions(target));
     return name;
   }
-  throw ExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(target, error));
+  throw ExportError::cannotWrite(target, error);
 }
 
 void StagedFiles::commit() {
@@ -50,9 +50,7 @@ void StagedFiles::commit() {
     const Entry e = m_entries.front();
     std::error_code code;
     std::filesystem::rename(fsPath(e.temporary), fsPath(e.target), code);
-    if (code)
-      throw ExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                            .arg(e.target, QString::fromLocal8Bit(code.message())));
+    if (code) throw ExportError::cannotWrite(e.target, QString::fromLocal8Bit(code.message()));
     m_entries.erase(m_entries.begin());
   }
 }

@@ -311,9 +311,8 @@ bool Tdef_sysMain::closeScreens() {
     screen->deleteLater();
   }
   m_floatingScreens.removeAll(nullptr);
-  QList<QPointer<QWidget>> floating;
-  for (const QPointer<QWidget>& screen : std::as_const(m_floatingScreens))
-    floating.prepend(screen);
+  // The latest first, from a copy: closing one takes it off the list.
+  const QList<QPointer<QWidget>> floating(m_floatingScreens.crbegin(), m_floatingScreens.crend());
   for (const QPointer<QWidget>& screen : floating) {
     if (!screen) continue;
     if (screen->isVisible()) {
