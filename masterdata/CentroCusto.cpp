@@ -1,5 +1,6 @@
 #include "masterdata/CentroCusto.h"
 
+#include "masterdata/AssociarPlano.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
@@ -51,6 +52,14 @@ qint64 CentroCustoEditor::CountChartLinks(qint64 costCentre) {
   }
   if (own) tx.commit();
   return count;
+}
+
+void CentroCustoEditor::SaveRecord() {
+  const bool inserting = defTable.state() == TDataSetState::Insert;
+  RecordEditor::SaveRecord(); // returns only after the commit
+  if (!inserting || !MayOpenLinkCommand(modules(), session(), kAssociarCustoRight)) return;
+  if (ConfirmYesNo(presenter(), QStringLiteral("Deseja vincular o centro de custo ao plano de contas ?")))
+    emit linkToChartRequested();
 }
 
 void CentroCustoEditor::DeleteRecordInDatabase() {

@@ -20,7 +20,16 @@ public:
   // chart, on any branch.
   qint64 CountChartLinks(qint64 costCentre);
 
+signals:
+  // The user asked, after a new cost centre was saved, to link the cost
+  // centres to the chart: the screen opens the cost-centre link dialog.
+  void linkToChartRequested();
+
 protected:
+  // A new cost centre, once committed, may be linked to the chart at once:
+  // the question comes after the save transaction has ended, and only for
+  // a user who may open the cost-centre link command.
+  void SaveRecord() override;
   void DeleteRecordInDatabase() override;
 };
 

@@ -7,9 +7,12 @@
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
 
+#include <QMap>
 #include <QRandomGenerator>
 
 #include <stdexcept>
+#include <string>
+#include <tuple>
 
 namespace ld::masterdata {
 
@@ -34,6 +37,209 @@ db::Value callProc(db::Connection& connection, db::Transaction& tx, const QStrin
     sp.setParam(param, value);
   sp.execute(tx);
   return result.isEmpty() ? db::Value() : sp.value(result);
+}
+
+// The demonstration chart: five grades (mask 0.0.0.0.00000) under the three
+// root accounts a new company gets. Opening balances are in each account's
+// own sense; assets and liabilities both come to 128.000,00.
+struct DemoAccount {
+  const char* code;
+  const char* name;
+  const char* sign;
+  const char* type;
+  int rate;       // depreciation rate in percent
+  qint64 balance; // opening balance of an analytic account, in reais
+};
+
+const DemoAccount kDemoChart[] = {
+    {"1.1", "ATIVO CIRCULANTE", "D", "3", 0, 0},
+    {"1.1.1", "DISPONÍVEL", "D", "3", 0, 0},
+    {"1.1.1.1", "CAIXA E BANCOS", "D", "3", 0, 0},
+    {"1.1.1.1.00001", "CAIXA GERAL", "D", "3", 0, 5000},
+    {"1.1.1.1.00002", "BANCO CONTA MOVIMENTO", "D", "3", 0, 20000},
+    {"1.1.2", "CRÉDITOS", "D", "3", 0, 0},
+    {"1.1.2.1", "CLIENTES", "D", "3", 0, 0},
+    {"1.1.2.1.00001", "DUPLICATAS A RECEBER", "D", "3", 0, 15000},
+    {"1.2", "ATIVO NÃO CIRCULANTE", "D", "3", 0, 0},
+    {"1.2.1", "IMOBILIZADO", "D", "3", 0, 0},
+    {"1.2.1.1", "BENS EM OPERAÇÃO", "D", "3", 0, 0},
+    {"1.2.1.1.00001", "VEÍCULOS", "D", "3", 20, 0}, // its two assets
+    {"1.2.1.1.00002", "MÓVEIS E UTENSÍLIOS", "D", "3", 10, 8000},
+    {"1.2.1.2", "DEPRECIAÇÃO ACUMULADA", "C", "3", 0, 0},
+    {"1.2.1.2.00001", "(-) DEPRECIAÇÃO ACUMULADA DE VEÍCULOS", "C", "3", 0, 0}, // the twins
+    {"2.1", "PASSIVO CIRCULANTE", "C", "3", 0, 0},
+    {"2.1.1", "OBRIGAÇÕES", "C", "3", 0, 0},
+    {"2.1.1.1", "FORNECEDORES", "C", "3", 0, 0},
+    {"2.1.1.1.00001", "FORNECEDORES NACIONAIS", "C", "3", 0, 18000},
+    {"2.1.1.2", "OBRIGAÇÕES TRABALHISTAS", "C", "3", 0, 0},
+    {"2.1.1.2.00001", "SALÁRIOS A PAGAR", "C", "3", 0, 7000},
+    {"2.1.1.2.00002", "FGTS A RECOLHER", "C", "3", 0, 1000},
+    {"2.3", "PATRIMÔNIO LÍQUIDO", "C", "3", 0, 0},
+    {"2.3.1", "CAPITAL SOCIAL", "C", "3", 0, 0},
+    {"2.3.1.1", "CAPITAL SUBSCRITO", "C", "3", 0, 0},
+    {"2.3.1.1.00001", "CAPITAL SOCIAL INTEGRALIZADO", "C", "3", 0, 102000},
+    {"3.1", "RECEITAS", "C", "1", 0, 0},
+    {"3.1.1", "RECEITA OPERACIONAL", "C", "1", 0, 0},
+    {"3.1.1.1", "VENDAS", "C", "1", 0, 0},
+    {"3.1.1.1.00001", "VENDAS DE MERCADORIAS", "C", "1", 0, 0},
+    {"3.1.1.1.00002", "PRESTAÇÃO DE SERVIÇOS", "C", "1", 0, 0},
+    {"3.2", "CUSTOS", "D", "0", 0, 0},
+    {"3.2.1", "CUSTO DAS VENDAS", "D", "0", 0, 0},
+    {"3.2.1.1", "CUSTO DAS MERCADORIAS", "D", "0", 0, 0},
+    {"3.2.1.1.00001", "CUSTO DAS MERCADORIAS VENDIDAS", "D", "0", 0, 0},
+    {"3.3", "DESPESAS", "D", "2", 0, 0},
+    {"3.3.1", "DESPESAS OPERACIONAIS", "D", "2", 0, 0},
+    {"3.3.1.1", "DESPESAS ADMINISTRATIVAS", "D", "2", 0, 0},
+    {"3.3.1.1.00001", "ALUGUÉIS", "D", "2", 0, 0},
+    {"3.3.1.1.00002", "DEPRECIAÇÕES", "D", "2", 0, 0},
+};
+
+const char* const kVehicles = "1.2.1.1.00001";
+const char* const kVehiclesDepreciation = "1.2.1.2.00001";
+
+struct DemoAsset {
+  const char* description;
+  const char* reference;
+  QDate acquired;
+  qint64 value;        // acquisition value and opening balance
+  qint64 depreciation; // opening balance of its twin
+};
+
+const DemoAsset kDemoAssets[] = {
+    {"CAMINHÃO VW DELIVERY 9.170", "PLACA ABC-1D23", QDate(2021, 3, 10), 60000, 12000},
+    {"AUTOMÓVEL FIAT STRADA", "PLACA DEF-4G56", QDate(2022, 8, 1), 40000, 8000},
+};
+
+QString kindOf(const QString& code) {
+  return code.startsWith(QLatin1Char('1')) ? QStringLiteral("A") : QStringLiteral("O");
+}
+
+void checkResult(const db::Value& result, const char* what) {
+  if (result.toInt() < 1) throw std::runtime_error(std::string("demo data: ") + what + " refused");
+}
+
+// The chart, its default links (head office and cost centre 1), the two
+// vehicles and their depreciation twins, and the opening balances, all
+// through the procedures the chart editor uses.
+void writeDemoChart(db::Connection& connection, db::Transaction& tx, int company, int user,
+                    const QDateTime& now, QDate exercise) {
+  QMap<QString, int> ids;
+  for (const DemoAccount& a : kDemoChart) {
+    const QString code = QString::fromLatin1(a.code);
+    const QString parent = code.left(code.lastIndexOf(QLatin1Char('.')));
+    const bool isDepreciation = code == QLatin1String(kVehiclesDepreciation);
+    ids[code] = static_cast<int>(
+        callProc(connection, tx, QStringLiteral("SP_INSERT_PLANO"),
+                 {{QStringLiteral("PID_EMPRESA"), company},
+                  {QStringLiteral("PID_PLANO"), 0},
+                  {QStringLiteral("PPL_DESCRICAO"), QString::fromUtf8(a.name)},
+                  {QStringLiteral("PPL_COD_ORDEM_PARENTE"), parent},
+                  {QStringLiteral("PPL_COD_ORDEM"), code},
+                  {QStringLiteral("PPL_GRAU"), QString::number(code.count(QLatin1Char('.')) + 1)},
+                  {QStringLiteral("PPL_DEPRECIACAO"), QStringLiteral("0")},
+                  {QStringLiteral("PPL_SINAL"), QString::fromLatin1(a.sign)},
+                  {QStringLiteral("PPL_TAXA"), Money::fromInt(a.rate)},
+                  {QStringLiteral("PPL_CORRECAO"), QStringLiteral("N")},
+                  {QStringLiteral("PID_PLANO_DEPRECIACAO"),
+                   isDepreciation ? db::Value(ids.value(QString::fromLatin1(kVehicles))) : db::Value(0)},
+                  {QStringLiteral("PPL_TIPO"), QString::fromLatin1(a.type)},
+                  {QStringLiteral("PID_USUARIO"), user},
+                  {QStringLiteral("PDT_UPDATE"), now},
+                  {QStringLiteral("PGRAU1"), QStringLiteral("N")}},
+                 QStringLiteral("RID_PLANO"))
+            .toInt());
+  }
+
+  const auto analytic = [](const QString& code) { return code.count(QLatin1Char('.')) == 4; };
+  // The default links of an analytic account; the depreciation account
+  // takes its source's below.
+  for (const DemoAccount& a : kDemoChart) {
+    const QString code = QString::fromLatin1(a.code);
+    if (!analytic(code) || code == QLatin1String(kVehiclesDepreciation)) continue;
+    callProc(connection, tx, QStringLiteral("SP_INSERT_PLANO_FILIAL"),
+             {{QStringLiteral("PID_EMPRESA"), company},
+              {QStringLiteral("PID_FILIAL"), kDemoBranch},
+              {QStringLiteral("PID_PLANO"), ids[code]},
+              {QStringLiteral("PPF_EXIBIR"), QStringLiteral("N")}});
+    callProc(connection, tx, QStringLiteral("SP_INSERT_PLANO_CENTRO_CUSTO"),
+             {{QStringLiteral("PID_EMPRESA"), company},
+              {QStringLiteral("PID_FILIAL"), kDemoBranch},
+              {QStringLiteral("PID_PLANO"), ids[code]},
+              {QStringLiteral("PID_CUSTO"), 1},
+              {QStringLiteral("PPC_EXIBIR"), QStringLiteral("N")}});
+  }
+
+  const int vehicles = ids[QString::fromLatin1(kVehicles)];
+  const int depreciation = ids[QString::fromLatin1(kVehiclesDepreciation)];
+  QList<int> assetNumbers;
+  for (const DemoAsset& asset : kDemoAssets)
+    assetNumbers << static_cast<int>(
+        callProc(connection, tx, QStringLiteral("SP_INSERT_PLANO_PATRIMONIO"),
+                 {{QStringLiteral("PID_EMPRESA"), company},
+                  {QStringLiteral("PID_FILIAL"), kDemoBranch},
+                  {QStringLiteral("PID_PLANO"), vehicles},
+                  {QStringLiteral("PID_CUSTO"), 1},
+                  {QStringLiteral("PID_PATRIMONIO"), 0},
+                  {QStringLiteral("PPA_DESCRICAO"), QString::fromUtf8(asset.description)},
+                  {QStringLiteral("PPA_REFERENCIA"), QString::fromUtf8(asset.reference)},
+                  {QStringLiteral("PPA_OBSERVACAO"), QStringLiteral("VEÍCULO DA FROTA")},
+                  {QStringLiteral("PPA_AQUISICAO"), asset.acquired},
+                  {QStringLiteral("PPA_TAXA"), Money::fromInt(20)},
+                  {QStringLiteral("PID_PATRIMONIO_ORIGEM"), 0},
+                  {QStringLiteral("PPA_VALOR_AQUISICAO"), Money::fromInt(asset.value)}},
+                 QStringLiteral("RID_PATRIMONIO"))
+            .toInt());
+  checkResult(callProc(connection, tx, QStringLiteral("SP_INSERT_CONTA_ORIGEM_DEP"),
+                       {{QStringLiteral("PID_EMPRESA"), company},
+                        {QStringLiteral("PID_CONTA_ORIGEM"), vehicles},
+                        {QStringLiteral("PID_CONTA_DEP"), depreciation},
+                        {QStringLiteral("PEXERCICIO"), exercise}},
+                       QStringLiteral("RRESULT")),
+              "SP_INSERT_CONTA_ORIGEM_DEP");
+
+  // Opening balances: the assets and their twins (found by their origin),
+  // the other analytic accounts at the head office and cost centre 1.
+  for (qsizetype i = 0; i < assetNumbers.size(); ++i) {
+    const DemoAsset& asset = kDemoAssets[i];
+    db::Statement twin(connection, tx,
+                       QStringLiteral("select ID_PATRIMONIO from PATRIMONIO where ID_EMPRESA = :E "
+                                      "and ID_FILIAL = :F and ID_PLANO = :P and ID_CUSTO = 1 "
+                                      "and ID_PATRIMONIO_ORIGEM = :O"));
+    twin.setParam(QStringLiteral("E"), company);
+    twin.setParam(QStringLiteral("F"), kDemoBranch);
+    twin.setParam(QStringLiteral("P"), depreciation);
+    twin.setParam(QStringLiteral("O"), assetNumbers[i]);
+    twin.execute(tx);
+    const int twinNumber = static_cast<int>(twin.value(0).toInt());
+    for (const auto& [account, number, value] : {std::tuple{vehicles, assetNumbers[i], asset.value},
+                                                 std::tuple{depreciation, twinNumber, asset.depreciation}})
+      checkResult(callProc(connection, tx, QStringLiteral("SP_UPDATE_SD_ANT_PATRIMONIO"),
+                           {{QStringLiteral("PID_EMPRESA"), company},
+                            {QStringLiteral("PID_PLANO"), account},
+                            {QStringLiteral("PID_FILIAL"), kDemoBranch},
+                            {QStringLiteral("PID_CUSTO"), 1},
+                            {QStringLiteral("PID_PATRIMONIO"), number},
+                            {QStringLiteral("PSALDO_NOVO"), Money::fromInt(value)},
+                            {QStringLiteral("PEXERCICIO"), exercise},
+                            {QStringLiteral("PTIPO"), QStringLiteral("A")}},
+                           QStringLiteral("RRESULT")),
+                  "SP_UPDATE_SD_ANT_PATRIMONIO");
+  }
+  for (const DemoAccount& a : kDemoChart) {
+    if (a.balance == 0) continue;
+    const QString code = QString::fromLatin1(a.code);
+    checkResult(callProc(connection, tx, QStringLiteral("SP_UPDATE_SD_ANT_CUSTO"),
+                         {{QStringLiteral("PID_EMPRESA"), company},
+                          {QStringLiteral("PID_PLANO"), ids[code]},
+                          {QStringLiteral("PID_FILIAL"), kDemoBranch},
+                          {QStringLiteral("PID_CUSTO"), 1},
+                          {QStringLiteral("PSALDO_NOVO"), Money::fromInt(a.balance)},
+                          {QStringLiteral("PEXERCICIO"), exercise},
+                          {QStringLiteral("PCHECK_PATRIMONIO"), QStringLiteral("S")},
+                          {QStringLiteral("PTIPO"), kindOf(code)}},
+                         QStringLiteral("RRESULT")),
+                "SP_UPDATE_SD_ANT_CUSTO");
+  }
 }
 
 } // namespace
@@ -160,6 +366,7 @@ DemoData createDemoData(db::Connection& connection, const QString& supervisorPas
             {QStringLiteral("PPR_COD_ENT_REF_PLANO"), QStringLiteral("1")},
             {QStringLiteral("PPR_DATA_ABERTURA"), exercise}});
   seedNewCompany(connection, *tx, data.companyId, data.supervisorId, now);
+  writeDemoChart(connection, *tx, data.companyId, data.supervisorId, now, exercise);
   callProc(connection, *tx, QStringLiteral("SP_EMP_ACESSO"),
            {{QStringLiteral("PID_EMPRESA"), data.companyId},
             {QStringLiteral("PID_FILIAL"), kDemoBranch},

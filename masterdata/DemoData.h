@@ -32,8 +32,11 @@ QString generateDemoPassword();
 // the group "administradores" (supervisors, with every right of the menus),
 // its member "supervisor" with the given password (stored as its hash, three
 // attempts before lock-out), the company 1 "EMPRESA DEMONSTRAÇÃO LTDA" with
-// its head office 1 "MATRIZ" and the switches a new company gets, and the
-// group's access to that branch. Throws std::invalid_argument for a password
+// its head office 1 "MATRIZ" and the switches a new company gets, its chart
+// of five grades (vehicles at a 20% rate with two assets, and their
+// depreciation account with the assets' twins), the analytic accounts'
+// links to the head office and cost centre 1, balanced opening balances for
+// the exercise, and the group's access to that branch. Throws std::invalid_argument for a password
 // the login dialog could not take, and the database's error when the data
 // cannot be written (a database that has them already, say).
 DemoData createDemoData(db::Connection& connection, const QString& supervisorPassword,

@@ -188,15 +188,8 @@ void HistoricoEditor::deleteListed(const QList<int>& ids) {
       DeleteSQL(q, kTable, true, false, {kId}, {id});
 
       const HistoryAudit audit(defTable, id, *text);
-      db::StoredProc log(connection(), QStringLiteral("SP_INSERT_LOG_RECORD"));
-      log.setParam(QStringLiteral("PID_USUARIO"), static_cast<int>(session().UserId));
-      log.setParam(QStringLiteral("PID_EMPRESA"), static_cast<int>(session().Empresa));
-      log.setParam(QStringLiteral("PID_FILIAL"), static_cast<int>(session().Estabelecimento));
-      log.setParam(QStringLiteral("PLG_TABELA"), kTable);
-      log.setParam(QStringLiteral("PLG_DATA_MAQ"), modules().now());
-      log.setParam(QStringLiteral("PLG_HISTORICO"),
-                   TsysDataModules::BuildLogText(opDelete, QString(), &audit));
-      log.execute(tx);
+      modules().InsertLogRecord(tx, kTable, TsysDataModules::BuildLogText(opDelete, QString(), &audit),
+                                static_cast<int>(session().Empresa));
     }
     if (refusal.isEmpty()) CommitTransaction();
   } catch (...) {

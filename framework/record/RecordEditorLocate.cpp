@@ -271,7 +271,8 @@ RecordLocateQuery RecordLocate::request() const {
 bool RecordLocate::ExecuteLocate() {
   if (!chosenTableField() || rangeKind() == LocateRangeKind::None) return false;
   SqlWaitCursor wait;
-  const SqlCommand command = buildRecordLocateSQL(request());
+  const RecordLocateQuery r = request();
+  const SqlCommand command = BuildLocateSQL ? BuildLocateSQL(r) : buildRecordLocateSQL(r);
   m_result.clearSql();
   m_result.SQL = command.lines;
   for (const auto& p : command.params)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The search view of a record-maintenance screen: the columns and order
@@ -71,6 +72,9 @@ public:
   QStringList LocateOrFields;
   QList<db::Value> LocateOrValues;
   QString LocateExtraSQL; // the screen's own text, appended to the query
+  // A screen whose search lists more than its own table (a join) builds the
+  // statement itself from the same request; typed values stay parameters.
+  std::function<SqlCommand(const RecordLocateQuery&)> BuildLocateSQL;
 
   // Rebuilds the arrays from the table's Displays and OrderBy (reading the
   // settings file first when asked); the key fields always show.

@@ -63,15 +63,9 @@ void RecordEditor::RollbackTransaction() {
 }
 
 void RecordEditor::LogDataSet(int operation) {
-  db::StoredProc sp(connection(), QStringLiteral("SP_INSERT_LOG_RECORD"));
-  sp.setParam(QStringLiteral("PID_USUARIO"), static_cast<int>(m_session.UserId));
-  sp.setParam(QStringLiteral("PID_EMPRESA"), static_cast<int>(m_session.Empresa));
-  sp.setParam(QStringLiteral("PID_FILIAL"), static_cast<int>(m_session.Estabelecimento));
-  sp.setParam(QStringLiteral("PLG_TABELA"), defTable.TableName);
-  sp.setParam(QStringLiteral("PLG_DATA_MAQ"), m_modules.now());
-  sp.setParam(QStringLiteral("PLG_HISTORICO"),
-              TsysDataModules::BuildLogText(operation, QString(), &defTable));
-  sp.execute(*m_transaction);
+  m_modules.InsertLogRecord(*m_transaction, defTable.TableName,
+                            TsysDataModules::BuildLogText(operation, QString(), &defTable),
+                            static_cast<int>(m_session.Empresa));
 }
 
 // --- Reading the stored row ------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "masterdata/ui/DlgCadCentroCusto.h"
 
 #include "framework/ui/record/DlgDefaultDbEdit.h"
+#include "masterdata/ui/DlgAssociarCustoPlano.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +21,18 @@ TDlgCadCentroCusto::TDlgCadCentroCusto(std::unique_ptr<CentroCustoEditor> editor
   setWindowTitle(QStringLiteral("Cadastro de Centro de Custos"));
   setProperty("HelpContext", kHelpContext);
   buildMainPage();
+  connect(&costCentres(), &CentroCustoEditor::linkToChartRequested, this,
+          &TDlgCadCentroCusto::openLinkDialog);
+}
+
+void TDlgCadCentroCusto::openLinkDialog() {
+  CentroCustoEditor& e = costCentres();
+  TsysDlgAssociarCustoPlano dialog(e.modules(), e.session(), e.presenter(), this);
+  // Without a head office the dialog has said so and does not open.
+  if (!dialog.hasHeadOffice()) return;
+  dialog.Prepare();
+  dialog.setGroup(LinkAccountGroup::Todas);
+  dialog.exec();
 }
 
 void TDlgCadCentroCusto::buildMainPage() {

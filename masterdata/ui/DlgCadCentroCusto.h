@@ -30,6 +30,10 @@ public:
   fw::TDBEdit* edtObservacao = nullptr;
   fw::TDBEdit* edtCodigoZodad = nullptr;
 
+  // Opens the cost-centre link dialog modally on "&Todas" (after a new cost
+  // centre, when the user asked for it).
+  void openLinkDialog();
+
 private:
   void buildMainPage();
 };

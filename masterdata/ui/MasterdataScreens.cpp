@@ -2,7 +2,10 @@
 
 #include "framework/shell/MenuSecurity.h"
 #include "framework/ui/shell/FormFactory.h"
+#include "masterdata/ui/DlgAssociarCustoPlano.h"
+#include "masterdata/ui/DlgAssociarFilialPlano.h"
 #include "masterdata/ui/DlgCadAglutinacaoConta.h"
+#include "masterdata/ui/DlgCadAutomatizacaoLancamentos.h"
 #include "masterdata/ui/DlgCadCentroCusto.h"
 #include "masterdata/ui/DlgCadEmpresa.h"
 #include "masterdata/ui/DlgCadHistorico.h"
@@ -28,6 +31,13 @@ void registerMasterdataScreens() {
                           [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadCentroCusto(item); });
   fw::RegisterScreenClass(QStringLiteral("TDlgCadHistorico"),
                           [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadHistorico(item); });
+  fw::RegisterScreenClass(
+      QStringLiteral("TDlgCadAutomatizacaoLancamentos"),
+      [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadAutomatizacaoLancamentos(item); });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgAssociarCustoPlano"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgAssociarCustoPlano(); });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgAssociarFilialPlano"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgAssociarFilialPlano(); });
 }
 
 } // namespace ld::masterdata

@@ -19,6 +19,7 @@
 #include "framework/ui/session/SelecaoEmpresaDialog.h"
 #include "framework/ui/session/SobreVersionDialog.h"
 #include "framework/ui/shell/FmRovevozo.h"
+#include "journal/ui/JournalScreens.h"
 #include "masterdata/ui/MasterdataScreens.h"
 #include "platform/TerminationSignals.h"
 
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
                      [] { QApplication::restoreOverrideCursor(); }});
   ld::books::registerBooksScreens();
   ld::masterdata::registerMasterdataScreens();
+  ld::journal::registerJournalScreens();
 
   // Wardlock comes from the installation this executable belongs to.
   SecurityLibrary library;

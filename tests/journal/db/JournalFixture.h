@@ -4,6 +4,9 @@
 // both with the chart of JournalTestChart.h, and short ways to post, read
 // balance rows and check the journal's invariant.
 
+// Before any test code: texts print as text in failure messages.
+#include "tests/platform/unit/QStringPrinter.h"
+
 #include "platform/db/DbError.h"
 #include "tests/journal/JournalTestChart.h"
 #include "tests/support/JournalInvariant.h"

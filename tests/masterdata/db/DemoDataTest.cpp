@@ -8,6 +8,7 @@
 #include "framework/shell/CommandMenuRovevozo.h"
 #include "framework/shell/MenuSecurity.h"
 #include "platform/db/Statement.h"
+#include "platform/db/StoredProc.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestDatabase.h"
 
@@ -75,6 +76,61 @@ TEST(DemoData, TheSupervisorLogsInAndMayOpenTheDemoCompany) {
   seeded.execute(*tx);
   EXPECT_EQ(seeded.value(0).toString(), QStringLiteral("ADM"));
   EXPECT_EQ(seeded.value(1).toInt(), 3);
+
+  // The demonstration chart: five grades, vehicles at 20% with two assets,
+  // their depreciation account holding the assets' twins.
+  db::Statement chart(modules.VantorServer(), *tx,
+                      QStringLiteral("select count(*), max(PL_GRAU), "
+                                     "(select PL_TAXA from PLANO_CONTA where ID_EMPRESA = 1 "
+                                     "and PL_COD_ORDEM = '1.2.1.1.00001'), "
+                                     "(select count(*) from PLANO_CONTA d join PLANO_CONTA v "
+                                     "on v.ID_EMPRESA = d.ID_EMPRESA and v.ID_PLANO = d.ID_PLANO_DEPRECIACAO "
+                                     "where d.ID_EMPRESA = 1 and v.PL_COD_ORDEM = '1.2.1.1.00001') "
+                                     "from PLANO_CONTA where ID_EMPRESA = 1"));
+  chart.execute(*tx);
+  EXPECT_EQ(chart.value(0).toInt(), 43);
+  EXPECT_EQ(chart.value(1).toString(), QStringLiteral("5"));
+  EXPECT_EQ(chart.value(2).toString(), QStringLiteral("20.00"));
+  EXPECT_EQ(chart.value(3).toInt(), 1);
+  db::Statement assets(
+      modules.VantorServer(), *tx,
+      QStringLiteral("select p.PL_COD_ORDEM, a.ID_PATRIMONIO, a.PA_DESCRICAO, "
+                     "a.ID_PATRIMONIO_ORIGEM, s.SD_SALDO_ANTERIOR from PATRIMONIO a "
+                     "join PLANO_CONTA p on p.ID_EMPRESA = a.ID_EMPRESA and p.ID_PLANO = a.ID_PLANO "
+                     "left join PATRIMONIO_SALDO_ANTERIOR s on s.ID_EMPRESA = a.ID_EMPRESA "
+                     "and s.ID_FILIAL = a.ID_FILIAL and s.ID_PLANO = a.ID_PLANO "
+                     "and s.ID_CUSTO = a.ID_CUSTO and s.ID_PATRIMONIO = a.ID_PATRIMONIO "
+                     "where a.ID_EMPRESA = 1 order by 1, 2"));
+  assets.open(*tx);
+  QStringList assetRows;
+  while (assets.fetch())
+    assetRows << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(assets.value(0).toString(), assets.value(1).toString(), assets.value(2).toString(),
+                          assets.value(3).toString(), assets.value(4).toString());
+  EXPECT_EQ(assetRows.join(QLatin1Char('\n')).toStdString(),
+            QStringLiteral("1.2.1.1.00001|1|CAMINHÃO VW DELIVERY 9.170|0|60000.00\n"
+                           "1.2.1.1.00001|2|AUTOMÓVEL FIAT STRADA|0|40000.00\n"
+                           "1.2.1.2.00001|1|CAMINHÃO VW DELIVERY 9.170 DEP. (-)|1|12000.00\n"
+                           "1.2.1.2.00001|2|AUTOMÓVEL FIAT STRADA DEP. (-)|2|8000.00")
+                .toStdString());
+
+  // Balanced opening balances: assets and liabilities at 128.000,00 each.
+  db::Statement balances(
+      modules.VantorServer(), *tx,
+      QStringLiteral("select p.PL_COD_ORDEM, s.SD_SALDO_ANTERIOR from PLANO_SALDO_ANTERIOR s "
+                     "join PLANO_CONTA p on p.ID_EMPRESA = s.ID_EMPRESA and p.ID_PLANO = s.ID_PLANO "
+                     "where s.ID_EMPRESA = 1 and s.SD_EXERCICIO = '2024-01-01' "
+                     "and p.PL_GRAU = '1' order by 1"));
+  balances.open(*tx);
+  QStringList roots;
+  while (balances.fetch())
+    roots << balances.value(0).toString() + QLatin1Char('|') + balances.value(1).toString();
+  EXPECT_EQ(roots.join(QLatin1Char(' ')).toStdString(), "1|128000.00 2|128000.00");
+  db::StoredProc difference(modules.VantorServer(), QStringLiteral("SP_DIFERENCA_SALDO"));
+  difference.setParam(QStringLiteral("PID_EMPRESA"), 1);
+  difference.setParam(QStringLiteral("PEXERCICIO"), QDate(2024, 1, 1));
+  difference.execute(*tx);
+  EXPECT_EQ(difference.value(QStringLiteral("RRESULT")).toString(), QStringLiteral("0.00"));
 }
 
 TEST(DemoData, PasswordsTheLoginDialogCannotTakeAreRefused) {

@@ -1,0 +1,243 @@
+#include "journal/ImportUndo.h"
+
+#include "framework/base/Messages.h"
+#include "framework/data/RecordValidation.h"
+#include "framework/data/SqlBuilderQuery.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "journal/JournalWriteRetry.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/StoredProc.h"
+
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+namespace ld::journal {
+
+namespace {
+
+const QString kDeleteTrigger = QStringLiteral("TD_LANCAMENTO");
+const std::array<QLatin1StringView, 4> kUpdateTriggers = {
+    QLatin1StringView("TU_SALDO_PLANO"), QLatin1StringView("TU_SALDO_FILIAL"),
+    QLatin1StringView("TU_SALDO_CENTRO_CUSTO"), QLatin1StringView("TU_SALDO_PATRIMONIO")};
+
+// IT_SISTEMA_EXPORTADOR of the entries each choice removes.
+QString exporterCode(ImportSystem system) {
+  switch (system) {
+  case ImportSystem::Fiscal:
+    return QStringLiteral("0");
+  case ImportSystem::Rovevozo:
+    return QStringLiteral("1");
+  case ImportSystem::Zodad:
+    return QStringLiteral("2");
+  case ImportSystem::Automacao:
+    return QStringLiteral("3");
+  case ImportSystem::Outros:
+    return QStringLiteral("4");
+  case ImportSystem::Ofx:
+    return QStringLiteral("X");
+  }
+  return QString();
+}
+
+struct Listed {
+  int batch = 0;
+  int item = 0;
+  QDate date;
+  QString type;
+};
+
+QDate lastDayOfMonth(const QDate& date) {
+  return QDate(date.year(), date.month(), date.daysInMonth());
+}
+
+QString dayText(const QDate& date) {
+  return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+} // namespace
+
+ImportUndo::ImportUndo(fw::TsysDataModules& modules, const fw::TsysControl& session,
+                       MessagePresenter& presenter)
+    : m_modules(modules), m_session(session), m_presenter(presenter) {}
+
+QString ImportUndo::systemName(ImportSystem system) {
+  switch (system) {
+  case ImportSystem::Automacao:
+    return QStringLiteral("AUTOMAÇÃO");
+  case ImportSystem::Rovevozo:
+    return QStringLiteral("ROVEVOZO");
+  case ImportSystem::Fiscal:
+    return QStringLiteral("FISCAL");
+  case ImportSystem::Zodad:
+    return QStringLiteral("ZODAD");
+  case ImportSystem::Outros:
+    return QStringLiteral("OUTROS");
+  case ImportSystem::Ofx:
+    return QStringLiteral("OFX");
+  }
+  return QString();
+}
+
+bool ImportUndo::isValid(const ImportUndoRequest& request) {
+  if (!request.system) return false;
+  if (request.filterBatch && (request.firstBatch == 0 || request.lastBatch == 0)) return false;
+  if (request.filterBatch && request.lastBatch < request.firstBatch) return false;
+  return true;
+}
+
+std::optional<std::pair<QDate, QDate>> ImportUndo::monthsPeriod(int firstMonth, int lastMonth,
+                                                                std::optional<int> year) {
+  if (!year || firstMonth < 1 || firstMonth > 12 || lastMonth < 1 || lastMonth > 12) return std::nullopt;
+  const QDate first(*year, firstMonth, 1);
+  return std::pair{first, lastDayOfMonth(QDate(*year, lastMonth, 1))};
+}
+
+std::optional<int> ImportUndo::run(const ImportUndoRequest& request, const Progress& progress) {
+  if (!isValid(request)) {
+    ShowInfoMessage(m_presenter, QStringLiteral("Selecione o sistema exportador?"));
+    return std::nullopt;
+  }
+  // Asked before the run starts: nothing is locked while the user thinks,
+  // and No leaves the database exactly as it was.
+  if (!ConfirmYesNo(
+          m_presenter,
+          QStringLiteral("O sistema desfez a importação do período!!!\nDeja gravar definitivamente?")))
+    return std::nullopt;
+  int removed = 0;
+  try {
+    removed = undo(request, progress);
+  } catch (const db::DbError& e) {
+    ShowErrorMessage(m_presenter,
+                     QStringLiteral("Ocorreu um erro desfazendo a importação do período: \n") + e.message());
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    ShowErrorMessage(m_presenter, QStringLiteral("Ocorreu um erro desfazendo a importação do período: \n") +
+                                      QString::fromUtf8(e.what()));
+    return std::nullopt;
+  }
+  if (*request.system == ImportSystem::Ofx)
+    ShowInfoMessage(m_presenter, QStringLiteral("Imoprtação OFX desfeita com sucesso!!"));
+  return removed;
+}
+
+int ImportUndo::undo(const ImportUndoRequest& request, const Progress& progress) {
+  if (!isValid(request)) throw std::invalid_argument("ImportUndo: incomplete request");
+  db::Connection& connection = m_modules.VantorServer();
+  int removed = 0;
+  JournalWriteRetry(connection).run([&](db::Transaction& tx) {
+    fw::SqlQuery switches(connection, &tx);
+    fw::DisableDeleteTrigger(switches, kDeleteTrigger);
+    for (const QLatin1StringView name : kUpdateTriggers)
+      fw::DisableUpdateTrigger(switches, QString(name));
+    removed = removeListed(tx, request, progress);
+    fw::EnableDeleteTrigger(switches, kDeleteTrigger);
+    for (const QLatin1StringView name : kUpdateTriggers)
+      fw::EnableUpdateTrigger(switches, QString(name));
+    writeAudit(tx, request, removed);
+  });
+  return removed;
+}
+
+int ImportUndo::removeListed(db::Transaction& tx, const ImportUndoRequest& request,
+                             const Progress& progress) {
+  db::Connection& connection = tx.connection();
+  const ImportSystem system = *request.system;
+  const QString code = exporterCode(system);
+  std::vector<Listed> listed;
+  const auto collect = [&listed](db::Statement& s) {
+    while (s.fetch())
+      listed.push_back({static_cast<int>(s.value(0).toInt()), static_cast<int>(s.value(1).toInt()),
+                        s.value(2).toDate(), s.value(3).toString()});
+    s.close();
+  };
+
+  switch (system) {
+  case ImportSystem::Automacao:
+  case ImportSystem::Rovevozo: {
+    // By the day they were brought in, whatever their entry date or batch.
+    db::Statement s(connection, tx,
+                    QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA, IT_TIPO from ITEM_LANCAMENTO "
+                                   "where ID_EMPRESA = :E and IT_TIPO = 'I' and IT_SISTEMA_EXPORTADOR = :S "
+                                   "and DATA_AQUISICAO_IMPORTACAO between :D1 and :D2 "
+                                   "order by ID_LANCAMENTO, ID_ITEM"));
+    s.setParam(QStringLiteral("E"), request.company);
+    s.setParam(QStringLiteral("S"), code);
+    s.setParam(QStringLiteral("D1"), request.first);
+    s.setParam(QStringLiteral("D2"), request.last);
+    s.open(tx);
+    collect(s);
+    break;
+  }
+  case ImportSystem::Fiscal:
+  case ImportSystem::Zodad:
+  case ImportSystem::Outros: {
+    db::Statement s(
+        connection, tx,
+        QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA, IT_TIPO from SP_LIST_LANCAMENTO_EC("
+                       ":E, :D1, :D2, 'I', :L1, :L2) where IT_SISTEMA_EXPORTADOR = :S"));
+    s.setParam(QStringLiteral("E"), request.company);
+    s.setParam(QStringLiteral("D1"), request.filterPeriod ? db::Value(request.first) : db::Value());
+    s.setParam(QStringLiteral("D2"), request.filterPeriod ? db::Value(request.last) : db::Value());
+    s.setParam(QStringLiteral("L1"), request.filterBatch ? request.firstBatch : 0);
+    s.setParam(QStringLiteral("L2"), request.filterBatch ? request.lastBatch : 0);
+    s.setParam(QStringLiteral("S"), code);
+    s.open(tx);
+    collect(s);
+    break;
+  }
+  case ImportSystem::Ofx: {
+    // Only the postings themselves: the entries typed into the same
+    // batches stay, with their balances.
+    db::Statement s(connection, tx,
+                    QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA, IT_TIPO from ITEM_LANCAMENTO "
+                                   "where ID_EMPRESA = :E and IT_SISTEMA_EXPORTADOR = 'X' "
+                                   "and IT_DATA between :D1 and :D2 order by ID_LANCAMENTO, ID_ITEM"));
+    s.setParam(QStringLiteral("E"), request.company);
+    s.setParam(QStringLiteral("D1"), request.first);
+    s.setParam(QStringLiteral("D2"), request.last);
+    s.open(tx);
+    collect(s);
+    break;
+  }
+  }
+
+  const int total = static_cast<int>(listed.size());
+  if (progress) progress(0, total);
+  int done = 0;
+  db::StoredProc remove(connection, QStringLiteral("SP_DELETE_ITEM_LANCAMENTO"));
+  for (const Listed& l : listed) {
+    remove.setParam(QStringLiteral("PID_EMPRESA"), request.company);
+    remove.setParam(QStringLiteral("PEXERCICIO"),
+                    l.date.isValid() ? db::Value(lastDayOfMonth(l.date)) : db::Value());
+    remove.setParam(QStringLiteral("PID_LANCAMENTO"), l.batch);
+    remove.setParam(QStringLiteral("PID_ITEM"), l.item);
+    remove.setParam(QStringLiteral("PEXCLUIR_LANC"), QStringLiteral("S"));
+    remove.setParam(QStringLiteral("PTIPO"), l.type);
+    remove.execute(tx);
+    ++done;
+    if (progress) progress(done, total);
+  }
+  return done;
+}
+
+void ImportUndo::writeAudit(db::Transaction& tx, const ImportUndoRequest& request, int removed) {
+  const ImportSystem system = *request.system;
+  const bool byDate = system == ImportSystem::Automacao || system == ImportSystem::Rovevozo ||
+                      system == ImportSystem::Ofx || request.filterPeriod;
+  QString text =
+      QStringLiteral("Desfazer Importação: [Sistema:=%1; Período:=%2; ")
+          .arg(systemName(system),
+               byDate ? dayText(request.first) + QStringLiteral(" a ") + dayText(request.last) : QString());
+  if (request.filterBatch && system != ImportSystem::Ofx && system != ImportSystem::Automacao &&
+      system != ImportSystem::Rovevozo)
+    text += QStringLiteral("Lotes:=%1 a %2; ").arg(request.firstBatch).arg(request.lastBatch);
+  text += QStringLiteral("Lançamentos excluídos:=%1]").arg(removed);
+
+  m_modules.InsertLogRecord(tx, QStringLiteral("ITEM_LANCAMENTO"), text, request.company);
+}
+
+} // namespace ld::journal

@@ -1,0 +1,52 @@
+SET TERM ^ ;
+
+-- The debit and credit totals of every user who posted entries from
+-- PDATA_INI to PDATA_FIM (kind "D"; other kinds return nothing), balanced
+-- or not, by user; when either batch bound is given (not null and not 0)
+-- only the batches from PLOTE_INI to PLOTE_FIM (a missing bound leaves that
+-- end open). Entries that name no user have a row of their own, user 0
+-- "(sem usuário)". Totals and the unsigned difference as in
+-- SP_LIST_DIFERENCA_PERIODO.
+CREATE OR ALTER PROCEDURE SP_LIST_DIFERENCA_USUARIO (
+  PID_EMPRESA INTEGER,
+  PLOTE_INI   INTEGER,
+  PLOTE_FIM   INTEGER,
+  PDATA_INI   DATE,
+  PDATA_FIM   DATE,
+  PTIPO       CHAR(1))
+RETURNS (
+  RID_USUARIO INTEGER,
+  RUS_NOME    VARCHAR(60),
+  RTOTAL_DEB  NUMERIC(15,3),
+  RTOTAL_CRE  NUMERIC(15,3),
+  RDIFERENCA  NUMERIC(15,3))
+AS
+  DECLARE VARIABLE BY_BATCH SMALLINT;
+  DECLARE VARIABLE LOTE_INI INTEGER;
+  DECLARE VARIABLE LOTE_FIM INTEGER;
+BEGIN
+  IF (PTIPO IS DISTINCT FROM 'D') THEN EXIT;
+  BY_BATCH = IIF(COALESCE(PLOTE_INI, 0) <> 0 OR COALESCE(PLOTE_FIM, 0) <> 0, 1, 0);
+  LOTE_INI = IIF(COALESCE(PLOTE_INI, 0) <> 0, PLOTE_INI, -2147483648);
+  LOTE_FIM = IIF(COALESCE(PLOTE_FIM, 0) <> 0, PLOTE_FIM, 2147483647);
+  FOR SELECT COALESCE(I.ID_USUARIO, 0),
+             SUM(IIF(COALESCE(I.ID_PLANO_DEBITO, 0) > 0, I.IT_VALOR, 0)),
+             SUM(IIF(COALESCE(I.ID_PLANO_CREDITO, 0) > 0, I.IT_VALOR, 0))
+      FROM ITEM_LANCAMENTO I
+      WHERE I.ID_EMPRESA = :PID_EMPRESA AND I.IT_DATA BETWEEN :PDATA_INI AND :PDATA_FIM
+        AND (:BY_BATCH = 0 OR I.ID_LANCAMENTO BETWEEN :LOTE_INI AND :LOTE_FIM)
+      GROUP BY 1
+      ORDER BY 1
+      INTO :RID_USUARIO, :RTOTAL_DEB, :RTOTAL_CRE
+  DO
+  BEGIN
+    IF (RID_USUARIO = 0) THEN
+      RUS_NOME = '(sem usuário)';
+    ELSE
+      RUS_NOME = (SELECT US_NOME FROM USUARIO WHERE ID_USUARIO = :RID_USUARIO);
+    RDIFERENCA = ABS(RTOTAL_DEB - RTOTAL_CRE);
+    SUSPEND;
+  END
+END^
+
+SET TERM ; ^

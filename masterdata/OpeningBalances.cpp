@@ -1,0 +1,243 @@
+#include "masterdata/OpeningBalances.h"
+
+#include "framework/session/SysControl.h"
+#include "platform/db/Statement.h"
+#include "platform/db/StoredProc.h"
+#include "platform/db/Transaction.h"
+
+#include <exception>
+
+namespace ld::masterdata {
+
+namespace {
+
+const QString kNoNode = QStringLiteral("O Sistema não pôde verificar o Tipo da conta !!!");
+const QString kCostCentreRefused =
+    QStringLiteral("Saldo do Centro de Custo não pode ser alterado !!! Há sub-contas.");
+const QString kBranchRefused = QStringLiteral("Saldo da Filial não pode ser alterado !!! Há sub-contas.");
+const QString kAccountRefused =
+    QStringLiteral("Saldo Anterior do Plano de Contas não pode ser alterado !!! Há sub-contas.");
+
+QString yesNo(bool on) {
+  return on ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+db::Value balanceParam(const std::optional<Money>& balance) {
+  return balance ? db::Value(*balance) : db::Value();
+}
+
+bool typed(DetailState state) {
+  return state == DetailState::Edit || state == DetailState::Insert;
+}
+
+int grade(const QString& code) {
+  return static_cast<int>(code.count(QLatin1Char('.'))) + 1;
+}
+
+} // namespace
+
+OpeningBalances::OpeningBalances(db::Connection& connection, db::Transaction& transaction, int company,
+                                 QDate exercise)
+    : m_connection(connection), m_transaction(transaction), m_company(company), m_exercise(exercise) {}
+
+QString OpeningBalances::kindLetter(const QString& code) {
+  return code.startsWith(QLatin1Char('1')) ? QStringLiteral("A") : QStringLiteral("O");
+}
+
+QString OpeningBalances::differenceLabel(Money difference, QChar decimalSeparator, QChar thousandSeparator) {
+  if (difference.isZero()) return QString();
+  return QStringLiteral("Existe uma diferença de : ") +
+         difference.toString(2, decimalSeparator, thousandSeparator) +
+         QStringLiteral("\nNo saldo anterior das contas");
+}
+
+QString OpeningBalances::differenceLabel(Money difference, const fw::TsysControl& session) {
+  const QChar decimal =
+      session.DecimalSeparator.isEmpty() ? QLatin1Char(',') : session.DecimalSeparator.at(0);
+  QChar thousand = session.ThousandSeparator.isEmpty() ? QLatin1Char('.') : session.ThousandSeparator.at(0);
+  if (thousand == decimal) thousand = decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+  return differenceLabel(difference, decimal, thousand);
+}
+
+OpeningBalanceSave OpeningBalances::SaveOpeningBalances(const OpeningBalanceRows& rows,
+                                                        const OpeningBalanceSwitches& switches) {
+  OpeningBalanceSave out;
+  if (rows.selectedCode.isEmpty()) {
+    out.stop = kNoNode;
+    return out;
+  }
+  const QString kind = kindLetter(rows.selectedCode);
+
+  const AssetBalanceRow& asset = rows.asset;
+  if (typed(asset.stateAtLastPost) && asset.balanceChanged) {
+    db::StoredProc sp(m_connection, QStringLiteral("SP_UPDATE_SD_ANT_PATRIMONIO"));
+    sp.setParam(QStringLiteral("PID_EMPRESA"), m_company);
+    sp.setParam(QStringLiteral("PID_PLANO"), asset.account);
+    sp.setParam(QStringLiteral("PID_FILIAL"), asset.branch);
+    sp.setParam(QStringLiteral("PID_CUSTO"), asset.costCentre);
+    sp.setParam(QStringLiteral("PID_PATRIMONIO"), asset.asset);
+    sp.setParam(QStringLiteral("PSALDO_NOVO"), balanceParam(asset.balance));
+    sp.setParam(QStringLiteral("PEXERCICIO"), m_exercise);
+    sp.setParam(QStringLiteral("PTIPO"), kind);
+    sp.execute(m_transaction);
+    out.level = OpeningBalanceSave::Level::Asset;
+    return out;
+  }
+
+  const CostCentreBalanceRow& costCentre = rows.costCentre;
+  if (typed(costCentre.state) && costCentre.balanceChanged) {
+    out.level = OpeningBalanceSave::Level::CostCentre;
+    if (updateCostCentre(costCentre.account, costCentre.branch, costCentre.costCentre, costCentre.balance,
+                         true, kind) < 1)
+      out.stop = kCostCentreRefused;
+    return out;
+  }
+
+  const BranchBalanceRow& branch = rows.branch;
+  if (typed(branch.state) && branch.balanceChanged) {
+    out.level = OpeningBalanceSave::Level::Branch;
+    int result = 0;
+    if (switches.costCentreControl) {
+      db::StoredProc sp(m_connection, QStringLiteral("SP_UPDATE_SD_ANT_FILIAL"));
+      sp.setParam(QStringLiteral("PID_EMPRESA"), m_company);
+      sp.setParam(QStringLiteral("PID_PLANO"), branch.account);
+      sp.setParam(QStringLiteral("PID_FILIAL"), branch.branch);
+      sp.setParam(QStringLiteral("PSALDO_NOVO"), balanceParam(branch.balance));
+      sp.setParam(QStringLiteral("PEXERCICIO"), m_exercise);
+      sp.setParam(QStringLiteral("PCHECK_CUSTO"), yesNo(true));
+      sp.setParam(QStringLiteral("PTIPO"), kind);
+      sp.execute(m_transaction);
+      result = static_cast<int>(sp.value(QStringLiteral("RRESULT")).toInt());
+    } else {
+      result = updateCostCentre(branch.account, branch.branch, 1, branch.balance, true, kind);
+    }
+    if (result < 1) out.stop = kBranchRefused;
+    return out;
+  }
+
+  const AccountBalanceRow& account = rows.account;
+  if (account.itemSave) return out;
+  if (account.balanceChanged) {
+    out.level = OpeningBalanceSave::Level::Account;
+    const bool analytic = grade(account.code) == switches.lastGrade;
+    const int result =
+        analytic && !switches.branchControl && !switches.costCentreControl
+            ? updateCostCentre(account.account, switches.headOffice, 1, account.balance, true, kind)
+            : updateAccount(account.account, account.code, account.balance, true, kind);
+    if (result < 1) out.stop = kAccountRefused;
+    return out;
+  }
+  if (account.signChanged) {
+    out.level = OpeningBalanceSave::Level::Account;
+    out.stop = repostAfterSignChange(account, kind);
+  }
+  return out;
+}
+
+// The balances above an account whose sign changed are computed again: the
+// first sub-account's balance is posted again unchanged (which recomputes
+// the account and its ancestors), or the account's own when it has none.
+QString OpeningBalances::repostAfterSignChange(const AccountBalanceRow& row, const QString& kind) {
+  try {
+    int account = row.account;
+    QString code = row.code;
+    db::Statement first(
+        m_connection, m_transaction,
+        QStringLiteral("select first 1 ID_PLANO, PL_COD_ORDEM from PLANO_CONTA "
+                       "where ID_EMPRESA = :E and PL_COD_ORDEM_PARENTE = :C order by PL_COD_ORDEM"));
+    first.setParam(QStringLiteral("E"), m_company);
+    first.setParam(QStringLiteral("C"), row.code);
+    first.open(m_transaction);
+    if (first.fetch()) {
+      account = static_cast<int>(first.value(0).toInt());
+      code = first.value(1).toString();
+    }
+    first.close();
+    updateAccount(account, code, accountBalance(account), false, kind);
+  } catch (const std::exception& e) {
+    return QStringLiteral("Saldo Anterior do Plano de Contas não pode ser alterado !!! [ ") +
+           QString::fromUtf8(e.what()) + QStringLiteral(" ]");
+  }
+  return QString();
+}
+
+int OpeningBalances::updateCostCentre(int account, int branch, int costCentre,
+                                      const std::optional<Money>& balance, bool checkAssets,
+                                      const QString& kind) {
+  db::StoredProc sp(m_connection, QStringLiteral("SP_UPDATE_SD_ANT_CUSTO"));
+  sp.setParam(QStringLiteral("PID_EMPRESA"), m_company);
+  sp.setParam(QStringLiteral("PID_PLANO"), account);
+  sp.setParam(QStringLiteral("PID_FILIAL"), branch);
+  sp.setParam(QStringLiteral("PID_CUSTO"), costCentre);
+  sp.setParam(QStringLiteral("PSALDO_NOVO"), balanceParam(balance));
+  sp.setParam(QStringLiteral("PEXERCICIO"), m_exercise);
+  sp.setParam(QStringLiteral("PCHECK_PATRIMONIO"), yesNo(checkAssets));
+  sp.setParam(QStringLiteral("PTIPO"), kind);
+  sp.execute(m_transaction);
+  return static_cast<int>(sp.value(QStringLiteral("RRESULT")).toInt());
+}
+
+int OpeningBalances::updateAccount(int account, const QString& code, const std::optional<Money>& balance,
+                                   bool check, const QString& kind) {
+  db::StoredProc sp(m_connection, QStringLiteral("SP_UPDATE_SD_ANT_CONTA"));
+  sp.setParam(QStringLiteral("PID_EMPRESA"), m_company);
+  sp.setParam(QStringLiteral("PID_PLANO"), account);
+  sp.setParam(QStringLiteral("PCOD_ORDEM"), code);
+  sp.setParam(QStringLiteral("PEXERCICIO"), m_exercise);
+  sp.setParam(QStringLiteral("PSALDO_NOVO"), balanceParam(balance));
+  sp.setParam(QStringLiteral("PCHECK_FILIAIS"), yesNo(check));
+  sp.setParam(QStringLiteral("PTIPO"), kind);
+  sp.execute(m_transaction);
+  return static_cast<int>(sp.value(QStringLiteral("RRESULT")).toInt());
+}
+
+Money OpeningBalances::readBalance(const QString& sql, int account, int branch, int costCentre, int asset) {
+  db::Statement s(m_connection, m_transaction, sql);
+  s.setParam(QStringLiteral("E"), m_company);
+  s.setParam(QStringLiteral("P"), account);
+  s.setParam(QStringLiteral("D"), m_exercise);
+  if (s.hasParam(QStringLiteral("F"))) s.setParam(QStringLiteral("F"), branch);
+  if (s.hasParam(QStringLiteral("C"))) s.setParam(QStringLiteral("C"), costCentre);
+  if (s.hasParam(QStringLiteral("A"))) s.setParam(QStringLiteral("A"), asset);
+  s.open(m_transaction);
+  const Money value = s.fetch() ? s.value(0).toMoney() : Money();
+  s.close();
+  return value;
+}
+
+Money OpeningBalances::accountBalance(int account) {
+  return readBalance(QStringLiteral("select SD_SALDO_ANTERIOR from PLANO_SALDO_ANTERIOR "
+                                    "where ID_EMPRESA = :E and ID_PLANO = :P and SD_EXERCICIO = :D"),
+                     account, 0, 0, 0);
+}
+
+Money OpeningBalances::branchBalance(int account, int branch) {
+  return readBalance(
+      QStringLiteral("select SD_SALDO_ANTERIOR from FILIAL_SALDO_ANTERIOR where ID_EMPRESA = :E "
+                     "and ID_FILIAL = :F and ID_PLANO = :P and SD_EXERCICIO = :D"),
+      account, branch, 0, 0);
+}
+
+Money OpeningBalances::costCentreBalance(int account, int branch, int costCentre) {
+  return readBalance(QStringLiteral("select SD_SALDO_ANTERIOR from CENTRO_CUSTO_SALDO_ANTERIOR "
+                                    "where ID_EMPRESA = :E and ID_FILIAL = :F and ID_PLANO = :P "
+                                    "and ID_CUSTO = :C and SD_EXERCICIO = :D"),
+                     account, branch, costCentre, 0);
+}
+
+Money OpeningBalances::assetBalance(int account, int branch, int costCentre, int asset) {
+  return readBalance(QStringLiteral("select SD_SALDO_ANTERIOR from PATRIMONIO_SALDO_ANTERIOR "
+                                    "where ID_EMPRESA = :E and ID_FILIAL = :F and ID_PLANO = :P "
+                                    "and ID_CUSTO = :C and ID_PATRIMONIO = :A and SD_EXERCICIO = :D"),
+                     account, branch, costCentre, asset);
+}
+
+Money OpeningBalances::difference() {
+  db::StoredProc sp(m_connection, QStringLiteral("SP_DIFERENCA_SALDO"));
+  sp.setParam(QStringLiteral("PID_EMPRESA"), m_company);
+  sp.setParam(QStringLiteral("PEXERCICIO"), m_exercise);
+  sp.execute(m_transaction);
+  return sp.value(QStringLiteral("RRESULT")).toMoney();
+}
+
+} // namespace ld::masterdata

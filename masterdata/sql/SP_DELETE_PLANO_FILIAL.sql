@@ -1,0 +1,116 @@
+SET TERM ^ ;
+
+-- Removes an account's link to a branch.
+--
+-- The head office is disabled, not removed: the account's assets under it
+-- and its cost-centre links other than cost centre 1 go, cost centre 1 and
+-- the branch link stay with exhibit "N", and cost centre 1's opening
+-- balance becomes 0. Any other branch: its opening balance becomes 0 and the
+-- link goes. Whatever is removed takes its opening-balance rows along, in
+-- every exercise; the balances are first set to 0 in each exercise that
+-- holds rows of them (and in PEXERCICIO), so that the account and its
+-- ancestors lose the amounts.
+--
+-- Afterwards the account and its ancestors are recomputed from the levels
+-- below (SP_RECALC_SALDO_ANTERIOR) for every exercise the company's
+-- opening-balance tables hold: the ancestors' rows for the branch and its
+-- cost centres drop what the removed rows held.
+--
+-- Returns 1; -1, with nothing done, without account, branch or exercise.
+-- PTIPO is the account group, passed on.
+CREATE OR ALTER PROCEDURE SP_DELETE_PLANO_FILIAL (
+  PID_EMPRESA INTEGER,
+  PID_PLANO   INTEGER,
+  PID_FILIAL  INTEGER,
+  PEXERCICIO  DATE,
+  PTIPO       CHAR(1))
+RETURNS (
+  RRESULT INTEGER)
+AS
+  DECLARE VARIABLE HEAD_OFFICE CHAR(1);
+  DECLARE VARIABLE EXERCISE DATE;
+  DECLARE VARIABLE R INTEGER;
+BEGIN
+  RRESULT = -1;
+  IF (PID_PLANO IS NULL OR PID_FILIAL IS NULL OR PEXERCICIO IS NULL) THEN EXIT;
+
+  HEAD_OFFICE = 'N';
+  SELECT COALESCE(FL_MATRIZ, 'N') FROM FILIAL
+    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL
+    INTO :HEAD_OFFICE;
+
+  -- The exercises in which the account has balances under the branch (the
+  -- union is sorted before the loop runs, so the updates do not feed it).
+  FOR SELECT X FROM (
+        SELECT CAST(:PEXERCICIO AS DATE) AS X FROM RDB$DATABASE
+        UNION
+        SELECT SD_EXERCICIO FROM FILIAL_SALDO_ANTERIOR
+          WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO
+        UNION
+        SELECT SD_EXERCICIO FROM CENTRO_CUSTO_SALDO_ANTERIOR
+          WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO
+        UNION
+        SELECT SD_EXERCICIO FROM PATRIMONIO_SALDO_ANTERIOR
+          WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO)
+      ORDER BY 1
+      INTO :EXERCISE
+  DO
+  BEGIN
+    IF (HEAD_OFFICE = 'S') THEN
+      EXECUTE PROCEDURE SP_UPDATE_SD_ANT_CUSTO (:PID_EMPRESA, :PID_PLANO, :PID_FILIAL, 1, 0, :EXERCISE,
+                                                'N', :PTIPO)
+        RETURNING_VALUES :R;
+    ELSE
+      EXECUTE PROCEDURE SP_UPDATE_SD_ANT_FILIAL (:PID_EMPRESA, :PID_PLANO, :PID_FILIAL, 0, :EXERCISE,
+                                                 'N', :PTIPO)
+        RETURNING_VALUES :R;
+  END
+
+  -- The assets under the branch, of every cost centre.
+  DELETE FROM PATRIMONIO_SALDO_ANTERIOR
+    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO;
+  DELETE FROM PATRIMONIO
+    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO;
+
+  IF (HEAD_OFFICE = 'S') THEN
+  BEGIN
+    DELETE FROM CENTRO_CUSTO_SALDO_ANTERIOR
+      WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO
+        AND ID_CUSTO <> 1;
+    DELETE FROM PLANO_CENTRO_CUSTO
+      WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO
+        AND ID_CUSTO <> 1;
+    UPDATE PLANO_CENTRO_CUSTO SET PC_EXIBIR = 'N'
+      WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO
+        AND ID_CUSTO = 1;
+    UPDATE PLANO_FILIAL SET PF_EXIBIR = 'N'
+      WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO;
+  END
+  ELSE
+  BEGIN
+    DELETE FROM CENTRO_CUSTO_SALDO_ANTERIOR
+      WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO;
+    DELETE FROM PLANO_CENTRO_CUSTO
+      WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO;
+    DELETE FROM FILIAL_SALDO_ANTERIOR
+      WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO;
+    DELETE FROM PLANO_FILIAL
+      WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO;
+  END
+
+  FOR SELECT X FROM (
+        SELECT CAST(:PEXERCICIO AS DATE) AS X FROM RDB$DATABASE
+        UNION SELECT SD_EXERCICIO FROM PLANO_SALDO_ANTERIOR WHERE ID_EMPRESA = :PID_EMPRESA
+        UNION SELECT SD_EXERCICIO FROM FILIAL_SALDO_ANTERIOR WHERE ID_EMPRESA = :PID_EMPRESA
+        UNION SELECT SD_EXERCICIO FROM CENTRO_CUSTO_SALDO_ANTERIOR WHERE ID_EMPRESA = :PID_EMPRESA
+        UNION SELECT SD_EXERCICIO FROM PATRIMONIO_SALDO_ANTERIOR WHERE ID_EMPRESA = :PID_EMPRESA)
+      ORDER BY 1
+      INTO :EXERCISE
+  DO
+    EXECUTE PROCEDURE SP_RECALC_SALDO_ANTERIOR (:PID_EMPRESA, :PID_PLANO, :EXERCISE)
+      RETURNING_VALUES :R;
+
+  RRESULT = 1;
+END^
+
+SET TERM ; ^

@@ -1,0 +1,54 @@
+SET TERM ^ ;
+
+-- Links one account to every branch of the company it is not yet linked to:
+-- the branch link, the default cost centre PCUSTO_PADRAO on that branch,
+-- and, when asked (PINCLUIR_PATRIMONIO = 'S') and the account's rate is
+-- above 0, an asset on that cost centre, described as
+-- SP_IMPORT_CENTRO_CUSTO_DETALHE describes it. A branch already linked
+-- (shown or not) is left as it is, so a second run adds nothing.
+-- PTIPO, PLAST_GRAU and PEXERCICIO come from the caller's run and are not
+-- used here.
+CREATE OR ALTER PROCEDURE SP_IMPORT_FILIAL_DETALHE (
+  PID_EMPRESA           INTEGER,
+  PTIPO                 CHAR(1),
+  PLAST_GRAU            CHAR(1),
+  PCUSTO_PADRAO         INTEGER,
+  PEXERCICIO            DATE,
+  PINCLUIR_PATRIMONIO   CHAR(1),
+  PID_PLANO             INTEGER,
+  PPL_TAXA              NUMERIC(9,2),
+  PID_PLANO_DEPRECIACAO INTEGER,
+  PPL_DESCRICAO         VARCHAR(60))
+AS
+  DECLARE VARIABLE DESCRICAO VARCHAR(60);
+  DECLARE VARIABLE FILIAL INTEGER;
+  DECLARE VARIABLE NUMERO INTEGER;
+BEGIN
+  DESCRICAO = COALESCE(PPL_DESCRICAO, '');
+  IF (COALESCE(PID_PLANO_DEPRECIACAO, 0) > 0) THEN
+    DESCRICAO = LEFT(DESCRICAO, 51) || ' DEP. (-)';
+
+  FOR SELECT F.ID_FILIAL
+      FROM FILIAL F
+      WHERE F.ID_EMPRESA = :PID_EMPRESA
+        AND NOT EXISTS(SELECT 1 FROM PLANO_FILIAL L
+                       WHERE L.ID_EMPRESA = F.ID_EMPRESA AND L.ID_FILIAL = F.ID_FILIAL
+                         AND L.ID_PLANO = :PID_PLANO)
+      ORDER BY F.ID_FILIAL
+      INTO :FILIAL
+  DO
+  BEGIN
+    EXECUTE PROCEDURE SP_INSERT_PLANO_FILIAL(:PID_EMPRESA, :FILIAL, :PID_PLANO, 'S');
+    EXECUTE PROCEDURE SP_INSERT_PLANO_CENTRO_CUSTO(:PID_EMPRESA, :FILIAL, :PID_PLANO, :PCUSTO_PADRAO, 'S');
+    IF (PINCLUIR_PATRIMONIO = 'S' AND COALESCE(PPL_TAXA, 0) > 0
+        AND NOT EXISTS(SELECT 1 FROM PATRIMONIO
+                       WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :FILIAL
+                         AND ID_PLANO = :PID_PLANO AND ID_CUSTO = :PCUSTO_PADRAO
+                         AND (PA_DESCRICAO = :DESCRICAO OR PA_REFERENCIA = :DESCRICAO))) THEN
+      EXECUTE PROCEDURE SP_INSERT_PLANO_PATRIMONIO(:PID_EMPRESA, :FILIAL, :PID_PLANO, :PCUSTO_PADRAO, 0,
+        :DESCRICAO, :DESCRICAO, 'PATRIMÔNIO CRIADO PELO SISTEMA', NULL, :PPL_TAXA, 0, 0)
+        RETURNING_VALUES :NUMERO;
+  END
+END^
+
+SET TERM ; ^
