@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace ld::bench {
 
@@ -37,6 +39,17 @@ constexpr int kChunk = 100000;
 // Changing the generated data must change this, so that a kept database
 // of an older layout is not used.
 constexpr int kLayout = 2;
+
+// Seconds of each measured case by name; `ratio` prints one case against
+// the floor it is compared with.
+inline std::map<std::string, double> g_seconds;
+
+inline void ratio(const char* text, const char* mine, const char* floor, double target) {
+  if (!g_seconds.count(mine) || !g_seconds.count(floor)) return;
+  const double r = g_seconds[mine] / g_seconds[floor];
+  std::printf("%s: %.3f s against %.3f s, ratio %.2f (target <= %.2f) %s\n", text, g_seconds[mine],
+              g_seconds[floor], r, target, r <= target ? "ok" : "MISSED");
+}
 
 // The generator both sides share: C++ below and PSQL in the loops.
 struct Lcg {

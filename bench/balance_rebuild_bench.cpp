@@ -35,7 +35,6 @@ constexpr int kRebuildEntries = 200000;
 constexpr int kBigEntries = 1000000;
 constexpr int kListedAccount = kFirstLeaf + 17;
 
-std::map<std::string, double> g_seconds;
 std::map<std::string, std::string> g_notes;
 
 // Messages of the rebuild go nowhere: nothing is asked.
@@ -221,13 +220,6 @@ void BM_c_ListByAccount(benchmark::State& state) {
 BENCHMARK(BM_a_BalanceRebuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_b_EngineLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_c_ListByAccount)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-
-void ratio(const char* text, const char* mine, const char* floor, double target) {
-  if (!g_seconds.count(mine) || !g_seconds.count(floor)) return;
-  const double r = g_seconds[mine] / g_seconds[floor];
-  std::printf("%s: %.3f s against %.3f s, ratio %.2f (target <= %.2f) %s\n", text, g_seconds[mine],
-              g_seconds[floor], r, target, r <= target ? "ok" : "MISSED");
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // (the parent's name joined) read into the same kind of query. Target: each
 // list within 3x of its select.
 
+#include "bench/ChartBenchData.h"
 #include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
@@ -22,10 +23,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
+
+using ld::bench::g_ms;
+using ld::bench::RatioReporter;
+using ld::bench::segment;
 
 constexpr int kCompany = 1;
 constexpr int kGrades = 5;
@@ -63,11 +66,6 @@ const QString kByNameSelect = kColumns + QStringLiteral("order by p.PL_DESCRICAO
 const QString kTreeSelect =
     kColumns + QStringLiteral("order by iif(p.PL_GRAU = '5', p.PL_COD_ORDEM_PARENTE, p.PL_COD_ORDEM), "
                               "iif(p.PL_GRAU = '5', 1, 0), p.PL_DESCRICAO");
-
-QString segment(int number, int grade) {
-  return grade == 1 ? QString::number(number)
-                    : QString::number(number).rightJustified(grade, QLatin1Char('0'));
-}
 
 struct Chart {
   Chart() {
@@ -151,7 +149,6 @@ struct Chart {
 };
 
 Chart* g_chart = nullptr;
-std::map<std::string, double> g_ms;
 
 // One text per row, in the list's order: "grade|parent code|name" (names
 // repeat, so reduced codes would not compare the order).
@@ -208,15 +205,6 @@ BENCHMARK(BM_ListByName)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealT
 BENCHMARK(BM_SelectByName)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ListTree)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_SelectTree)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      g_ms[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 // Both lists must give the same rows in the same order as their selects,
 // or the timings compare different work.

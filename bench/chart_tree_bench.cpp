@@ -6,6 +6,7 @@
 // step must read only the levels it opens (checked by the model's row count
 // before timing).
 
+#include "bench/ChartBenchData.h"
 #include "masterdata/AccountTreeModel.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -20,10 +21,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
+
+using ld::bench::g_ms;
+using ld::bench::RatioReporter;
+using ld::bench::segment;
 
 constexpr int kCompany = 1;
 constexpr int kGrades = 5;
@@ -45,11 +48,6 @@ const ld::db::TransactionOptions kReadOnly{ld::db::TransactionOptions::Isolation
 const QString kColumns =
     QStringLiteral("select ID_EMPRESA, ID_PLANO, PL_DESCRICAO, PL_COD_ORDEM, PL_COD_ORDEM_PARENTE, PL_GRAU, "
                    "PL_SINAL, ID_PLANO_DEPRECIACAO, PL_TAXA from PLANO_CONTA where ID_EMPRESA = :E and ");
-
-QString segment(int number, int grade) {
-  return grade == 1 ? QString::number(number)
-                    : QString::number(number).rightJustified(grade, QLatin1Char('0'));
-}
 
 struct Chart {
   Chart() {
@@ -135,7 +133,6 @@ struct Chart {
 };
 
 Chart* g_chart = nullptr;
-std::map<std::string, double> g_ms;
 
 std::unique_ptr<ld::masterdata::AccountTreeModel> makeModel() {
   return std::make_unique<ld::masterdata::AccountTreeModel>(*g_chart->connection, kCompany, kGrades,
@@ -229,15 +226,6 @@ BENCHMARK(BM_TreeShowPath)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRe
 BENCHMARK(BM_SelectPath)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 BENCHMARK(BM_TreeExpandParent)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 BENCHMARK(BM_SelectChildren)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      g_ms[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 // Each step reads only the levels it opens: 4 tops, the 5 rows of the path
 // (the account needs no read below it: analytic, no link levels), the 30

@@ -52,8 +52,7 @@ constexpr int kEntries = 100000;
 constexpr int kCommitted = 5000;
 constexpr int kBigEntries = 1000000;
 
-std::map<std::string, double> g_rates;   // entries per second by case
-std::map<std::string, double> g_seconds; // seconds by case
+std::map<std::string, double> g_rates; // entries per second by case
 
 // The same entries in PSQL: `count` calls of SP_INSERT_ITEM, each in
 // `prefix` (empty, or IN AUTONOMOUS TRANSACTION).
@@ -238,13 +237,6 @@ BENCHMARK(BM_b_EngineLoopOneTransaction)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_c_LayerUnitEach)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_d_EngineLoopAutonomous)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_e_CompanyDifference)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-
-void ratio(const char* text, const char* mine, const char* floor, double target) {
-  if (!g_seconds.count(mine) || !g_seconds.count(floor)) return;
-  const double r = g_seconds[mine] / g_seconds[floor];
-  std::printf("%s: %.3f s against %.3f s, ratio %.2f (target <= %.2f) %s\n", text, g_seconds[mine],
-              g_seconds[floor], r, target, r <= target ? "ok" : "MISSED");
-}
 
 } // namespace
 

@@ -35,8 +35,6 @@ using namespace ld::bench;
 
 constexpr int kSaves = 5000;
 
-std::map<std::string, double> g_seconds;
-
 // Any box the writer shows is a failure of the run.
 class CountingPresenter : public MessagePresenter {
 public:
@@ -287,13 +285,6 @@ BENCHMARK(BM_w1_WriterInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Us
 BENCHMARK(BM_b1_BareInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_w2_WriterEdits)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_b2_BareEdits)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-
-void ratio(const char* text, const char* mine, const char* floor, double target) {
-  if (!g_seconds.count(mine) || !g_seconds.count(floor)) return;
-  const double r = g_seconds[mine] / g_seconds[floor];
-  std::printf("%s: %.3f s against %.3f s, ratio %.2f (target <= %.2f) %s\n", text, g_seconds[mine],
-              g_seconds[floor], r, target, r <= target ? "ok" : "MISSED");
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/JournalWriteRetry.h"
+#include "masterdata/AccountingLib.h"
 #include "platform/Money.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -23,10 +24,6 @@ namespace {
 
 QDate firstDayOfMonth(QDate d) {
   return QDate(d.year(), d.month(), 1);
-}
-
-QDate lastDayOfMonth(QDate d) {
-  return QDate(d.year(), d.month(), d.daysInMonth());
 }
 
 QString dateText(QDate d) {
@@ -195,7 +192,7 @@ bool BalanceRebuild::start(const BalanceRebuildRequest& request) {
     return false;
   }
   const QDate start = request.start.isValid() ? firstDayOfMonth(request.start) : QDate();
-  const QDate end = request.end.isValid() ? lastDayOfMonth(request.end) : QDate();
+  const QDate end = request.end.isValid() ? masterdata::LastDayOfMonth(request.end) : QDate();
   if (request.monthly && (!start.isValid() || !end.isValid() || start > end)) {
     ShowInfoMessage(m_presenter, QStringLiteral("Período inválido !!!"));
     return false;
@@ -237,7 +234,7 @@ bool BalanceRebuild::start(const BalanceRebuildRequest& request) {
 qint64 BalanceRebuild::updateMonthlyBalances(int company, QDate start, QDate end, bool roundEntries,
                                              const QString& companyLine) {
   start = firstDayOfMonth(start);
-  end = lastDayOfMonth(end);
+  end = masterdata::LastDayOfMonth(end);
   db::Connection& c = m_modules.VantorServer();
   JournalWriteRetry retry(c);
   qint64 current = -7; // the entry being handled; none yet
@@ -254,7 +251,8 @@ qint64 BalanceRebuild::updateMonthlyBalances(int company, QDate start, QDate end
           c, tx,
           QStringLiteral("update or insert into BLOQUEIO_SALDO (ID_EMPRESA, SD_EXERCICIO, DT_UPDATE) "
                          "values (:E, :M, current_timestamp) matching (ID_EMPRESA, SD_EXERCICIO)"));
-      for (QDate month = lastDayOfMonth(start); month <= end; month = lastDayOfMonth(month.addDays(1))) {
+      for (QDate month = masterdata::LastDayOfMonth(start); month <= end;
+           month = masterdata::LastDayOfMonth(month.addDays(1))) {
         lock.setParam(QStringLiteral("E"), company);
         lock.setParam(QStringLiteral("M"), month);
         lockMonth(lock, tx);
@@ -331,7 +329,7 @@ qint64 BalanceRebuild::updateMonthlyBalances(int company, QDate start, QDate end
 
         saldos.clearParams();
         saldos.setParam(QStringLiteral("PID_EMPRESA"), company);
-        saldos.setParam(QStringLiteral("PEXERCICIO"), lastDayOfMonth(rows.value(cDate).toDate()));
+        saldos.setParam(QStringLiteral("PEXERCICIO"), masterdata::LastDayOfMonth(rows.value(cDate).toDate()));
         for (int i = 0; i < 8; ++i)
           saldos.setParam(kSideParams[i], sides[i]);
         saldos.setParam(QStringLiteral("PIT_DEBITO"), amount);

@@ -11,7 +11,6 @@ class MessagePresenter;
 }
 
 namespace ld::db {
-class Connection;
 class Transaction;
 } // namespace ld::db
 

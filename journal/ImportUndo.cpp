@@ -6,6 +6,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/JournalWriteRetry.h"
+#include "masterdata/AccountingLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -50,10 +51,6 @@ struct Listed {
   QString type;
 };
 
-QDate lastDayOfMonth(const QDate& date) {
-  return QDate(date.year(), date.month(), date.daysInMonth());
-}
-
 QString dayText(const QDate& date) {
   return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
@@ -93,12 +90,17 @@ std::optional<std::pair<QDate, QDate>> ImportUndo::monthsPeriod(int firstMonth, 
                                                                 std::optional<int> year) {
   if (!year || firstMonth < 1 || firstMonth > 12 || lastMonth < 1 || lastMonth > 12) return std::nullopt;
   const QDate first(*year, firstMonth, 1);
-  return std::pair{first, lastDayOfMonth(QDate(*year, lastMonth, 1))};
+  return std::pair{first, masterdata::LastDayOfMonth(QDate(*year, lastMonth, 1))};
 }
 
 std::optional<int> ImportUndo::run(const ImportUndoRequest& request, const Progress& progress) {
   if (!isValid(request)) {
     ShowInfoMessage(m_presenter, QStringLiteral("Selecione o sistema exportador?"));
+    return std::nullopt;
+  }
+  // A period that ends before it starts would undo nothing and say so as if it had.
+  if (request.first.isValid() && request.last.isValid() && request.first > request.last) {
+    ShowInfoMessage(m_presenter, QStringLiteral("Período inválido !!!"));
     return std::nullopt;
   }
   // Asked before the run starts: nothing is locked while the user thinks,
@@ -110,13 +112,9 @@ std::optional<int> ImportUndo::run(const ImportUndoRequest& request, const Progr
   int removed = 0;
   try {
     removed = undo(request, progress);
-  } catch (const db::DbError& e) {
-    ShowErrorMessage(m_presenter,
-                     QStringLiteral("Ocorreu um erro desfazendo a importação do período: \n") + e.message());
-    return std::nullopt;
   } catch (const std::exception& e) {
     ShowErrorMessage(m_presenter, QStringLiteral("Ocorreu um erro desfazendo a importação do período: \n") +
-                                      QString::fromUtf8(e.what()));
+                                      db::errorMessage(e));
     return std::nullopt;
   }
   if (*request.system == ImportSystem::Ofx)
@@ -212,7 +210,7 @@ int ImportUndo::removeListed(db::Transaction& tx, const ImportUndoRequest& reque
   for (const Listed& l : listed) {
     remove.setParam(QStringLiteral("PID_EMPRESA"), request.company);
     remove.setParam(QStringLiteral("PEXERCICIO"),
-                    l.date.isValid() ? db::Value(lastDayOfMonth(l.date)) : db::Value());
+                    l.date.isValid() ? db::Value(masterdata::LastDayOfMonth(l.date)) : db::Value());
     remove.setParam(QStringLiteral("PID_LANCAMENTO"), l.batch);
     remove.setParam(QStringLiteral("PID_ITEM"), l.item);
     remove.setParam(QStringLiteral("PEXCLUIR_LANC"), QStringLiteral("S"));

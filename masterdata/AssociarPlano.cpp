@@ -80,11 +80,6 @@ void writeAudit(fw::TsysDataModules& modules, const fw::TsysControl& session, db
                           static_cast<int>(session.Empresa));
 }
 
-QString errorText(const std::exception& e) {
-  if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) return dbError->message();
-  return QString::fromUtf8(e.what());
-}
-
 QString groupParam(LinkAccountGroup group) {
   return QString::number(static_cast<int>(group));
 }
@@ -124,12 +119,16 @@ int AssociarPlano::FindHeadOffice() {
   return branch;
 }
 
-bool AssociarPlano::CheckHeadOffice() {
+int AssociarPlano::HeadOfficeOnce() {
   if (!m_headOfficeChecked) {
     m_headOffice = FindHeadOffice();
     m_headOfficeChecked = true;
   }
-  if (m_headOffice > 0) return true;
+  return m_headOffice;
+}
+
+bool AssociarPlano::CheckHeadOffice() {
+  if (HeadOfficeOnce() > 0) return true;
   ShowErrorMessage(m_presenter, kNoHeadOffice);
   return false;
 }
@@ -165,10 +164,7 @@ bool AssociarPlano::LinkCostCentres(LinkAccountGroup group, bool headOfficeOnly)
   m_lastRun = {};
   try {
     if (!m_prepared) Prepare();
-    if (headOfficeOnly && !m_headOfficeChecked) {
-      m_headOffice = FindHeadOffice();
-      m_headOfficeChecked = true;
-    }
+    const int headOffice = headOfficeOnly ? HeadOfficeOnce() : 0;
     db::Connection& c = m_modules.VantorServer();
     db::TransactionGuard tx(c, runOptions());
     const int company = static_cast<int>(m_session.Empresa);
@@ -179,7 +175,7 @@ bool AssociarPlano::LinkCostCentres(LinkAccountGroup group, bool headOfficeOnly)
     sp.setParam(QStringLiteral("PLAST_GRAU"), m_lastGrade);
     sp.setParam(QStringLiteral("PSOMENTE_MATRIZ"),
                 headOfficeOnly ? QStringLiteral("S") : QStringLiteral("N"));
-    sp.setParam(QStringLiteral("PID_MATRIZ"), headOfficeOnly ? m_headOffice : 0);
+    sp.setParam(QStringLiteral("PID_MATRIZ"), headOffice);
     sp.setParam(QStringLiteral("PEXERCICIO"), m_exerciseStart);
     sp.setParam(QStringLiteral("PINCLUIR_PATRIMONIO"), QStringLiteral("S"));
     sp.execute(*tx);
@@ -190,7 +186,7 @@ bool AssociarPlano::LinkCostCentres(LinkAccountGroup group, bool headOfficeOnly)
     tx.commit();
   } catch (const std::exception& e) {
     // The guard has rolled the run back.
-    ShowErrorMessage(m_presenter, kErrorPrefix + errorText(e));
+    ShowErrorMessage(m_presenter, kErrorPrefix + db::errorMessage(e));
     return false;
   }
   ShowInfoMessage(m_presenter, kDone);
@@ -204,11 +200,11 @@ bool AssociarPlano::LinkBranches(LinkAccountGroup group) {
   }
   if (!ConfirmYesNo(m_presenter, kAskBranches)) return false;
   m_lastRun = {};
-  if (!m_prepared) Prepare();
   db::Connection& c = m_modules.VantorServer();
   // Rolled back when it is still open at the end.
   db::Transaction tx(c, runOptions());
   try {
+    if (!m_prepared) Prepare();
     tx.start();
     const int company = static_cast<int>(m_session.Empresa);
     const LinkTotals before = readTotals(c, tx, company);
@@ -227,7 +223,7 @@ bool AssociarPlano::LinkBranches(LinkAccountGroup group) {
                group, m_lastRun);
   } catch (const std::exception& e) {
     if (tx.isActive()) tx.rollback();
-    ShowErrorMessage(m_presenter, kErrorPrefix + errorText(e));
+    ShowErrorMessage(m_presenter, kErrorPrefix + db::errorMessage(e));
     return false;
   }
   // The user decides whether the run stays.
@@ -240,7 +236,7 @@ bool AssociarPlano::LinkBranches(LinkAccountGroup group) {
     tx.commit();
   } catch (const std::exception& e) {
     if (tx.isActive()) tx.rollback();
-    ShowErrorMessage(m_presenter, kErrorPrefix + errorText(e));
+    ShowErrorMessage(m_presenter, kErrorPrefix + db::errorMessage(e));
     return false;
   }
   return true;

@@ -83,6 +83,9 @@ public:
   const LinkRunCount& lastRun() const { return m_lastRun; }
 
 private:
+  // The head office, looked up on first use (0 when there is none).
+  int HeadOfficeOnce();
+
   fw::TsysDataModules& m_modules;
   fw::TsysControl& m_session;
   MessagePresenter& m_presenter;

@@ -34,15 +34,6 @@ const QString kNotFound = QStringLiteral("Registro não encontrado !");
 constexpr int kKeyGroup = 1;
 constexpr int kDefaultGrades = 5;
 
-QString likeEscaped(const QString& text) {
-  QString out;
-  for (const QChar c : text) {
-    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
-    out += c;
-  }
-  return out;
-}
-
 // The search lists the rules with their history's text: a join of the
 // rules and the histories of the working company. The typed text and the
 // bounds travel as parameters; the field compared is one of the screen's.
@@ -55,40 +46,11 @@ SqlCommand ruleSearchSQL(const RecordLocateQuery& r) {
                  "join HISTORICO H on H.ID_EMPRESA = C.ID_EMPRESA and H.ID_HISTORICO = C.ID_HISTORICO")
           << QStringLiteral("where C.ID_EMPRESA = :Empresa");
   c.params << qMakePair(QStringLiteral("Empresa"), db::Value(static_cast<long long>(r.session.empresa)));
+  // The history's text is the joined table's; the other columns are the rule's.
   const QString field = r.field.toUpper();
-  if (field == kHistoryText) {
-    if (r.text.trimmed() != QLatin1String("*")) {
-      const QString param = QStringLiteral("TEXTO");
-      switch (r.mode) {
-      case LocateTextMode::Somente:
-        c.lines << QStringLiteral("and H.HI_DESCRICAO = ") + sizedTextParam(param, r.text);
-        c.params << qMakePair(param, db::Value(r.text));
-        break;
-      case LocateTextMode::Iniciado:
-        c.lines << QStringLiteral("and H.HI_DESCRICAO starting with ") + sizedTextParam(param, r.text);
-        c.params << qMakePair(param, db::Value(r.text));
-        break;
-      case LocateTextMode::Contendo: {
-        // The typed text is matched literally: its own % and _ are no wildcards.
-        const QString pattern = QLatin1Char('%') + likeEscaped(r.text) + QLatin1Char('%');
-        c.lines << QStringLiteral("and H.HI_DESCRICAO like ") + sizedTextParam(param, pattern) +
-                       QStringLiteral(" escape '\\'");
-        c.params << qMakePair(param, db::Value(pattern));
-        break;
-      }
-      }
-    }
-  } else if (field == kDebit || field == kCredit) {
-    // The account columns search by a range, as every whole-number column.
-    if (!r.rangeStart.isNull()) {
-      c.lines << QStringLiteral("and C.%1 >= :valorInicial").arg(field);
-      c.params << qMakePair(QStringLiteral("valorInicial"), r.rangeStart);
-    }
-    if (!r.rangeEnd.isNull()) {
-      c.lines << QStringLiteral("and C.%1 <= :valorFinal").arg(field);
-      c.params << qMakePair(QStringLiteral("valorFinal"), r.rangeEnd);
-    }
-  }
+  const QString column = field == kHistoryText ? QStringLiteral("H.") + field : QStringLiteral("C.") + field;
+  for (const QString& condition : locateFieldConditions(r, column, c.params))
+    c.lines << QStringLiteral("and ") + condition;
   c.lines << QStringLiteral("order by C.ID_EMPRESA, H.HI_DESCRICAO, C.ID_PLANO_DEBITO, C.ID_PLANO_CREDITO");
   return c;
 }

@@ -46,6 +46,67 @@ LocateRangeKind locateKindOf(TFieldType type) {
   }
 }
 
+QStringList locateFieldConditions(const RecordLocateQuery& r, const QString& column,
+                                  QList<QPair<QString, db::Value>>& params) {
+  QStringList conditions;
+  if (r.field.isEmpty()) return conditions;
+  checkSqlIdentifier(r.field);
+  switch (locateKindOf(r.fieldType)) {
+  case LocateRangeKind::Text:
+    if (r.text.trimmed() != QLatin1String("*")) {
+      switch (r.mode) {
+      case LocateTextMode::Somente:
+        conditions << column + QStringLiteral(" = ") + sizedTextParam(QStringLiteral("TEXTO"), r.text);
+        params << qMakePair(QStringLiteral("TEXTO"), db::Value(r.text));
+        break;
+      case LocateTextMode::Iniciado:
+        conditions << column + QStringLiteral(" starting with ") +
+                          sizedTextParam(QStringLiteral("TEXTO"), r.text);
+        params << qMakePair(QStringLiteral("TEXTO"), db::Value(r.text));
+        break;
+      case LocateTextMode::Contendo: {
+        // The typed text is matched literally: its own % and _ are no wildcards.
+        const QString pattern = QLatin1Char('%') + likeEscaped(r.text) + QLatin1Char('%');
+        conditions << column + QStringLiteral(" like ") + sizedTextParam(QStringLiteral("TEXTO"), pattern) +
+                          QStringLiteral(" escape '\\'");
+        params << qMakePair(QStringLiteral("TEXTO"), db::Value(pattern));
+        break;
+      }
+      }
+    }
+    break;
+  case LocateRangeKind::Date:
+    conditions << column + QStringLiteral(" >= :valorInicial");
+    if (r.fieldType == TFieldType::DateTime) {
+      // The whole last day counts, whatever the time of day.
+      conditions << column + QStringLiteral(" < :valorFinal");
+      params << qMakePair(QStringLiteral("valorInicial"), db::Value(r.rangeStart.toDate().startOfDay()));
+      params << qMakePair(QStringLiteral("valorFinal"),
+                          db::Value(r.rangeEnd.toDate().addDays(1).startOfDay()));
+    } else {
+      conditions << column + QStringLiteral(" <= :valorFinal");
+      params.emplaceBack(QStringLiteral("valorInicial"), db::Value(r.rangeStart.toDate()));
+      params.emplaceBack(QStringLiteral("valorFinal"), db::Value(r.rangeEnd.toDate()));
+    }
+    break;
+  case LocateRangeKind::Numeric:
+  case LocateRangeKind::Integer:
+    // A bound left empty leaves its side open.
+    if (!r.rangeStart.isNull()) {
+      conditions << column + QStringLiteral(" >= :valorInicial");
+      params << qMakePair(QStringLiteral("valorInicial"), r.rangeStart);
+    }
+    if (!r.rangeEnd.isNull()) {
+      conditions << column + QStringLiteral(" <= :valorFinal");
+      params << qMakePair(QStringLiteral("valorFinal"), r.rangeEnd);
+    }
+    break;
+  case LocateRangeKind::None:
+    break;
+  }
+  return conditions;
+}
+
 SqlCommand buildRecordLocateSQL(const RecordLocateQuery& r) {
   checkSqlIdentifier(r.tableName);
   for (const QStringList* names : {&r.selectFields, &r.keyFields, &r.notFields, &r.orFields, &r.orderFields})
@@ -91,62 +152,7 @@ SqlCommand buildRecordLocateSQL(const RecordLocateQuery& r) {
     conditions << QStringLiteral("(") + alternatives.join(QStringLiteral(" or ")) + QStringLiteral(")");
   }
 
-  if (!r.field.isEmpty()) {
-    checkSqlIdentifier(r.field);
-    switch (locateKindOf(r.fieldType)) {
-    case LocateRangeKind::Text:
-      if (r.text.trimmed() != QLatin1String("*")) {
-        switch (r.mode) {
-        case LocateTextMode::Somente:
-          conditions << r.field + QStringLiteral(" = ") + sizedTextParam(QStringLiteral("TEXTO"), r.text);
-          c.params << qMakePair(QStringLiteral("TEXTO"), db::Value(r.text));
-          break;
-        case LocateTextMode::Iniciado:
-          conditions << r.field + QStringLiteral(" starting with ") +
-                            sizedTextParam(QStringLiteral("TEXTO"), r.text);
-          c.params << qMakePair(QStringLiteral("TEXTO"), db::Value(r.text));
-          break;
-        case LocateTextMode::Contendo: {
-          // The typed text is matched literally: its own % and _ are no wildcards.
-          const QString pattern = QLatin1Char('%') + likeEscaped(r.text) + QLatin1Char('%');
-          conditions << r.field + QStringLiteral(" like ") +
-                            sizedTextParam(QStringLiteral("TEXTO"), pattern) + QStringLiteral(" escape '\\'");
-          c.params << qMakePair(QStringLiteral("TEXTO"), db::Value(pattern));
-          break;
-        }
-        }
-      }
-      break;
-    case LocateRangeKind::Date:
-      conditions << r.field + QStringLiteral(" >= :valorInicial");
-      if (r.fieldType == TFieldType::DateTime) {
-        // The whole last day counts, whatever the time of day.
-        conditions << r.field + QStringLiteral(" < :valorFinal");
-        c.params << qMakePair(QStringLiteral("valorInicial"), db::Value(r.rangeStart.toDate().startOfDay()));
-        c.params << qMakePair(QStringLiteral("valorFinal"),
-                              db::Value(r.rangeEnd.toDate().addDays(1).startOfDay()));
-      } else {
-        conditions << r.field + QStringLiteral(" <= :valorFinal");
-        c.params << qMakePair(QStringLiteral("valorInicial"), db::Value(r.rangeStart.toDate()));
-        c.params << qMakePair(QStringLiteral("valorFinal"), db::Value(r.rangeEnd.toDate()));
-      }
-      break;
-    case LocateRangeKind::Numeric:
-    case LocateRangeKind::Integer:
-      // A bound left empty leaves its side open.
-      if (!r.rangeStart.isNull()) {
-        conditions << r.field + QStringLiteral(" >= :valorInicial");
-        c.params << qMakePair(QStringLiteral("valorInicial"), r.rangeStart);
-      }
-      if (!r.rangeEnd.isNull()) {
-        conditions << r.field + QStringLiteral(" <= :valorFinal");
-        c.params << qMakePair(QStringLiteral("valorFinal"), r.rangeEnd);
-      }
-      break;
-    case LocateRangeKind::None:
-      break;
-    }
-  }
+  conditions << locateFieldConditions(r, r.field, c.params);
 
   for (int i = 0; i < conditions.size(); ++i)
     c.lines << (i == 0 ? QStringLiteral("where ") : QStringLiteral("and ")) + conditions[i];

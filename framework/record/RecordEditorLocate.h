@@ -51,6 +51,14 @@ struct RecordLocateQuery {
   QStringList orderFields;
 };
 
+// The conditions the chosen field adds to a search (none without a field,
+// or for the text "*"), comparing `column`: the field as the statement
+// names it (a screen that joins gives it its table's alias). The values
+// are appended to `params`. Throws std::invalid_argument for a field name
+// that is not a plain identifier.
+QStringList locateFieldConditions(const RecordLocateQuery& request, const QString& column,
+                                  QList<QPair<QString, db::Value>>& params);
+
 // The search statement. Throws std::runtime_error "CreateSQLSelect :
 // parametros invalidos" when a filter's names and values differ in number,
 // std::invalid_argument for a name that is not a plain identifier.

@@ -25,11 +25,6 @@ const QString kNotFound = QStringLiteral("Registro não encontrado !");
 // workstations' clocks.
 const QString kVersion = QStringLiteral("RDB$RECORD_VERSION");
 
-QString messageOf(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->message();
-  return QString::fromUtf8(e.what());
-}
-
 // Detaches a dataset event for a scope.
 class DetachedEvent {
 public:
@@ -412,7 +407,7 @@ void RecordEditor::DeleteRecord() {
     throw;
   } catch (const std::exception& e) {
     RollbackTransaction();
-    DeleteErrorText = messageOf(e);
+    DeleteErrorText = db::errorMessage(e);
     defTable.AddError(DeleteErrorText, nullptr, RecordErrorKind::General, false);
     finishSaveOrDelete();
     DeleteErrorText.clear();

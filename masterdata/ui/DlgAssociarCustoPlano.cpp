@@ -30,6 +30,16 @@ QGroupBox* buildAccountGroupBox(QWidget* parent, QButtonGroup*& buttons) {
   return box;
 }
 
+QPushButton* addLinkButton(fw::TsysFormDialogo& dialog) {
+  dialog.def_btnCancelar->setText(QStringLiteral("&Fechar"));
+  auto* button = new QPushButton(QStringLiteral("&Vincular"), dialog.buttonRow());
+  button->setObjectName(QStringLiteral("btnVincular"));
+  button->setDefault(true);
+  auto* row = static_cast<QBoxLayout*>(dialog.buttonRow()->layout());
+  row->insertWidget(row->indexOf(dialog.def_btnCancelar), button);
+  return button;
+}
+
 TsysDlgAssociarCustoPlano::TsysDlgAssociarCustoPlano(QWidget* parent)
     : TsysDlgAssociarCustoPlano(fw::sysDataModules(), fw::sysControl(), currentMessagePresenter(), parent) {}
 
@@ -57,14 +67,8 @@ void TsysDlgAssociarCustoPlano::build() {
   chkMatriz->setObjectName(QStringLiteral("chkMatriz"));
   layout->addWidget(chkMatriz);
 
-  // "&Cancelar" of the base closes: here it is "&Fechar", after "&Vincular".
+  btnVincular = addLinkButton(*this);
   btnFechar = def_btnCancelar;
-  btnFechar->setText(QStringLiteral("&Fechar"));
-  btnVincular = new QPushButton(QStringLiteral("&Vincular"), buttonRow());
-  btnVincular->setObjectName(QStringLiteral("btnVincular"));
-  btnVincular->setDefault(true);
-  auto* buttons = static_cast<QBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(btnFechar), btnVincular);
   connect(btnVincular, &QPushButton::clicked, this, &TsysDlgAssociarCustoPlano::btnVincularClick);
 
   // Until Prepare has read the company's switches.

@@ -16,6 +16,9 @@ namespace ld::masterdata {
 // account group, the button's id its index, "Ativo &Imobilizado e
 // Resultado" checked.
 QGroupBox* buildAccountGroupBox(QWidget* parent, QButtonGroup*& buttons);
+// The buttons of the link dialogs: the base's "&Cancelar" closes as
+// "&Fechar", and "&Vincular" (the default, returned) comes before it.
+QPushButton* addLinkButton(fw::TsysFormDialogo& dialog);
 
 // "Vincular Centros de Custos ao Plano de Contas": links every cost centre
 // to a group of accounts (AssociarPlano). Without a head office it says so

@@ -35,13 +35,8 @@ void TsysDlgAssociarFilialPlano::build() {
   rgContas = buildAccountGroupBox(clientArea(), rgContasButtons);
   layout->addWidget(rgContas);
 
+  btnVincular = addLinkButton(*this);
   btnFechar = def_btnCancelar;
-  btnFechar->setText(QStringLiteral("&Fechar"));
-  btnVincular = new QPushButton(QStringLiteral("&Vincular"), buttonRow());
-  btnVincular->setObjectName(QStringLiteral("btnVincular"));
-  btnVincular->setDefault(true);
-  auto* buttons = static_cast<QBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(btnFechar), btnVincular);
   connect(btnVincular, &QPushButton::clicked, this, [this] { m_logic->LinkBranches(group()); });
   setMinimumWidth(420);
 }

@@ -52,11 +52,6 @@ RightsCheck rightsCheck(Qt::CheckState state) {
   return RightsCheck::Unchecked;
 }
 
-QString errorText(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->message();
-  return QString::fromUtf8(e.what());
-}
-
 QIcon pictureOf(int picture) {
   QStyle* s = QApplication::style();
   switch (picture) {
@@ -247,7 +242,7 @@ void TDlgCadUsuario::buildTreePages() {
     try {
       users().AcessListChecked(node, wanted);
     } catch (const std::exception& e) {
-      ShowErrorMessage(users().presenter(), errorText(e));
+      ShowErrorMessage(users().presenter(), db::errorMessage(e));
     }
     showRightsChecks();
   });
@@ -258,7 +253,7 @@ void TDlgCadUsuario::buildTreePages() {
     try {
       users().EmpListChecked(node, item->checkState(0) == Qt::Checked);
     } catch (const std::exception& e) {
-      ShowErrorMessage(users().presenter(), errorText(e));
+      ShowErrorMessage(users().presenter(), db::errorMessage(e));
     }
     showCompanyChecks();
   });
@@ -275,7 +270,7 @@ void TDlgCadUsuario::pageShown(int index) {
     else if (page == tabGrupo)
       fillGroupTree();
   } catch (const std::exception& e) {
-    ShowErrorMessage(users().presenter(), errorText(e));
+    ShowErrorMessage(users().presenter(), db::errorMessage(e));
   }
 }
 

@@ -28,6 +28,11 @@ QString DbError::message() const {
   return composeMessage(m_engineMessage, m_database);
 }
 
+QString errorMessage(const std::exception& e) {
+  if (const auto* d = dynamic_cast<const DbError*>(&e)) return d->message();
+  return QString::fromUtf8(e.what());
+}
+
 ErrorKind DbError::classify(const std::vector<long>& codes) {
   auto has = [&](long c) { return std::find(codes.begin(), codes.end(), c) != codes.end(); };
   if (has(isc_lock_conflict) || has(isc_deadlock) || has(isc_update_conflict) || has(isc_lock_timeout) ||

@@ -53,4 +53,8 @@ private:
   QString m_tableName;
 };
 
+// The text to show for a failure: the database's message for a DbError,
+// what() for anything else.
+QString errorMessage(const std::exception& e);
+
 } // namespace ld::db

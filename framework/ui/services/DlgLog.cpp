@@ -36,11 +36,6 @@ QDateTimeEdit* dateTimePicker(QWidget* parent) {
   return edit;
 }
 
-QString errorText(const std::exception& e) {
-  if (const auto* db = dynamic_cast<const db::DbError*>(&e)) return db->message();
-  return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 TsysDlgLOG::TsysDlgLOG(TsysDataModules& modules, TsysControl& control, std::unique_ptr<AuditLogAccess> access,
@@ -133,7 +128,7 @@ void TsysDlgLOG::loadUsers() {
     m_users = ListAuditLogUsers(m_modules);
   } catch (const std::exception& e) {
     m_users.clear();
-    ShowErrorMessage(errorText(e));
+    ShowErrorMessage(db::errorMessage(e));
   }
   for (const AuditLogUser& user : m_users) {
     auto* code = new QStandardItem(AuditLogModel::codeText(user.id));
@@ -191,7 +186,7 @@ void TsysDlgLOG::search() {
     rows = SearchAuditLog(m_modules, filter(), m_access->companies(m_control.UserId));
   } catch (const std::exception& e) {
     m_model->setRows({});
-    ShowErrorMessage(errorText(e));
+    ShowErrorMessage(db::errorMessage(e));
     return;
   }
   // The rows in the order of the query until a header is clicked again.
@@ -213,7 +208,7 @@ TsysDlgLOG* NewDlgLog(QWidget* parent, std::unique_ptr<AuditLogAccess> access, Q
   try {
     allowed = access->mayOpen(control.UserId);
   } catch (const std::exception& e) {
-    ShowErrorMessage(errorText(e));
+    ShowErrorMessage(db::errorMessage(e));
     return nullptr;
   }
   if (!allowed) {

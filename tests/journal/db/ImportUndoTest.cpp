@@ -8,6 +8,7 @@
 #include "tests/support/RecordingPresenter.h"
 
 #include <map>
+#include <utility>
 
 using namespace ld;
 using namespace ld::journal;
@@ -280,6 +281,12 @@ TEST_F(ImportUndoTest, BadInputIsRefusedWithOneMessageAndNothingElse) {
     EXPECT_EQ(presenter.texts(), QStringList({QStringLiteral("Selecione o sistema exportador?")})) << c.name;
     EXPECT_EQ(presenter.last().kind, MessageKind::Information) << c.name;
   }
+  // A period that ends before it starts asks nothing and removes nothing.
+  test::RecordingPresenter presenter;
+  ImportUndoRequest r = march(ImportSystem::Fiscal);
+  std::swap(r.first, r.last);
+  EXPECT_EQ(ImportUndo(modules, session, presenter).run(r), std::nullopt);
+  EXPECT_EQ(presenter.texts(), QStringList({QStringLiteral("Período inválido !!!")}));
   EXPECT_EQ(snapshot(), before);
 }
 

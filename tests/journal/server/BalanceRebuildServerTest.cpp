@@ -8,14 +8,11 @@
 #include "journal/JournalWriteRetry.h"
 #include "platform/db/Connection.h"
 #include "tests/journal/JournalTestChart.h"
-#include "tests/support/FirebirdServer.h"
+#include "tests/journal/server/JournalServerFixture.h"
 #include "tests/support/JournalInvariant.h"
 #include "tests/support/RecordingPresenter.h"
-#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
-
-#include <QProcess>
 
 #include <atomic>
 #include <chrono>
@@ -29,7 +26,6 @@ using namespace ld;
 using namespace ld::test::journal;
 using ld::journal::BalanceRebuild;
 using ld::journal::JournalWriteRetry;
-using ld::test::FirebirdServer;
 
 namespace {
 
@@ -41,31 +37,7 @@ constexpr auto kPause = std::chrono::milliseconds(50);
 constexpr int kRebuilds = 20;
 constexpr int kPostedBefore = 60;
 
-class BalanceRebuildServer : public ::testing::Test {
-protected:
-  void SetUp() override {
-    FirebirdServer::ensureRunning();
-    QProcess gfix;
-    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), database.path()});
-    gfix.waitForFinished(30000);
-  }
-
-  std::unique_ptr<db::Connection> connect() const {
-    db::ConnectOptions o;
-    o.serverName = FirebirdServer::serverName(database.path());
-    o.password = FirebirdServer::sysdbaPassword();
-    return db::Connection::open(o);
-  }
-
-  qint64 scalar(db::Connection& c, const QString& sql) {
-    db::TransactionGuard tx(c);
-    db::Statement s(c, *tx, sql);
-    s.execute(*tx);
-    return s.value(0).toInt();
-  }
-
-  test::TestDatabase database;
-};
+class BalanceRebuildServer : public JournalServerFixture {};
 
 // An entry of company 1 in March or April (now and then in May, outside
 // the rebuilt months), some on the asset, some one-sided.

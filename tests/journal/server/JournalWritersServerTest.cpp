@@ -6,13 +6,10 @@
 #include "journal/JournalWriteRetry.h"
 #include "platform/db/Connection.h"
 #include "tests/journal/JournalTestChart.h"
-#include "tests/support/FirebirdServer.h"
+#include "tests/journal/server/JournalServerFixture.h"
 #include "tests/support/JournalInvariant.h"
-#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
-
-#include <QProcess>
 
 #include <atomic>
 #include <cstdio>
@@ -24,40 +21,13 @@
 using namespace ld;
 using namespace ld::test::journal;
 using ld::journal::JournalWriteRetry;
-using ld::test::FirebirdServer;
 
 namespace {
 
 constexpr int kWriters = 8;
 constexpr int kEntriesEach = 300;
 
-class JournalWritersServer : public ::testing::Test {
-protected:
-  void SetUp() override {
-    FirebirdServer::ensureRunning();
-    // Thousands of small commits: with the database's forced writes each
-    // one waits for the disk, which this test does not measure.
-    QProcess gfix;
-    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), database.path()});
-    gfix.waitForFinished(30000);
-  }
-
-  std::unique_ptr<db::Connection> connect() const {
-    db::ConnectOptions o;
-    o.serverName = FirebirdServer::serverName(database.path());
-    o.password = FirebirdServer::sysdbaPassword();
-    return db::Connection::open(o);
-  }
-
-  qint64 scalar(db::Connection& c, const QString& sql) {
-    db::TransactionGuard tx(c);
-    db::Statement s(c, *tx, sql);
-    s.execute(*tx);
-    return s.value(0).toInt();
-  }
-
-  test::TestDatabase database;
-};
+class JournalWritersServer : public JournalServerFixture {};
 
 // The entry a writer posts as its n-th: company, sides, type and month vary
 // with a generator seeded by the writer, so runs repeat.

@@ -242,6 +242,13 @@ TEST_F(AutomatizacaoLancamentosEditorTest, TheSearchMatchesTheHistoryTextLiteral
   ASSERT_TRUE(e->chooseLocateRow(0));
   EXPECT_EQ(e->account(Side::Debit), 6);
   EXPECT_EQ(e->historyText(), QStringLiteral("PAGAMENTO"));
+  // An account column searches by a range of codes on the rule's own column.
+  ASSERT_EQ(e->locate().fieldLabels().at(1), QStringLiteral("Conta Débito"));
+  e->locate().setChosenField(1);
+  e->locate().setIntegerStart(5);
+  e->locate().setIntegerEnd(6);
+  ASSERT_TRUE(e->acExecuteLocate());
+  EXPECT_EQ(e->defQueryLocate.recordCount(), 2);
 }
 
 } // namespace
