@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 
 #include <exception>
+#include <vector>
 
 namespace ld::masterdata {
 
@@ -154,11 +155,50 @@ QString OpeningBalances::repostAfterSignChange(const AccountBalanceRow& row, con
     }
     first.close();
     updateAccount(account, code, accountBalance(account), false, kind);
+    recalcOtherExercises(account);
   } catch (const std::exception& e) {
     return QStringLiteral("Saldo Anterior do Plano de Contas não pode ser alterado !!! [ ") +
            QString::fromUtf8(e.what()) + QStringLiteral(" ]");
   }
   return QString();
+}
+
+// The sums made with the old sign in the company's other exercises: the
+// posted account's parent and its ancestors are recomputed in each.
+void OpeningBalances::recalcOtherExercises(int posted) {
+  db::Statement up(
+      m_connection, m_transaction,
+      QStringLiteral("select P.ID_PLANO from PLANO_CONTA A join PLANO_CONTA P "
+                     "on P.ID_EMPRESA = A.ID_EMPRESA and P.PL_COD_ORDEM = A.PL_COD_ORDEM_PARENTE "
+                     "where A.ID_EMPRESA = :E and A.ID_PLANO = :P"));
+  up.setParam(QStringLiteral("E"), m_company);
+  up.setParam(QStringLiteral("P"), posted);
+  up.open(m_transaction);
+  if (!up.fetch()) return;
+  const int parent = static_cast<int>(up.value(0).toInt());
+  up.close();
+
+  db::Statement exercises(
+      m_connection, m_transaction,
+      QStringLiteral("select SD_EXERCICIO from PLANO_SALDO_ANTERIOR where ID_EMPRESA = :E "
+                     "union select SD_EXERCICIO from FILIAL_SALDO_ANTERIOR where ID_EMPRESA = :E "
+                     "union select SD_EXERCICIO from CENTRO_CUSTO_SALDO_ANTERIOR where ID_EMPRESA = :E "
+                     "union select SD_EXERCICIO from PATRIMONIO_SALDO_ANTERIOR where ID_EMPRESA = :E"));
+  exercises.setParam(QStringLiteral("E"), m_company);
+  exercises.open(m_transaction);
+  std::vector<QDate> others;
+  while (exercises.fetch()) {
+    const QDate exercise = exercises.value(0).toDate();
+    if (exercise != m_exercise) others.push_back(exercise);
+  }
+  exercises.close();
+  for (const QDate& exercise : others) {
+    db::StoredProc sp(m_connection, QStringLiteral("SP_RECALC_SALDO_ANTERIOR"));
+    sp.setParam(QStringLiteral("PID_EMPRESA"), m_company);
+    sp.setParam(QStringLiteral("PID_PLANO"), parent);
+    sp.setParam(QStringLiteral("PEXERCICIO"), exercise);
+    sp.execute(m_transaction);
+  }
 }
 
 int OpeningBalances::updateCostCentre(int account, int branch, int costCentre,

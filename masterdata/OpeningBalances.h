@@ -125,6 +125,7 @@ private:
                     const QString& kind);
   Money readBalance(const QString& sql, int account, int branch, int costCentre, int asset);
   QString repostAfterSignChange(const AccountBalanceRow& row, const QString& kind);
+  void recalcOtherExercises(int posted);
 
   db::Connection& m_connection;
   db::Transaction& m_transaction;

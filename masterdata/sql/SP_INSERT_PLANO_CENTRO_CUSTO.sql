@@ -4,6 +4,11 @@ SET TERM ^ ;
 -- exhibit flag (an existing link takes the flag), then carries the link up:
 -- each ancestor without it gets it with the same flag; the climb stops at
 -- the first ancestor that already has it, or at grade 1.
+--
+-- An account with sub-accounts that takes the link takes its balances too,
+-- in every exercise holding rows for the branch and cost centre: its row
+-- for the link becomes the sign-rule sum of its sub-accounts' rows there,
+-- and so on up its ancestors (SP_RECALC_SALDO_ANTERIOR_CUSTO).
 CREATE OR ALTER PROCEDURE SP_INSERT_PLANO_CENTRO_CUSTO (
   PID_EMPRESA INTEGER,
   PID_FILIAL  INTEGER,
@@ -15,10 +20,20 @@ AS
   DECLARE VARIABLE PARENT_ID INTEGER;
   DECLARE VARIABLE PARENT_CODE VARCHAR(40);
   DECLARE VARIABLE PASSES INTEGER = 0;
+  DECLARE VARIABLE LINKED CHAR(1) = 'N';
+  DECLARE VARIABLE EXERCISE DATE;
 BEGIN
   ACCOUNT_ID = PID_PLANO;
   WHILE (ACCOUNT_ID IS NOT NULL AND PASSES < 12) DO
   BEGIN
+    IF (LINKED = 'N' AND
+        NOT EXISTS(SELECT 1 FROM PLANO_CENTRO_CUSTO
+                   WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL
+                     AND ID_PLANO = :ACCOUNT_ID AND ID_CUSTO = :PID_CUSTO) AND
+        EXISTS(SELECT 1 FROM PLANO_CONTA P JOIN PLANO_CONTA K
+                 ON K.ID_EMPRESA = P.ID_EMPRESA AND K.PL_COD_ORDEM_PARENTE = P.PL_COD_ORDEM
+               WHERE P.ID_EMPRESA = :PID_EMPRESA AND P.ID_PLANO = :ACCOUNT_ID)) THEN
+      LINKED = 'S';
     UPDATE OR INSERT INTO PLANO_CENTRO_CUSTO (ID_EMPRESA, ID_FILIAL, ID_PLANO, ID_CUSTO, PC_EXIBIR)
       VALUES (:PID_EMPRESA, :PID_FILIAL, :ACCOUNT_ID, :PID_CUSTO, :PPC_EXIBIR)
       MATCHING (ID_EMPRESA, ID_FILIAL, ID_PLANO, ID_CUSTO);
@@ -40,6 +55,14 @@ BEGIN
         PARENT_ID = NULL;
     ACCOUNT_ID = PARENT_ID;
   END
+
+  IF (LINKED = 'S') THEN
+    FOR SELECT DISTINCT SD_EXERCICIO FROM CENTRO_CUSTO_SALDO_ANTERIOR
+          WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_CUSTO = :PID_CUSTO
+          INTO :EXERCISE
+    DO
+      EXECUTE PROCEDURE SP_RECALC_SALDO_ANTERIOR_CUSTO (:PID_EMPRESA, :PID_PLANO, :PID_FILIAL, :PID_CUSTO,
+                                                        :EXERCISE);
 END^
 
 SET TERM ; ^

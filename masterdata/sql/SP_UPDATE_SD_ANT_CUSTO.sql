@@ -7,8 +7,9 @@ SET TERM ^ ;
 -- With asset check "S" a cost centre that holds assets of the account is
 -- refused (-3) and nothing changes: its balance is the sum of its assets'.
 -- The branch takes the difference when other cost centres of it have rows
--- for the exercise, else the new balance itself. Returns 1. PTIPO is the
--- account group, passed on.
+-- for the exercise, else the new balance itself. The ancestors recompute
+-- only this branch and cost centre and their account rows. Returns 1.
+-- PTIPO is the account group, accepted for the callers' sake.
 CREATE OR ALTER PROCEDURE SP_UPDATE_SD_ANT_CUSTO (
   PID_EMPRESA       INTEGER,
   PID_PLANO         INTEGER,
@@ -57,8 +58,8 @@ BEGIN
     VALUES (:PID_EMPRESA, :PID_FILIAL, :PID_PLANO, :PID_CUSTO, :PEXERCICIO, :PSALDO_NOVO)
     MATCHING (ID_EMPRESA, ID_FILIAL, ID_PLANO, ID_CUSTO, SD_EXERCICIO);
 
-  EXECUTE PROCEDURE SP_UPDATE_SD_ANT_FILIAL (:PID_EMPRESA, :PID_PLANO, :PID_FILIAL, :BRANCH_NEW,
-                                             :PEXERCICIO, 'N', :PTIPO)
+  EXECUTE PROCEDURE SP_POST_SD_ANT_FILIAL (:PID_EMPRESA, :PID_PLANO, :PID_FILIAL, :PID_CUSTO, :BRANCH_NEW,
+                                           :PEXERCICIO)
     RETURNING_VALUES :RRESULT;
   IF (RRESULT >= 0) THEN RRESULT = 1;
 END^

@@ -6,8 +6,10 @@ SET TERM ^ ;
 -- With cost-centre check "S" a branch under which the account has
 -- cost-centre links is refused (-3) and nothing changes: its balance is the
 -- sum of its cost centres'. The account takes the difference when other
--- branches have rows for the exercise, else the new balance itself.
--- Returns 1. PTIPO is the account group, passed on.
+-- branches have rows for the exercise, else the new balance itself; its
+-- ancestors recompute their account rows (their branch and cost-centre rows
+-- do not depend on a branch row below them). Returns 1. PTIPO is the
+-- account group, accepted for the callers' sake.
 CREATE OR ALTER PROCEDURE SP_UPDATE_SD_ANT_FILIAL (
   PID_EMPRESA  INTEGER,
   PID_PLANO    INTEGER,
@@ -19,10 +21,6 @@ CREATE OR ALTER PROCEDURE SP_UPDATE_SD_ANT_FILIAL (
 RETURNS (
   RRESULT INTEGER)
 AS
-  DECLARE VARIABLE ACCOUNT_OLD NUMERIC(15,3) = 0;
-  DECLARE VARIABLE BRANCH_OLD NUMERIC(15,3) = 0;
-  DECLARE VARIABLE ACCOUNT_NEW NUMERIC(15,3);
-  DECLARE VARIABLE CODE VARCHAR(50);
 BEGIN
   RRESULT = 0;
   IF (PCHECK_CUSTO = 'S') THEN
@@ -34,32 +32,8 @@ BEGIN
       EXIT;
     END
 
-  PSALDO_NOVO = COALESCE(PSALDO_NOVO, 0);
-  SELECT COALESCE(SD_SALDO_ANTERIOR, 0) FROM PLANO_SALDO_ANTERIOR
-    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_PLANO = :PID_PLANO AND SD_EXERCICIO = :PEXERCICIO
-    INTO :ACCOUNT_OLD;
-  SELECT COALESCE(SD_SALDO_ANTERIOR, 0) FROM FILIAL_SALDO_ANTERIOR
-    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO
-      AND SD_EXERCICIO = :PEXERCICIO
-    INTO :BRANCH_OLD;
-
-  IF (EXISTS(SELECT 1 FROM FILIAL_SALDO_ANTERIOR
-             WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL <> :PID_FILIAL AND ID_PLANO = :PID_PLANO
-               AND SD_EXERCICIO = :PEXERCICIO)) THEN
-    ACCOUNT_NEW = ACCOUNT_OLD - BRANCH_OLD + PSALDO_NOVO;
-  ELSE
-    ACCOUNT_NEW = PSALDO_NOVO;
-
-  UPDATE OR INSERT INTO FILIAL_SALDO_ANTERIOR (ID_EMPRESA, ID_FILIAL, ID_PLANO, SD_EXERCICIO,
-                                               SD_SALDO_ANTERIOR)
-    VALUES (:PID_EMPRESA, :PID_FILIAL, :PID_PLANO, :PEXERCICIO, :PSALDO_NOVO)
-    MATCHING (ID_EMPRESA, ID_FILIAL, ID_PLANO, SD_EXERCICIO);
-
-  SELECT PL_COD_ORDEM FROM PLANO_CONTA
-    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_PLANO = :PID_PLANO
-    INTO :CODE;
-  EXECUTE PROCEDURE SP_UPDATE_SD_ANT_CONTA (:PID_EMPRESA, :PID_PLANO, :CODE, :PEXERCICIO,
-                                            :ACCOUNT_NEW, 'N', :PTIPO)
+  EXECUTE PROCEDURE SP_POST_SD_ANT_FILIAL (:PID_EMPRESA, :PID_PLANO, :PID_FILIAL, NULL, :PSALDO_NOVO,
+                                           :PEXERCICIO)
     RETURNING_VALUES :RRESULT;
   IF (RRESULT >= 0) THEN RRESULT = 1;
 END^

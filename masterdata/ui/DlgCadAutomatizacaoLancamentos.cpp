@@ -199,5 +199,4 @@ void TDlgCadAutomatizacaoLancamentos::appendMacro(const QString& macro) {
   edtHistorico->end(false);
 }
 
-
 } // namespace ld::masterdata

@@ -108,13 +108,23 @@ void OpeningBalanceModel::insertBranchLink(int account, int branch, QChar show) 
 }
 
 void OpeningBalanceModel::insertCostCentreLink(int account, int branch, int costCentre, QChar show) {
+  bool synthetic = false;
   int current = account;
   for (;;) {
+    if (!m_costCentreLinks.count({current, branch, costCentre}) && !children(current).empty())
+      synthetic = true;
     m_costCentreLinks[{current, branch, costCentre}] = show;
     const std::optional<int> up = parent(current);
-    if (!up || m_costCentreLinks.count({*up, branch, costCentre})) return;
+    if (!up || m_costCentreLinks.count({*up, branch, costCentre})) break;
     current = *up;
   }
+  if (!synthetic) return;
+  // Exercises without rows for the branch and cost centre keep theirs.
+  for (auto& [exercise, b] : m_balances)
+    if (anyKey(b.costCentres, [&](const CostCentreKey& k) {
+          return std::get<1>(k) == branch && std::get<2>(k) == costCentre;
+        }))
+      rebuildLinkUp(account, branch, costCentre, b);
 }
 
 void OpeningBalanceModel::checkBranchCostCentre(int account, int branch, int costCentre) {
@@ -222,6 +232,10 @@ void OpeningBalanceModel::changeSign(int account, QChar sign, QDate exercise) {
   const std::vector<int> kids = children(account);
   const int posted = kids.empty() ? account : kids.front();
   updateAccount(posted, accountBalance(posted, exercise), exercise, false);
+  const std::optional<int> up = parent(posted);
+  if (!up) return;
+  for (const auto& [ex, b] : m_balances)
+    if (ex != exercise) recalc(*up, ex);
 }
 
 void OpeningBalanceModel::rebuildSynthetic(int account, Balances& b) {
@@ -250,6 +264,39 @@ void OpeningBalanceModel::rebuildSynthetic(int account, Balances& b) {
     values.emplace_back(child, it == b.accounts.end() ? Money() : it->second);
   }
   b.accounts[account] = signedSum(account, values);
+}
+
+// One branch and cost centre of the account and its ancestors (those with
+// sub-accounts) from their sub-accounts' rows, with their branch and account
+// rows.
+void OpeningBalanceModel::rebuildLinkUp(int account, int branch, int costCentre, Balances& b) {
+  for (std::optional<int> at = account; at; at = parent(*at)) {
+    const std::vector<int> kids = children(*at);
+    if (kids.empty()) continue;
+    std::vector<std::pair<int, Money>> values;
+    if (m_costCentreLinks.count({*at, branch, costCentre})) {
+      for (int child : kids) {
+        const auto it = b.costCentres.find({child, branch, costCentre});
+        values.emplace_back(child, it == b.costCentres.end() ? Money() : it->second);
+      }
+      b.costCentres[{*at, branch, costCentre}] = signedSum(*at, values);
+    }
+    bool linked = false;
+    Money branchSum;
+    for (const auto& [link, show] : m_costCentreLinks)
+      if (std::get<0>(link) == *at && std::get<1>(link) == branch) {
+        linked = true;
+        const auto it = b.costCentres.find(link);
+        if (it != b.costCentres.end()) branchSum += it->second;
+      }
+    if (linked) b.branches[{*at, branch}] = branchSum;
+    values.clear();
+    for (int child : kids) {
+      const auto it = b.accounts.find(child);
+      values.emplace_back(child, it == b.accounts.end() ? Money() : it->second);
+    }
+    b.accounts[*at] = signedSum(*at, values);
+  }
 }
 
 void OpeningBalanceModel::recalcAncestorsOf(int account, Balances& b) {
@@ -531,7 +578,7 @@ Money OpeningBalanceModel::assetBalance(int account, int branch, int costCentre,
   return find(m_balances, exercise, &Balances::assets, AssetKey{account, branch, costCentre, asset});
 }
 
-QStringList OpeningBalanceModel::ruleBreaches(QDate exercise) const {
+QStringList OpeningBalanceModel::ruleBreaches(QDate exercise, bool sumsOnly) const {
   QStringList out;
   const auto ex = m_balances.find(exercise);
   if (ex == m_balances.end()) return out;
@@ -566,6 +613,7 @@ QStringList OpeningBalanceModel::ruleBreaches(QDate exercise) const {
                  branchSums[std::get<1>(key)]);
       continue;
     }
+    if (sumsOnly) continue;
     std::map<CostCentreKey, Money> assetSums;
     for (const auto& [key, amount] : b.assets)
       if (std::get<0>(key) == id) assetSums[{id, std::get<1>(key), std::get<2>(key)}] += amount;

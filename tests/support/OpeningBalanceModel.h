@@ -98,7 +98,9 @@ public:
   const std::map<AssetKey, Asset>& assets() const { return m_assets; }
 
   // SP_INSERT_PLANO_FILIAL / SP_INSERT_PLANO_CENTRO_CUSTO: upsert, then climb
-  // to the ancestors until one already has the link.
+  // to the ancestors until one already has the link. A new cost-centre link
+  // on an account with sub-accounts takes its balances: in every exercise
+  // its row there becomes the signed sum of its sub-accounts', and so up.
   void insertBranchLink(int account, int branch, QChar show);
   void insertCostCentreLink(int account, int branch, int costCentre, QChar show);
   // SP_CHECK_PLANO_FILIAL_CUSTO
@@ -117,7 +119,8 @@ public:
   int updateBranch(int account, int branch, Money value, QDate exercise, bool checkCostCentres);
   int updateAccount(int account, Money value, QDate exercise, bool checkSubAccounts);
   // A new sign, then the balances above recomputed: the first sub-account's
-  // balance posted again, or the account's own when it has none.
+  // balance posted again, or the account's own when it has none; in every
+  // other exercise the posted account's parent is recomputed.
   void changeSign(int account, QChar sign, QDate exercise);
   // SP_INSERT_CONTA_ORIGEM_DEP
   int insertDepreciationLinks(int source, int depreciation, QDate exercise);
@@ -155,8 +158,9 @@ public:
 
   // The model's own rows checked against the rules above; one line per
   // breach (only levels whose rows below exist are checked at an analytic
-  // account).
-  QStringList ruleBreaches(QDate exercise) const;
+  // account; none with sumsOnly, which checks the accounts with
+  // sub-accounts: the rows that no typing sets).
+  QStringList ruleBreaches(QDate exercise, bool sumsOnly = false) const;
 
   // The description of a twin asset: the source's, cut so that the suffix
   // fits 60 characters.
@@ -168,6 +172,7 @@ private:
   void recalcAnalytic(int account, Balances& b);
   void recalcAncestorsOf(int account, Balances& b);
   void rebuildSynthetic(int account, Balances& b);
+  void rebuildLinkUp(int account, int branch, int costCentre, Balances& b);
   void removeUnder(int account, int branch, std::optional<int> costCentre, bool assetsOnly, bool keepFirst);
   std::vector<QDate> exercisesWithRowsUnder(int account, int branch, std::optional<int> costCentre,
                                             QDate exercise) const;

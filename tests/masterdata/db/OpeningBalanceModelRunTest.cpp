@@ -482,6 +482,12 @@ TEST_F(OpeningBalanceModelRunTest, RandomCallSequencesEndAsTheModelSays) {
         problems << what;
       problems << openingBalanceDifferences(modules.VantorServer(), *tx, r.model)
                << linkDifferences(modules.VantorServer(), *tx, r.model);
+      // The model itself keeps the sums of the accounts with sub-accounts in
+      // every exercise (an analytic account's levels may hold typed amounts
+      // that its rows below do not add up to).
+      for (const auto& entry : r.model.exercises())
+        for (const QString& breach : r.model.ruleBreaches(entry.first, true))
+          problems << QStringLiteral("model %1: %2").arg(entry.first.year()).arg(breach);
       if (!problems.isEmpty()) {
         ADD_FAILURE() << "seed " << seed << " (company " << r.company << "), step " << i << ":\n"
                       << r.log

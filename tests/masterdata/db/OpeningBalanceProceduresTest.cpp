@@ -8,6 +8,9 @@
 #include "tests/masterdata/db/OpeningBalanceFixture.h"
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace ld;
 using ld::test::OpeningBalanceFixture;
@@ -263,6 +266,57 @@ TEST_F(OpeningBalanceProceduresTest,
   const std::vector<std::string> before = balanceRows();
   EXPECT_EQ(typeCentre(7, 1, 1, Money::fromInt(600)), -3);
   EXPECT_EQ(balanceRows(), before);
+}
+
+TEST_F(OpeningBalanceProceduresTest, AncestorsTakingACostCentreLinkTakeTheSumsTheirSubAccountsHold) {
+  // CAIXA and PROVISAO at head office / cost centre 1; CAIXA and IMOVEIS
+  // also hold cost centre 2 rows, in both exercises, before any account is
+  // linked to it.
+  for (const int account : {3, 4, 6}) {
+    linkBranch(account, 1);
+    linkCentre(account, 1, 1, "N");
+  }
+  for (const QDate ex : {lastExercise(), exercise()}) {
+    const int64_t unit = ex == exercise() ? 1 : 2;
+    ASSERT_EQ(typeCentre(3, 1, 1, Money::fromInt(100 * unit), "S", ex), 1);
+    ASSERT_EQ(typeCentre(4, 1, 1, Money::fromInt(30 * unit), "S", ex), 1);
+    ASSERT_EQ(typeCentre(3, 1, 2, Money::fromInt(20 * unit), "S", ex), 1);
+    ASSERT_EQ(typeCentre(6, 1, 2, Money::fromInt(7 * unit), "S", ex), 1);
+  }
+  EXPECT_EQ(centreBalance(2, 1, 2), "0.00");
+  EXPECT_EQ(branchBalance(2, 1), "70.00");
+
+  // CAIXA's link climbs through CIRCULANTE to ATIVO: both take their sums.
+  linkCentre(3, 1, 2);
+  struct Row {
+    int account;
+    const char* centre2;
+    const char* branch;
+  };
+  for (const auto& [ex, expected] : std::vector<std::pair<QDate, std::vector<Row>>>{
+           {exercise(), {{2, "20.00", "90.00"}, {1, "20.00", "90.00"}}},
+           {lastExercise(), {{2, "40.00", "180.00"}, {1, "40.00", "180.00"}}}}) {
+    for (const Row& row : expected) {
+      SCOPED_TRACE(std::to_string(row.account) + " in " + std::to_string(ex.year()));
+      EXPECT_EQ(centreBalance(row.account, 1, 2, ex), row.centre2);
+      EXPECT_EQ(branchBalance(row.account, 1, ex), row.branch);
+    }
+  }
+  // IMOVEIS's link stops at ATIVO, which has it: PERMANENTE takes its sum,
+  // and ATIVO, above it, the new total.
+  linkCentre(6, 1, 2);
+  EXPECT_EQ(centreBalance(5, 1, 2), "7.00");
+  EXPECT_EQ(centreBalance(1, 1, 2), "27.00");
+  EXPECT_EQ(branchBalance(1, 1), "97.00");
+  EXPECT_EQ(centreBalance(1, 1, 2, lastExercise()), "54.00");
+
+  // A balance typed afterwards moves only that cost centre of the ancestors.
+  ASSERT_EQ(typeCentre(3, 1, 2, Money::fromInt(50)), 1);
+  EXPECT_EQ(centreBalance(2, 1, 2), "50.00");
+  EXPECT_EQ(centreBalance(1, 1, 2), "57.00");
+  EXPECT_EQ(centreBalance(1, 1, 1), "70.00");
+  EXPECT_EQ(branchBalance(1, 1), "127.00");
+  EXPECT_EQ(accountBalance(1), "127.00");
 }
 
 TEST_F(OpeningBalanceProceduresTest, DifferenceOfAssetsLiabilitiesAndResults) {

@@ -7,6 +7,7 @@
 #include "tests/support/OpeningBalanceModel.h"
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace ld::test {
@@ -316,6 +317,44 @@ TEST_F(OpeningBalancesTest, SignChangeRecomputesFromTheFirstSubAccount) {
   EXPECT_FALSE(ob2.SaveOpeningBalances(rows, switches()).stopped());
   EXPECT_EQ(ob2.accountBalance(4), m(30));
   EXPECT_EQ(ob2.accountBalance(2), m(-130)); // 1.01 (C): credits 0 minus debits 100 + 30
+}
+
+TEST_F(OpeningBalancesTest, SignChangeReachesTheCompanysOtherExercises) {
+  // 1.01.001 (D) and 1.01.002 (C) under the debit 1.01, in three exercises.
+  const QDate previous(2023, 1, 1);
+  const QDate next(2025, 1, 1);
+  db::TransactionGuard tx(modules.VantorServer());
+  for (const auto& [ex, caixa, provisao] :
+       std::vector<std::tuple<QDate, int, int>>{{previous, 40, 10}, {kExercise, 100, 30}, {next, 5, 8}}) {
+    OpeningBalances ob(modules.VantorServer(), *tx, 1, ex);
+    OpeningBalanceRows rows;
+    rows.selectedCode = QStringLiteral("1.01.001");
+    rows.costCentre = {DetailState::Edit, true, 3, 1, 2, m(caixa)};
+    ASSERT_FALSE(ob.SaveOpeningBalances(rows, switches()).stopped());
+    rows = {};
+    rows.selectedCode = QStringLiteral("1.01.002");
+    rows.account = {false, true, false, 4, QStringLiteral("1.01.002"), m(provisao)};
+    ASSERT_FALSE(ob.SaveOpeningBalances(rows, switches()).stopped());
+  }
+
+  // 1.01 becomes a credit account, saved in the editor's exercise.
+  db::Statement(modules.VantorServer(), *tx,
+                QStringLiteral("update PLANO_CONTA set PL_SINAL = 'C' where ID_EMPRESA = 1 and ID_PLANO = 2"))
+      .execute(*tx);
+  OpeningBalances editor(modules.VantorServer(), *tx, 1, kExercise);
+  OpeningBalanceRows rows;
+  rows.selectedCode = QStringLiteral("1.01");
+  rows.account = {false, false, true, 2, QStringLiteral("1.01"), m(70)};
+  ASSERT_FALSE(editor.SaveOpeningBalances(rows, switches()).stopped());
+
+  for (const auto& [ex, credit, centre] : std::vector<std::tuple<QDate, int, int>>{
+           {previous, -30, -40}, {kExercise, -70, -100}, {next, 3, -5}}) {
+    SCOPED_TRACE(ex.year());
+    OpeningBalances ob(modules.VantorServer(), *tx, 1, ex);
+    EXPECT_EQ(ob.accountBalance(2), m(credit));
+    EXPECT_EQ(ob.costCentreBalance(2, 1, 2), m(centre));
+    EXPECT_EQ(ob.accountBalance(1), m(-credit)); // the credit 1.01 seen from the debit 1
+  }
 }
 
 TEST_F(OpeningBalancesTest, ErrorWhileRecomputingAfterASignChangeStopsTheSave) {

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace ld {
@@ -109,6 +111,23 @@ TEST_F(ModelTest, SignChangeRecomputesTheAccountAndItsAncestors) {
   EXPECT_TRUE(model.ruleBreaches(kExercise).isEmpty());
 }
 
+TEST_F(ModelTest, SignChangeReachesEveryExercise) {
+  for (const auto& [ex, debit, credit] :
+       std::vector<std::tuple<QDate, int, int>>{{kExercise, 100, 30}, {kOtherExercise, 8, 5}}) {
+    model.updateAccount(3, m(debit), ex, true);
+    model.updateAccount(4, m(credit), ex, true);
+  }
+  model.changeSign(2, QLatin1Char('C'), kExercise);
+  EXPECT_EQ(model.accountBalance(2, kOtherExercise), m(-3));
+  EXPECT_EQ(model.accountBalance(1, kOtherExercise), m(3));
+  // An analytic account: its parent is recomputed in the other exercise.
+  model.changeSign(4, QLatin1Char('D'), kExercise);
+  EXPECT_EQ(model.accountBalance(2, kOtherExercise), m(-13));
+  EXPECT_EQ(model.accountBalance(2, kExercise), m(-130));
+  for (const QDate ex : {kExercise, kOtherExercise})
+    EXPECT_TRUE(model.ruleBreaches(ex).isEmpty()) << model.ruleBreaches(ex).join('\n').toStdString();
+}
+
 TEST_F(ModelTest, BalanceTypedAboveTheLowestLevelIsRefusedAndChangesNothing) {
   model.insertBranchLink(3, 2, QLatin1Char('S'));
   model.insertCostCentreLink(3, 2, 1, QLatin1Char('N'));
@@ -163,6 +182,29 @@ TEST_F(ModelTest, LinksClimbUntilAnAncestorHasThem) {
   model.checkBranchCostCentre(4, 2, 3);
   EXPECT_TRUE(model.costCentreLinks().count({4, 2, 3}));
   EXPECT_TRUE(model.costCentreLinks().count({1, 2, 3}));
+}
+
+TEST_F(ModelTest, AncestorsTakingACostCentreLinkTakeTheirSubAccountsSums) {
+  // 1.01.001 and 1.01.002 hold cost centre 2 rows (typed without a link)
+  // in both exercises before their ancestors are linked to it.
+  for (const QDate ex : {kExercise, kOtherExercise}) {
+    const int64_t unit = ex == kExercise ? 1 : 2;
+    model.updateCostCentre(3, 1, 2, m(50 * unit), ex, true);
+    model.updateCostCentre(4, 1, 2, m(20 * unit), ex, true);
+  }
+  EXPECT_EQ(model.costCentreBalance(2, 1, 2, kExercise), Money());
+  model.insertCostCentreLink(3, 1, 2, QLatin1Char('S'));
+  for (const auto& [ex, sum] : std::vector<std::pair<QDate, int>>{{kExercise, 30}, {kOtherExercise, 60}})
+    for (const int ancestor : {2, 1}) {
+      SCOPED_TRACE(ancestor);
+      EXPECT_EQ(model.costCentreBalance(ancestor, 1, 2, ex), m(sum));
+      EXPECT_EQ(model.branchBalance(ancestor, 1, ex), m(sum));
+      EXPECT_TRUE(model.ruleBreaches(ex, true).isEmpty());
+    }
+  // An analytic account alone taking the link moves nothing.
+  const auto before = model.exercises();
+  model.insertCostCentreLink(4, 1, 2, QLatin1Char('S'));
+  EXPECT_EQ(model.exercises(), before);
 }
 
 TEST_F(ModelTest, DeletesTakeWhatHangsUnderTheLinkAndRecompute) {
