@@ -26,6 +26,8 @@
 
 namespace {
 
+using ld::bench::addGrades;
+using ld::bench::FixedRandom;
 using ld::bench::g_ms;
 using ld::bench::RatioReporter;
 using ld::bench::segment;
@@ -99,15 +101,12 @@ struct Chart {
             "PL_COD_ORDEM_PARENTE, PL_GRAU, PL_SINAL, PL_TIPO, PL_DEPRECIACAO, PL_TAXA, PL_CORRECAO, "
             "ID_PLANO_DEPRECIACAO) values (:E, :ID, :NOME, :COD, :PAI, :GRAU, 'D', '3', '0', 0, 'N', "
             "0)"));
-    std::uint32_t seed = 20240510; // a fixed seed: the same chart on every run
-    auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return seed >> 8;
-    };
+    FixedRandom random(20240510);
     int id = 0;
     auto add = [&](const QString& code, const QString& parent, int grade) {
-      const QString name = kWords[static_cast<int>(next() % static_cast<std::uint32_t>(kWords.size()))] +
-                           QLatin1Char(' ') + QString::number(next() % 100000);
+      const QString name =
+          kWords[static_cast<int>(random.next() % static_cast<std::uint32_t>(kWords.size()))] +
+          QLatin1Char(' ') + QString::number(random.next() % 100000);
       ins.setParam(QStringLiteral("E"), kCompany);
       ins.setParam(QStringLiteral("ID"), ++id);
       ins.setParam(QStringLiteral("NOME"), name);
@@ -116,20 +115,7 @@ struct Chart {
       ins.setParam(QStringLiteral("GRAU"), QString::number(grade));
       ins.execute(*tx);
     };
-    QStringList level;
-    for (int i = 1; i <= kTop; ++i) {
-      level << segment(i, 1);
-      add(level.back(), QString(), 1);
-    }
-    for (int g = 2; g < kGrades; ++g) {
-      QStringList below;
-      for (const QString& parent : level)
-        for (int i = 1; i <= kFanOut[g - 2]; ++i) {
-          below << parent + QLatin1Char('.') + segment(i, g);
-          add(below.back(), parent, g);
-        }
-      level = below;
-    }
+    const QStringList level = addGrades(kTop, kFanOut, add);
     const int analytic = kAccounts - id;
     const int parents = static_cast<int>(level.size());
     for (int p = 0; p < parents; ++p) {

@@ -24,6 +24,8 @@
 
 namespace {
 
+using ld::bench::addGrades;
+using ld::bench::FixedRandom;
 using ld::bench::g_ms;
 using ld::bench::RatioReporter;
 using ld::bench::segment;
@@ -75,37 +77,20 @@ struct Chart {
         QStringLiteral("insert into PLANO_CONTA (ID_EMPRESA, ID_PLANO, PL_DESCRICAO, PL_COD_ORDEM, "
                        "PL_COD_ORDEM_PARENTE, PL_GRAU, PL_SINAL, PL_TIPO) "
                        "values (:E, :ID, :NOME, :COD, :PAI, :GRAU, 'D', '3')"));
-    std::uint32_t seed = 20240510; // the same chart on every run
-    auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return seed >> 8;
-    };
+    FixedRandom random(20240510);
     int id = 0;
     auto add = [&](const QString& code, const QString& parent, int grade) {
       ins.setParam(QStringLiteral("E"), kCompany);
       ins.setParam(QStringLiteral("ID"), ++id);
       ins.setParam(QStringLiteral("NOME"),
-                   kWords[static_cast<int>(next() % static_cast<std::uint32_t>(kWords.size()))] +
-                       QLatin1Char(' ') + QString::number(next() % 100000));
+                   kWords[static_cast<int>(random.next() % static_cast<std::uint32_t>(kWords.size()))] +
+                       QLatin1Char(' ') + QString::number(random.next() % 100000));
       ins.setParam(QStringLiteral("COD"), code);
       ins.setParam(QStringLiteral("PAI"), parent.isEmpty() ? ld::db::Value() : ld::db::Value(parent));
       ins.setParam(QStringLiteral("GRAU"), QString::number(grade));
       ins.execute(*tx);
     };
-    QStringList level;
-    for (int i = 1; i <= kTop; ++i) {
-      level << segment(i, 1);
-      add(level.back(), QString(), 1);
-    }
-    for (int g = 2; g < kGrades; ++g) {
-      QStringList below;
-      for (const QString& parent : level)
-        for (int i = 1; i <= kFanOut[g - 2]; ++i) {
-          below << parent + QLatin1Char('.') + segment(i, g);
-          add(below.back(), parent, g);
-        }
-      level = below;
-    }
+    const QStringList level = addGrades(kTop, kFanOut, add);
     // The target parent sits in the middle of the chart with exactly 30
     // children; the other grade-4 accounts share the rest.
     const int parents = static_cast<int>(level.size());

@@ -10,6 +10,7 @@
 // Both run in the same database, on two companies with the same chart, and
 // both companies end equal to the model. Target: a within 20x of b.
 
+#include "bench/ChartBenchData.h"
 #include "masterdata/OpeningBalances.h"
 #include "platform/Money.h"
 #include "platform/db/Connection.h"
@@ -48,11 +49,6 @@ struct Leaf {
   int id;
   QString code;
 };
-
-QString segment(int number, int grade) {
-  return grade == 1 ? QString::number(number)
-                    : QString::number(number).rightJustified(grade, QLatin1Char('0'));
-}
 
 void run(db::Connection& c, db::Transaction& tx, const QString& sql,
          const QList<std::pair<QString, db::Value>>& p) {
@@ -95,11 +91,7 @@ std::vector<Leaf> generate(db::Connection& c, int company, Model& model) {
       c, *tx,
       QStringLiteral("insert into PLANO_CENTRO_CUSTO (ID_EMPRESA, ID_FILIAL, ID_PLANO, "
                      "ID_CUSTO, PC_EXIBIR) values (:E, :F, :P, :C, 'S')"));
-  std::uint32_t seed = 20240101;
-  auto next = [&seed] {
-    seed = seed * 1664525U + 1013904223U;
-    return seed >> 8;
-  };
+  bench::FixedRandom random(20240101);
   int id = 0;
   std::vector<Leaf> leaves;
   auto add = [&](const QString& code, const QString& parent, int grade) {
@@ -107,7 +99,7 @@ std::vector<Leaf> generate(db::Connection& c, int company, Model& model) {
     a.id = ++id;
     a.code = code;
     a.name = QStringLiteral("CONTA ") + code;
-    a.sign = next() % 3 == 0 ? QLatin1Char('C') : QLatin1Char('D');
+    a.sign = random.next() % 3 == 0 ? QLatin1Char('C') : QLatin1Char('D');
     account.setParam(QStringLiteral("E"), company);
     account.setParam(QStringLiteral("ID"), a.id);
     account.setParam(QStringLiteral("NOME"), a.name);
@@ -134,20 +126,7 @@ std::vector<Leaf> generate(db::Connection& c, int company, Model& model) {
     }
     if (grade == 5) leaves.push_back({a.id, code});
   };
-  QStringList level;
-  for (int i = 1; i <= kTop; ++i) {
-    level << segment(i, 1);
-    add(level.back(), QString(), 1);
-  }
-  for (int g = 2; g <= 5; ++g) {
-    QStringList below;
-    for (const QString& parent : level)
-      for (int i = 1; i <= kFanOut[g - 2]; ++i) {
-        below << parent + QLatin1Char('.') + segment(i, g);
-        add(below.back(), parent, g);
-      }
-    level = below;
-  }
+  bench::addGrades(kTop, kFanOut, add);
   tx.commit();
   return leaves;
 }

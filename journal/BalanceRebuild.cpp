@@ -183,7 +183,7 @@ void BalanceRebuild::hide() {
 }
 
 void BalanceRebuild::writeAudit(db::Transaction& tx, int company, const QString& table, const QString& text) {
-  m_modules.InsertLogRecord(tx, table, text, company);
+  m_modules.InsertLogRecord(tx, m_modules.control(), table, text, company);
 }
 
 bool BalanceRebuild::start(const BalanceRebuildRequest& request) {

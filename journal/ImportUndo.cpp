@@ -235,7 +235,7 @@ void ImportUndo::writeAudit(db::Transaction& tx, const ImportUndoRequest& reques
     text += QStringLiteral("Lotes:=%1 a %2; ").arg(request.firstBatch).arg(request.lastBatch);
   text += QStringLiteral("Lançamentos excluídos:=%1]").arg(removed);
 
-  m_modules.InsertLogRecord(tx, QStringLiteral("ITEM_LANCAMENTO"), text, request.company);
+  m_modules.InsertLogRecord(tx, m_session, QStringLiteral("ITEM_LANCAMENTO"), text, request.company);
 }
 
 } // namespace ld::journal

@@ -76,8 +76,8 @@ void writeAudit(fw::TsysDataModules& modules, const fw::TsysControl& session, db
                 const QString& table, const QString& operation, LinkAccountGroup group,
                 const LinkRunCount& count) {
   const RunAudit audit(group, count);
-  modules.InsertLogRecord(tx, table, fw::TsysDataModules::BuildLogText(fw::opInsert, operation, &audit),
-                          static_cast<int>(session.Empresa));
+  modules.InsertLogRecord(tx, session, table,
+                          fw::TsysDataModules::BuildLogText(fw::opInsert, operation, &audit));
 }
 
 QString groupParam(LinkAccountGroup group) {

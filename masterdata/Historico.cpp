@@ -188,8 +188,8 @@ void HistoricoEditor::deleteListed(const QList<int>& ids) {
       DeleteSQL(q, kTable, true, false, {kId}, {id});
 
       const HistoryAudit audit(defTable, id, *text);
-      modules().InsertLogRecord(tx, kTable, TsysDataModules::BuildLogText(opDelete, QString(), &audit),
-                                static_cast<int>(session().Empresa));
+      modules().InsertLogRecord(tx, session(), kTable,
+                                TsysDataModules::BuildLogText(opDelete, QString(), &audit));
     }
     if (refusal.isEmpty()) CommitTransaction();
   } catch (...) {

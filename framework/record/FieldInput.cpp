@@ -39,7 +39,6 @@ bool onlyDigits(const QString& s) {
   return true;
 }
 
-// The decimal separator of a decimal text: the last of "," and "." in it.
 } // namespace
 
 std::optional<NumberRule> NumberRule::of(const TField& field) {

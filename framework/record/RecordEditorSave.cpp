@@ -58,9 +58,8 @@ void RecordEditor::RollbackTransaction() {
 }
 
 void RecordEditor::LogDataSet(int operation) {
-  m_modules.InsertLogRecord(*m_transaction, defTable.TableName,
-                            TsysDataModules::BuildLogText(operation, QString(), &defTable),
-                            static_cast<int>(m_session.Empresa));
+  m_modules.InsertLogRecord(*m_transaction, m_session, defTable.TableName,
+                            TsysDataModules::BuildLogText(operation, QString(), &defTable));
 }
 
 // --- Reading the stored row ------------------------------------------------------------------

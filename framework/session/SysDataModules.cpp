@@ -87,15 +87,15 @@ void TsysDataModules::RollbackTransaction() {
 
 void TsysDataModules::InsertLogRecord(const QString& table, const QString& text) {
   // In the caller's transaction: the audit row stands or falls with the change.
-  InsertLogRecord(transaction(), table, text);
+  InsertLogRecord(transaction(), m_control, table, text);
 }
 
-void TsysDataModules::InsertLogRecord(db::Transaction& tx, const QString& table, const QString& text,
-                                      std::optional<int> company) {
+void TsysDataModules::InsertLogRecord(db::Transaction& tx, const TsysControl& session, const QString& table,
+                                      const QString& text, std::optional<int> company) {
   db::StoredProc sp(tx.connection(), QStringLiteral("SP_INSERT_LOG_RECORD"));
-  sp.setParam(QStringLiteral("PID_USUARIO"), static_cast<int>(m_control.UserId));
-  sp.setParam(QStringLiteral("PID_EMPRESA"), company.value_or(static_cast<int>(m_control.Empresa)));
-  sp.setParam(QStringLiteral("PID_FILIAL"), static_cast<int>(m_control.Estabelecimento));
+  sp.setParam(QStringLiteral("PID_USUARIO"), static_cast<int>(session.UserId));
+  sp.setParam(QStringLiteral("PID_EMPRESA"), company.value_or(static_cast<int>(session.Empresa)));
+  sp.setParam(QStringLiteral("PID_FILIAL"), static_cast<int>(session.Estabelecimento));
   sp.setParam(QStringLiteral("PLG_TABELA"), table);
   sp.setParam(QStringLiteral("PLG_DATA_MAQ"), now());
   sp.setParam(QStringLiteral("PLG_HISTORICO"), text);

@@ -72,10 +72,10 @@ public:
   // Writes one audit row in the caller's transaction (starts none).
   void InsertLogRecord(const QString& table, const QString& text);
   // The same in a transaction of the caller's own (a unit that commits its
-  // change and its audit row together); the company is the working one
-  // unless given.
-  void InsertLogRecord(db::Transaction& tx, const QString& table, const QString& text,
-                       std::optional<int> company = std::nullopt);
+  // change and its audit row together), for the given session's user and
+  // branch; the company is the session's unless given.
+  void InsertLogRecord(db::Transaction& tx, const TsysControl& session, const QString& table,
+                       const QString& text, std::optional<int> company = std::nullopt);
   // Builds the audit text of a record and writes it.
   void LogDataSet(const QString& table, int operation, const QString& key, const AuditSource* dataSet);
   // The audit text LogDataSet writes (exposed for the screens and tests).

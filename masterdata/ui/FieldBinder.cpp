@@ -116,19 +116,20 @@ void FieldBinder::bindNumber(QLineEdit* edit, const NumberRule& rule, const Read
       text = v.toMoney().toString(rule.decimals, QLatin1Char(','));
     if (edit->text() != text) edit->setText(text);
   });
-  connect(edit, &QLineEdit::inputRejected, edit, [edit, rule, label] {
-    const QString caption = label.isEmpty() ? captionOf(edit) : label;
-    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), numberRuleHint(rule, caption), edit);
+  // Read when needed: the buddy label may be set after the binding.
+  const auto caption = [edit, label] { return label.isEmpty() ? captionOf(edit) : label; };
+  connect(edit, &QLineEdit::inputRejected, edit, [edit, rule, caption] {
+    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), numberRuleHint(rule, caption()), edit);
   });
   connect(edit, &QLineEdit::textEdited, this,
-          [this, edit, rule, write, owner, key, label](const QString& text) {
+          [this, edit, rule, write, owner, key, caption](const QString& text) {
             if (!owner) return;
             const std::optional<db::Value> value = numberValue(rule, text);
             if (!value) {
               // Not a number yet: it waits, shown, for the save to name it (in an
               // edit the user may start).
               if (ensureEditing(*owner))
-                owner->setTypedTextError(key, label.isEmpty() ? captionOf(edit) : label, text, edit);
+                owner->setTypedTextError(key, caption(), text, edit);
               else
                 refresh();
               return;

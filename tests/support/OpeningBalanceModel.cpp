@@ -667,14 +667,20 @@ QString dateKey(QDate d) {
   return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-void compareAmounts(QStringList& out, const QString& table, const std::map<QString, db::Value>& stored,
-                    const std::map<QString, Money>& expected) {
+// The row keys of the table and of the model together, in order.
+template <class Expected>
+std::set<QString> allKeys(const std::map<QString, db::Value>& stored, const Expected& expected) {
   std::set<QString> keys;
   for (const auto& entry : stored)
     keys.insert(entry.first);
   for (const auto& entry : expected)
     keys.insert(entry.first);
-  for (const QString& key : keys) {
+  return keys;
+}
+
+void compareAmounts(QStringList& out, const QString& table, const std::map<QString, db::Value>& stored,
+                    const std::map<QString, Money>& expected) {
+  for (const QString& key : allKeys(stored, expected)) {
     const auto s = stored.find(key);
     const auto e = expected.find(key);
     const Money want = e == expected.end() ? Money() : e->second;
@@ -760,12 +766,7 @@ QStringList linkDifferences(db::Connection& connection, db::Transaction& tx,
                             const OpeningBalanceModel& model) {
   auto compare = [](QStringList& out, const QString& table, const std::map<QString, db::Value>& stored,
                     const std::map<QString, QString>& expected) {
-    std::set<QString> keys;
-    for (const auto& entry : stored)
-      keys.insert(entry.first);
-    for (const auto& entry : expected)
-      keys.insert(entry.first);
-    for (const QString& key : keys) {
+    for (const QString& key : allKeys(stored, expected)) {
       const auto s = stored.find(key);
       const auto e = expected.find(key);
       const QString have = s == stored.end() ? QStringLiteral("<missing>") : s->second.toString().trimmed();

@@ -26,16 +26,9 @@ class AutomatizacaoLancamentosEditorTest : public test::ChartFixture {
 protected:
   void SetUp() override {
     ChartFixture::SetUp();
-    exec(QStringLiteral(
-        "insert into PROPRIEDADE_EMPRESA (ID_EMPRESA, PR_GRAU, PR_PESQ_CODIGO) values (1, '5', 'S')"));
     // A five-grade chart: one account per grade on the path, two more of
     // the last grade and one more of grade 4.
-    addAccount(1, 1, QStringLiteral("1"), QStringLiteral("ATIVO"));
-    addAccount(1, 2, QStringLiteral("1.01"), QStringLiteral("CIRCULANTE"));
-    addAccount(1, 3, QStringLiteral("1.01.001"), QStringLiteral("DISPONIVEL"));
-    addAccount(1, 4, QStringLiteral("1.01.001.0001"), QStringLiteral("BANCOS"));
-    addAccount(1, 5, QStringLiteral("1.01.001.0001.00001"), QStringLiteral("BANCO DO BRASIL"));
-    addAccount(1, 6, QStringLiteral("1.01.001.0001.00002"), QStringLiteral("CAIXA ECONOMICA"));
+    addFiveGradeBankChart();
     addAccount(1, 7, QStringLiteral("1.01.001.0002"), QStringLiteral("APLICACOES"));
     addHistory(1, 1, QStringLiteral("PAGAMENTO"));
     addHistory(1, 2, QStringLiteral("CONTA D'AGUA {MAtu}"));

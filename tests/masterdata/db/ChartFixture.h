@@ -108,6 +108,19 @@ protected:
         key);
   }
 
+  // Company 1 with five grades searched by code, and one account per grade
+  // down to 1.01.001.0001.00001 (ids 1 to 5) plus a second of grade 5 (6).
+  void addFiveGradeBankChart() {
+    exec(QStringLiteral(
+        "insert into PROPRIEDADE_EMPRESA (ID_EMPRESA, PR_GRAU, PR_PESQ_CODIGO) values (1, '5', 'S')"));
+    addAccount(1, 1, QStringLiteral("1"), QStringLiteral("ATIVO"));
+    addAccount(1, 2, QStringLiteral("1.01"), QStringLiteral("CIRCULANTE"));
+    addAccount(1, 3, QStringLiteral("1.01.001"), QStringLiteral("DISPONIVEL"));
+    addAccount(1, 4, QStringLiteral("1.01.001.0001"), QStringLiteral("BANCOS"));
+    addAccount(1, 5, QStringLiteral("1.01.001.0001.00001"), QStringLiteral("BANCO DO BRASIL"));
+    addAccount(1, 6, QStringLiteral("1.01.001.0001.00002"), QStringLiteral("CAIXA ECONOMICA"));
+  }
+
   void addHistory(int company, int id, const QString& text) {
     exec(QStringLiteral("insert into HISTORICO (ID_EMPRESA, ID_HISTORICO, HI_DESCRICAO) values (:E, :H, :T)"),
          {{"E", company}, {"H", id}, {"T", text}});

@@ -33,14 +33,7 @@ protected:
   void SetUp() override {
     test::QtTestApplication::ensure();
     ChartFixture::SetUp();
-    exec(QStringLiteral(
-        "insert into PROPRIEDADE_EMPRESA (ID_EMPRESA, PR_GRAU, PR_PESQ_CODIGO) values (1, '5', 'S')"));
-    addAccount(1, 1, QStringLiteral("1"), QStringLiteral("ATIVO"));
-    addAccount(1, 2, QStringLiteral("1.01"), QStringLiteral("CIRCULANTE"));
-    addAccount(1, 3, QStringLiteral("1.01.001"), QStringLiteral("DISPONIVEL"));
-    addAccount(1, 4, QStringLiteral("1.01.001.0001"), QStringLiteral("BANCOS"));
-    addAccount(1, 5, QStringLiteral("1.01.001.0001.00001"), QStringLiteral("BANCO DO BRASIL"));
-    addAccount(1, 6, QStringLiteral("1.01.001.0001.00002"), QStringLiteral("CAIXA ECONOMICA"));
+    addFiveGradeBankChart();
     addAccount(1, 10, QStringLiteral("2"), QStringLiteral("PASSIVO"));
     addHistory(1, 1, QStringLiteral("PAGAMENTO"));
   }
