@@ -365,6 +365,7 @@ WriteResult JournalWriter::SaveEntry(EntryDraft& draft, WorkbenchContext& contex
   result.refreshSearch = true;
   resetAfterSave(draft, context, result);
   if (draft.keepHistory) draft.history = typedHistory;
+  result.group = context.CurrentGroup;
   refreshGroup(context);
   if (context.CurrentGroup > 0 && !context.GroupDifference.isZero())
     draft.amount = context.GroupDifference.abs();

@@ -57,6 +57,9 @@ struct WriteResult {
   bool refreshGrid = false;
   // Hide the LALUR and FCont notes.
   bool hideFiscalNotes = false;
+  // The group the save posted into, also when the save balanced and closed
+  // it (the page still lists its lines).
+  int group = 0;
 };
 
 // A row selected in the search or the group grid, as the grid shows it.

@@ -2,7 +2,8 @@
 -- names an account with its branch and cost centre, and may name an asset;
 -- a side without an account has a null account (and asset). The amount is
 -- the same for both sides. IT_TIPO: "N" typed, "I" imported, "E" closing,
--- "D" depreciation or correction. Every entry belongs to a group.
+-- "D" depreciation or correction. Every entry is written with a group;
+-- "Remover Grupo" may take it out of it (null: no group).
 --
 -- TIU_ITEM_LANCAMENTO stores a missing amount as 0 and a missing type as
 -- "N", and a side account or asset given as 0 as null.

@@ -3,7 +3,8 @@ SET TERM ^ ;
 -- Before an entry is written: a missing amount is stored as 0, a missing
 -- type as "N", a side account or asset of 0 (or less) as null. Then, on
 -- every insert and for whatever changed on an update: the batch and the
--- group must exist in the entry's company, and each side with an account
+-- group must exist in the entry's company (an update may take the entry
+-- out of its group, leaving it null), and each side with an account
 -- must name an existing link of the account to its branch and cost centre
 -- and, when it names an asset, an existing asset of that link. A failed
 -- check raises ERWIN_CHILD_INSERT_RESTRICT, and the write is undone.
@@ -28,7 +29,7 @@ BEGIN
                    WHERE ID_EMPRESA = NEW.ID_EMPRESA AND ID_LANCAMENTO = NEW.ID_LANCAMENTO)) THEN
       EXCEPTION ERWIN_CHILD_INSERT_RESTRICT 'O lote ' || COALESCE(NEW.ID_LANCAMENTO || '', '') || ' não existe.';
 
-  IF (TUDO = 1 OR NEW.ID_ITEM_GRUPO IS DISTINCT FROM OLD.ID_ITEM_GRUPO) THEN
+  IF (TUDO = 1 OR (NEW.ID_ITEM_GRUPO IS NOT NULL AND NEW.ID_ITEM_GRUPO IS DISTINCT FROM OLD.ID_ITEM_GRUPO)) THEN
     IF (NOT EXISTS(SELECT 1 FROM ITEM_GRUPO
                    WHERE ID_EMPRESA = NEW.ID_EMPRESA AND ID_ITEM_GRUPO = NEW.ID_ITEM_GRUPO)) THEN
       EXCEPTION ERWIN_CHILD_INSERT_RESTRICT

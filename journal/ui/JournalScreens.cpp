@@ -1,6 +1,8 @@
 #include "journal/ui/JournalScreens.h"
 
 #include "framework/ui/shell/FormFactory.h"
+#include "journal/ui/DlgAgruparLancamento.h"
+#include "journal/ui/DlgCadLancamentosContabeis.h"
 #include "journal/ui/DlgDesfazerImport.h"
 #include "journal/ui/FrmUpdateSaldo.h"
 
@@ -9,8 +11,13 @@ namespace ld::journal {
 void registerJournalScreens() {
   fw::RegisterScreenClass(QStringLiteral("TsysDlgDesfazerImport"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgDesfazerImport; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgAgruparLancamento"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgAgruparLancamento; });
   fw::RegisterScreenClass(QStringLiteral("TfrmUpdateSaldo"),
                           [](fw::TMenuSecurity*) -> QWidget* { return TfrmUpdateSaldo::createForSession(); });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadLancamentosContabeis"), [](fw::TMenuSecurity*) -> QWidget* {
+    return TDlgCadLancamentosContabeis::createForSession();
+  });
 }
 
 } // namespace ld::journal

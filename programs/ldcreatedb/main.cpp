@@ -3,10 +3,11 @@
 // is left alone.
 //
 // With --demo the database also receives the demonstration data: a
-// supervisor, a company and its head office. The supervisor's password is
-// taken from the environment variable LD_DEMO_PASSWORD, or generated and
-// printed when that is not set.
+// supervisor, a company and its head office, and a month of entries. The
+// supervisor's password is taken from the environment variable
+// LD_DEMO_PASSWORD, or generated and printed when that is not set.
 
+#include "journal/DemoEntries.h"
 #include "masterdata/DemoData.h"
 #include "platform/db/DbError.h"
 #include "updater/DatabaseCreator.h"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     auto c = ld::updater::DatabaseCreator::create(o);
     if (demo) {
       try {
-        ld::masterdata::createDemoData(*c, password);
+        const ld::masterdata::DemoData data = ld::masterdata::createDemoData(*c, password);
+        ld::journal::createDemoEntries(*c, data.supervisorId);
       } catch (...) {
         // A database without its demonstration data would be kept
         // forever by the set-up: remove it so that the next run

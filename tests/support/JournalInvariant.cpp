@@ -218,8 +218,8 @@ QStringList journalInvariantProblems(db::Connection& connection, int company) {
             QStringLiteral("select count(*) from ITEM_LANCAMENTO i where i.ID_EMPRESA = :E and ("
                            "not exists (select 1 from LANCAMENTO l where l.ID_EMPRESA = "
                            "i.ID_EMPRESA and l.ID_LANCAMENTO = i.ID_LANCAMENTO) or "
-                           "not exists (select 1 from ITEM_GRUPO g where g.ID_EMPRESA = "
-                           "i.ID_EMPRESA and g.ID_ITEM_GRUPO = i.ID_ITEM_GRUPO))"),
+                           "(i.ID_ITEM_GRUPO is not null and not exists (select 1 from ITEM_GRUPO g "
+                           "where g.ID_EMPRESA = i.ID_EMPRESA and g.ID_ITEM_GRUPO = i.ID_ITEM_GRUPO)))"),
             company);
   if (orphans > 0) problems << QStringLiteral("I3 %1 entries without their batch or group").arg(orphans);
 

@@ -14,7 +14,7 @@ namespace ld::test {
 //       then those of every ancestor found by classified code in the same
 //       company up to grade 1), rows whose totals are all zero ignored;
 //   I2  no balance total is null;
-//   I3  every entry's batch and group exist;
+//   I3  every entry's batch exists, and its group when it has one;
 //   I4  without batches, no entry number is used twice in the company.
 // Returns one line per difference found, each starting with its rule
 // ("I1 ..."); an empty list when the journal is sound. Reads in a
