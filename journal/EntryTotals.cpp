@@ -29,8 +29,11 @@ TotalsView RefreshTotals(WorkbenchContext& context, EntryTotalsSource& source, i
                          bool differenceChecked, bool forceGrid) {
   TotalsView view;
   view.debit = view.credit = view.difference = FormatTotal(Money());
-  context.GroupDifference = Money();
-  if (context.CurrentGroup > 0) {
+  if (context.CurrentGroup <= 0) {
+    context.GroupDifference = Money();
+  } else {
+    // A read that fails leaves the difference as it was: an unknown
+    // difference must not read as 0 and close the group.
     const GroupTotals totals = source.groupTotals(context.Company, context.CurrentGroup);
     view.debit = FormatTotal(totals.debit);
     view.credit = FormatTotal(totals.credit);

@@ -413,8 +413,10 @@ void JournalWriter::resetAfterSave(EntryDraft& draft, WorkbenchContext& context,
 }
 
 void JournalWriter::refreshGroup(WorkbenchContext& context) {
-  context.GroupDifference = Money();
-  if (context.CurrentGroup <= 0) return;
+  if (context.CurrentGroup <= 0) {
+    context.GroupDifference = Money();
+    return;
+  }
   try {
     db::Transaction read(m_modules.VantorServer(),
                          {db::TransactionOptions::Isolation::ReadCommitted, true, 3, true});
@@ -427,7 +429,8 @@ void JournalWriter::refreshGroup(WorkbenchContext& context) {
     context.GroupDifference = totals.value(QStringLiteral("RDIFERENCA")).toMoney();
     read.commit();
   } catch (const std::exception& e) {
-    // The group stays open: its difference is unknown, not 0.
+    // The group stays open with the difference it had: the new one is
+    // unknown, not 0.
     ShowErrorMessage(m_presenter, QString::fromUtf8(e.what()));
     return;
   }

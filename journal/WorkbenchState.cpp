@@ -260,11 +260,12 @@ CommandOutcome WorkbenchState::NewItem() {
     outcome.refreshTotals = true;
     return outcome;
   }
+  // Read before clearing: a failed read leaves the typed entry as it was.
+  const int next = !m_context.UseBatches ? nextEntryNumber(0)
+                   : m_draft.batch > 0   ? nextEntryNumber(m_draft.batch)
+                                         : 1;
   NewEntry();
-  if (m_context.UseBatches)
-    showNumber(m_draft.batch > 0 ? nextEntryNumber(m_draft.batch) : 1);
-  else
-    showNumber(nextEntryNumber(0));
+  showNumber(next);
   outcome.clearedPage = true;
   outcome.closeGroup = true;
   outcome.refreshTotals = true;
@@ -285,27 +286,29 @@ CommandOutcome WorkbenchState::NewBatch() {
     outcome.refused = true;
     return outcome;
   }
+  // The batch is looked up or created before the page is cleared: a failure
+  // leaves the typed entry as it was.
+  const bool exists = m_context.UseBatches && *number != 0 && batchExists(*number);
+  // Another station may take the typed number meanwhile: the batch shown
+  // is the one the procedure created.
+  const int batch = (!m_context.UseBatches || exists) ? *number : createBatch(*number);
   NewEntry();
   outcome.clearedPage = true;
   outcome.reapplyMode = true;
   if (!m_context.UseBatches) return outcome;
 
-  if (*number != 0 && batchExists(*number)) {
+  m_draft.batch = batch;
+  if (exists) {
     // The existing batch becomes the current one; nothing is created.
     ShowWarningMessage(m_presenter, kBatchExists);
-    m_draft.batch = *number;
     m_draft.number = 0;
-    m_display.batchText = formatNumber(*number, 6);
+    m_display.batchText = formatNumber(batch, 6);
     m_display.numberText = QStringLiteral("0000000000");
     outcome.refreshTotals = true;
     return outcome;
   }
-  // Another station may take the typed number meanwhile: the batch shown
-  // is the one the procedure created.
-  const int created = createBatch(*number);
-  m_draft.batch = created;
   m_draft.number = 1;
-  m_display.batchText = formatNumber(created, *number == 0 ? 5 : 6);
+  m_display.batchText = formatNumber(batch, *number == 0 ? 5 : 6);
   m_display.numberText = QStringLiteral("0000000001");
   return outcome;
 }

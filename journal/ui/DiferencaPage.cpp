@@ -190,9 +190,11 @@ void DiferencaPage::showResult(const DifferenceResult& result) {
     m_users->appendRow({new QStandardItem(u.name), rightAligned(moneyText(u.debit)),
                         rightAligned(moneyText(u.credit)), rightAligned(moneyText(u.difference))});
   m_groups->setRowCount(0);
+  // Entries taken out of their group come back as one row without a number.
   for (const GroupDifference& g : result.groups)
-    m_groups->appendRow({rightAligned(QString::number(g.group)), rightAligned(moneyText(g.debit)),
-                         rightAligned(moneyText(g.credit)), rightAligned(moneyText(g.difference))});
+    m_groups->appendRow({rightAligned(g.group > 0 ? QString::number(g.group) : QString()),
+                         rightAligned(moneyText(g.debit)), rightAligned(moneyText(g.credit)),
+                         rightAligned(moneyText(g.difference))});
 }
 
 void DiferencaPage::dayActivated(int row) {
@@ -219,6 +221,7 @@ void DiferencaPage::userActivated(int row) {
 void DiferencaPage::groupActivated(int row) {
   if (!m_search || row < 0 || row >= static_cast<int>(m_result.groups.size())) return;
   const int group = m_result.groups[static_cast<size_t>(row)].group;
+  if (group <= 0) return;
   const DifferenceRequest r = request();
   emit searchPageRequested();
   m_search->setField(SearchField::Account);

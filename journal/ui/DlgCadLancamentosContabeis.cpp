@@ -11,6 +11,7 @@
 #include "journal/ui/ConsultaPage.h"
 #include "journal/ui/DiferencaPage.h"
 #include "journal/ui/EntryPage.h"
+#include "platform/db/DbError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -412,7 +413,16 @@ void TDlgCadLancamentosContabeis::ShowPage(WorkbenchPage page) {
   if (page == WorkbenchPage::Diferenca) diferencaPage->pageShown();
 }
 
-void TDlgCadLancamentosContabeis::runOutcome(const CommandOutcome& outcome) {
+void TDlgCadLancamentosContabeis::runCommand(CommandOutcome (WorkbenchState::*command)()) {
+  CommandOutcome outcome;
+  try {
+    outcome = (m_state.*command)();
+  } catch (const std::exception& e) {
+    // The state reads and creates before it clears anything: the page
+    // keeps what was typed.
+    ShowErrorMessage(m_presenter, db::errorMessage(e));
+    return;
+  }
   if (outcome.refused) return;
   if (outcome.clearedPage) {
     ShowPage(WorkbenchPage::Lancamento);
@@ -425,15 +435,15 @@ void TDlgCadLancamentosContabeis::runOutcome(const CommandOutcome& outcome) {
 }
 
 void TDlgCadLancamentosContabeis::NewItem() {
-  runOutcome(m_state.NewItem());
+  runCommand(&WorkbenchState::NewItem);
 }
 
 void TDlgCadLancamentosContabeis::NewBatch() {
-  runOutcome(m_state.NewBatch());
+  runCommand(&WorkbenchState::NewBatch);
 }
 
 void TDlgCadLancamentosContabeis::OpenBatch() {
-  runOutcome(m_state.OpenBatch());
+  runCommand(&WorkbenchState::OpenBatch);
 }
 
 void TDlgCadLancamentosContabeis::DeleteItem() {

@@ -114,7 +114,9 @@ private:
   void openWindow();
   void showActions(const WorkbenchActions& actions);
   void showBatchDisplay();
-  void runOutcome(const CommandOutcome& outcome);
+  // Runs one of the entry and batch commands and shows what it changed;
+  // a failure is shown and changes nothing.
+  void runCommand(CommandOutcome (WorkbenchState::*command)());
   void setStatus(int panel, const QString& text);
   void pageButtonClicked(WorkbenchPage page);
   void bankStatement();

@@ -4,6 +4,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/ChoiceLists.h"
+#include "platform/db/DbError.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -75,12 +76,8 @@ bool TsysDlgViewDiferenca::load(int firstBatch, int lastBatch, const QDate& from
   try {
     m_difference = readPeriodDifference(m_modules.VantorServer(), m_modules.control().Empresa, firstBatch,
                                         lastBatch, from, to);
-  } catch (const db::DbError& e) {
-    ShowErrorMessage(QStringLiteral("Erro ao exibir pesquisa de diferença !!! \r") + e.message());
-    return false;
   } catch (const std::exception& e) {
-    ShowErrorMessage(QStringLiteral("Erro ao exibir pesquisa de diferença !!! \r") +
-                     QString::fromUtf8(e.what()));
+    ShowErrorMessage(QStringLiteral("Erro ao exibir pesquisa de diferença !!! \r") + db::errorMessage(e));
     return false;
   }
   setWindowTitle(periodDifferenceCaption(kCaption, firstBatch, lastBatch));

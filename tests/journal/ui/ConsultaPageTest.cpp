@@ -222,6 +222,29 @@ TEST_F(ConsultaPageTest, DifferenceDayOpensTheSearchOnThatDay) {
   EXPECT_EQ(presenter.texts(), QStringList());
 }
 
+// Entries taken out of their group ("Remover Grupo") form one difference
+// row without a number; opening it would search group 0.
+TEST_F(ConsultaPageTest, DifferenceRowOfUngroupedEntriesOpensNothing) {
+  const Posted alone = entry(5, 0, "50", QDate(2024, 3, 2), "SEM GRUPO");
+  exec(QStringLiteral("update ITEM_LANCAMENTO set ID_ITEM_GRUPO = null where ID_EMPRESA = 1 and "
+                      "ID_LANCAMENTO = :L and ID_ITEM = :I"),
+       {{QStringLiteral("L"), alone.batch}, {QStringLiteral("I"), alone.item}});
+  auto search = makePage();
+  searchDates(*search, QDate(2024, 3, 2), QDate(2024, 3, 2));
+  ASSERT_EQ(histories(*search), QStringList{QStringLiteral("SEM GRUPO")});
+  DiferencaPage differences(modules, context, presenter);
+  differences.setSearchPage(search.get());
+  QSignalSpy shown(&differences, &DiferencaPage::searchPageRequested);
+  differences.setDates(QDate(2024, 3, 1), QDate(2024, 3, 3));
+  differences.RunDifferences();
+  ASSERT_EQ(differences.grdGrupo->model()->rowCount(), 1);
+  EXPECT_EQ(differences.grdGrupo->model()->index(0, 0).data().toString(), QString());
+  differences.groupActivated(0);
+  EXPECT_EQ(shown.count(), 0);
+  EXPECT_EQ(histories(*search), QStringList{QStringLiteral("SEM GRUPO")});
+  EXPECT_EQ(presenter.texts(), QStringList());
+}
+
 TEST_F(ConsultaPageTest, GroupItemsNeedTheEditRightAndReachTheGroupOperations) {
   entry(5, 0, "100", QDate(2024, 3, 5), "DÉBITO");
   entry(0, 11, "99", QDate(2024, 3, 5), "CRÉDITO");

@@ -196,6 +196,28 @@ TEST_F(DlgCadLancamentosContabeisTest, NewBatchWithAnExistingNumberMakesItCurren
   EXPECT_EQ(presenter.last().text, QStringLiteral("Informe um número válido !!!"));
 }
 
+TEST_F(DlgCadLancamentosContabeisTest, ANewBatchThatCannotBeCreatedKeepsWhatWasTyped) {
+  newBatch(2);
+  exec(QStringLiteral("create exception E_TEST_FALHA 'falha de teste'"));
+  exec(QStringLiteral("create trigger T_TEST_FALHA for LANCAMENTO before insert as "
+                      "begin exception E_TEST_FALHA; end"));
+  const auto w = open(2);
+  w->setRights({fw::taBrowse, fw::taInsert, fw::taEdit});
+  const QString batchLabel = w->entryPage->lblLote->text();
+  const int batch = w->state().draft().batch;
+  w->state().draft().amount = money("10");
+  ASSERT_TRUE(w->menNovoLote->isEnabled());
+  answers = {QStringLiteral("0")};
+  w->menNovoLote->trigger();
+  ASSERT_EQ(presenter.texts(MessageKind::Error).size(), 1);
+  EXPECT_TRUE(presenter.texts(MessageKind::Error).front().contains(QStringLiteral("falha de teste")))
+      << presenter.texts(MessageKind::Error).front().toStdString();
+  EXPECT_EQ(w->state().draft().amount, money("10"));
+  EXPECT_EQ(w->state().draft().batch, batch);
+  EXPECT_EQ(w->entryPage->lblLote->text(), batchLabel);
+  EXPECT_EQ(count(QStringLiteral("select count(*) from LANCAMENTO where ID_EMPRESA = 2")), 1);
+}
+
 TEST_F(DlgCadLancamentosContabeisTest, CtrlNOnALoadedEntryClearsThePageForTheNextOne) {
   postIn(1);
   const auto w = open(1);

@@ -155,6 +155,29 @@ TEST_F(EntryPageTest, KeyboardOnlyPostsAnEntryAndStartsTheNextOne) {
   EXPECT_EQ(invariant(), QString());
 }
 
+TEST_F(EntryPageTest, AFailedPostShowsTheErrorAndKeepsWhatWasTyped) {
+  exec(QStringLiteral("create exception E_TEST_FALHA 'falha de teste'"));
+  exec(QStringLiteral("create trigger T_TEST_FALHA for ITEM_LANCAMENTO before insert as "
+                      "begin exception E_TEST_FALHA; end"));
+  EntryPage& p = page();
+  postByKeyboard(QStringLiteral("10056"), QStringLiteral("10113"), QStringLiteral("150,00"),
+                 QStringLiteral("PAGTO FORNECEDOR"));
+  ASSERT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(presenter.texts()[0].startsWith(QStringLiteral("Ocorreu um erro ao gravar o lançamento. ")));
+  EXPECT_TRUE(presenter.texts()[0].contains(QStringLiteral("falha de teste")));
+  EXPECT_EQ(entries(), 0);
+  EXPECT_EQ(p.edtCodigoDebito()->text(), QStringLiteral("1005-6"));
+  EXPECT_EQ(p.edtCodigoCredito()->text(), QStringLiteral("1011-3"));
+  EXPECT_EQ(p.edtValor->text(), QStringLiteral("150,00"));
+  EXPECT_EQ(p.edtHistorico->text(), QStringLiteral("PAGTO FORNECEDOR"));
+  EXPECT_EQ(draft.debit.account, 1005);
+  EXPECT_EQ(draft.credit.account, 1011);
+
+  // The cursor stays in the history: Enter tries again.
+  EXPECT_EQ(focused(), p.edtHistorico);
+  EXPECT_EQ(invariant(), QString());
+}
+
 TEST_F(EntryPageTest, BadCodesAreRefusedAndTakeNothing) {
   EntryPage& p = page();
   QLineEdit* code = p.edtCodigoDebito();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace ld;
 using namespace ld::journal;
 
@@ -28,6 +30,11 @@ public:
   GroupTotals totals;
   Money general;
   QStringList asked;
+};
+
+class FailingTotals : public FakeTotals {
+public:
+  GroupTotals groupTotals(int, int) override { throw std::runtime_error("sem conexão"); }
 };
 
 } // namespace
@@ -100,6 +107,20 @@ TEST(EntryTotals, TheGroupClosesOnlyAtExactlyZero) {
     EXPECT_EQ(view.groupNumber, closes ? QStringLiteral("0000000000") : QStringLiteral("0000000017"));
     EXPECT_EQ(view.debit, closes ? QStringLiteral("0,00") : QStringLiteral("100,00"));
   }
+}
+
+TEST(EntryTotals, AFailedReadKeepsTheGroupOpen) {
+  // The difference of the open group is unknown after a failed read: it
+  // stays what it was, so a later close does not take it for 0.
+  WorkbenchContext context;
+  context.CurrentGroup = 17;
+  context.GroupDifference = money("40");
+  FailingTotals source;
+  EXPECT_THROW(RefreshTotals(context, source, 0, false, true), std::runtime_error);
+  EXPECT_EQ(context.GroupDifference, money("40"));
+  TotalsView view;
+  EXPECT_FALSE(CloseGroupIfBalanced(context, view));
+  EXPECT_EQ(context.CurrentGroup, 17);
 }
 
 TEST(EntryTotals, FixedValuesHints) {
