@@ -26,18 +26,9 @@ bool IsAnalyticRecord(bool inserting, int selectedGrade, int gradeCount) {
   return inserting ? selectedGrade == gradeCount - 1 : selectedGrade == gradeCount;
 }
 
-bool CheckDepreciationSource(fw::TSysTable& record, bool analytic, int gradeCount,
-                             const std::function<int(int grade)>& pickSource) {
-  if (!analytic) return true;
-  if (record.fieldByName(kSign).asString().trimmed() != QLatin1String("C")) return true;
-  if (RoundedRate(record.fieldByName(kRate).asMoney()) <= 0) return true;
-  if (sourceOf(record) >= 1) return true;
-  const int source = pickSource ? pickSource(gradeCount) : 0;
-  record.fieldByName(kSource).setValue(source);
-  if (source != 0) return true;
-  record.AddError(QStringLiteral("Você precisa selecionar uma conta Depreciadora!!!"), nullptr,
-                  fw::RecordErrorKind::General, false);
-  return false;
+bool NeedsDepreciationSource(const fw::TDataSet& record) {
+  return record.fieldByName(kSign).asString().trimmed() == QLatin1String("C") &&
+         RoundedRate(record.fieldByName(kRate).asMoney()) > 0 && sourceOf(record) < 1;
 }
 
 bool CanClearDepreciationSource(const fw::TDataSet& record) {

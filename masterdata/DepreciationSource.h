@@ -2,12 +2,9 @@
 
 #include "platform/Money.h"
 
-#include <functional>
-
 namespace ld::fw {
 class RecordEditor;
 class TDataSet;
-class TSysTable;
 } // namespace ld::fw
 
 // The source account of a depreciation account: an analytic credit account
@@ -25,15 +22,13 @@ qint64 RoundedRate(const Money& rate);
 // grade L.
 bool IsAnalyticRecord(bool inserting, int selectedGrade, int gradeCount);
 
-// The check before an account is posted. On an analytic record whose sign
-// (PL_SINAL) is "C", whose rate (PL_TAXA) rounds to more than 0 and that has
-// no source (ID_PLANO_DEPRECIACAO below 1), `pickSource` is asked for one
-// among the accounts of grade `gradeCount` ("Pesquisar Conta Origem") and
-// its answer goes into ID_PLANO_DEPRECIACAO; an answer of 0 (cancelled)
-// adds "Você precisa selecionar uma conta Depreciadora!!!" to the table's
-// pending errors. Returns false when it added that error.
-bool CheckDepreciationSource(fw::TSysTable& record, bool analytic, int gradeCount,
-                             const std::function<int(int grade)>& pickSource);
+// Whether the record still needs a source: its sign (PL_SINAL) is "C", its
+// rate (PL_TAXA) rounds to more than 0 and it names no source
+// (ID_PLANO_DEPRECIACAO below 1). On an analytic record the editor then asks
+// for one among the accounts of the last grade ("Pesquisar Conta Origem")
+// before the save, and refuses the save with "Você precisa selecionar uma
+// conta Depreciadora!!!" while there is still none.
+bool NeedsDepreciationSource(const fw::TDataSet& record);
 
 // "Limpar Conta Origem" is enabled only while the record names a source
 // above 0.

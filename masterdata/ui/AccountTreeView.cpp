@@ -62,7 +62,7 @@ TRecord* AccountTreeView::currentRecord() const {
 
 void AccountTreeView::onExpanded(const QModelIndex& index) {
   if (!m_model) return;
-  if (!m_quiet && !m_model->expandNode(index)) {
+  if (!m_quiet && !(m_expandRule ? m_expandRule(index) : m_model->expandNode(index))) {
     // Nothing below it after all: the node stays closed.
     const QScopedValueRollback<bool> quiet(m_quiet, true);
     collapse(index);

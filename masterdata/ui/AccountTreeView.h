@@ -2,6 +2,8 @@
 
 #include <QTreeView>
 
+#include <functional>
+
 namespace ld::masterdata {
 
 class AccountTreeModel;
@@ -29,6 +31,10 @@ public:
   // F5: collapses the current node, reloads its children and opens it again.
   void reloadCurrent();
 
+  // A screen's own rule for opening a node (it loads the children and says
+  // whether the node has any); the model's expandNode when none is set.
+  void setExpandRule(std::function<bool(const QModelIndex&)> rule) { m_expandRule = std::move(rule); }
+
   // The icon of a tree image index (AccountTreeImage).
   static QIcon imageIcon(int image);
 
@@ -48,6 +54,7 @@ private:
 
   AccountTreeModel* m_model = nullptr;
   bool m_quiet = false; // expanding on the model's behalf: no loading
+  std::function<bool(const QModelIndex&)> m_expandRule;
 };
 
 } // namespace ld::masterdata

@@ -11,6 +11,7 @@
 #include "masterdata/ui/DlgCadHistorico.h"
 #include "masterdata/ui/DlgCadMunicipio.h"
 #include "masterdata/ui/DlgCadPais.h"
+#include "masterdata/ui/DlgCadPlanoContas.h"
 #include "masterdata/ui/DlgCadUsuario.h"
 
 namespace ld::masterdata {
@@ -22,6 +23,8 @@ void registerMasterdataScreens() {
                           [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadEmpresa(item); });
   fw::RegisterScreenClass(QStringLiteral("TDlgCadPais"),
                           [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadPais(item); });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadPlanoContas"),
+                          [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadPlanoContas(item); });
   fw::RegisterScreenClass(QStringLiteral("TDlgCadMunicipio"),
                           [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadMunicipio(item); });
   fw::RegisterScreenClass(QStringLiteral("TDlgCadAglutinacaoConta"), [](fw::TMenuSecurity* item) -> QWidget* {

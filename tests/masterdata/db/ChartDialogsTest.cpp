@@ -1,5 +1,5 @@
 // The chart editor's small dialogs at work on an account record: the
-// depreciation source (its check before posting, its picker and "Limpar
+// depreciation source (whether a record needs one, its picker and "Limpar
 // Conta Origem"), the integration codes and the referential code picked from
 // the referential chart. The record is a plain record editor over
 // PLANO_CONTA holding the fields these pieces touch (see the fixture).
@@ -18,55 +18,32 @@ using ChartDialogsTest = ChartDialogsFixture;
 
 namespace {
 
-TEST_F(ChartDialogsTest, SourceCheckAsksForASourceOnlyForACreditAccountWithARate) {
+TEST_F(ChartDialogsTest, OnlyACreditAccountWithARateAndNoSourceNeedsOne) {
   const struct {
     const char* what;
-    bool analytic;
     const char* sign;
     Money rate;
     db::Value source;
-    int picked;
-    bool asked;
-    qint64 sourceAfter;
+    bool needs;
   } cases[] = {
-      {"rate 10, no source: picked", true, "C", Money::fromInt(10), db::Value(), 3, true, 3},
-      {"source 0 counts as none", true, "C", Money::fromInt(10), db::Value(0), 4, true, 4},
-      {"rate 0.6 rounds to 1", true, "C", *Money::parse(QStringLiteral("0.6"), QLatin1Char('.')), db::Value(),
-       3, true, 3},
-      {"rate 0.5 rounds to 0", true, "C", *Money::parse(QStringLiteral("0.5"), QLatin1Char('.')), db::Value(),
-       3, false, 0},
-      {"debit account", true, "D", Money::fromInt(10), db::Value(), 3, false, 0},
-      {"has a source", true, "C", Money::fromInt(10), db::Value(5), 3, false, 5},
-      {"synthetic account", false, "C", Money::fromInt(10), db::Value(), 3, false, 0},
+      {"rate 10, no source", "C", Money::fromInt(10), db::Value(), true},
+      {"source 0 counts as none", "C", Money::fromInt(10), db::Value(0), true},
+      {"rate 0.6 rounds to 1", "C", *Money::parse(QStringLiteral("0.6"), QLatin1Char('.')), db::Value(),
+       true},
+      {"rate 0.5 rounds to 0", "C", *Money::parse(QStringLiteral("0.5"), QLatin1Char('.')), db::Value(),
+       false},
+      {"debit account", "D", Money::fromInt(10), db::Value(), false},
+      {"has a source", "C", Money::fromInt(10), db::Value(5), false},
   };
   for (const auto& c : cases) {
-    record->defTable.ClearErrors();
     loadAccount(9);
     ASSERT_TRUE(record->acEdit()) << c.what;
     field("PL_SINAL").setValue(QString::fromLatin1(c.sign));
     field("PL_TAXA").setValue(c.rate);
     field("ID_PLANO_DEPRECIACAO").setValue(c.source);
-    QList<int> asked;
-    const bool passed = CheckDepreciationSource(record->defTable, c.analytic, 3, [&](int grade) {
-      asked << grade;
-      return c.picked;
-    });
-    EXPECT_TRUE(passed) << c.what;
-    EXPECT_EQ(asked, c.asked ? QList<int>{3} : QList<int>{}) << c.what;
-    EXPECT_EQ(field("ID_PLANO_DEPRECIACAO").value().toInt(), c.sourceAfter) << c.what;
-    EXPECT_TRUE(record->defTable.PendingErrors.isEmpty()) << c.what;
+    EXPECT_EQ(NeedsDepreciationSource(record->defTable), c.needs) << c.what;
     record->defTable.cancel();
   }
-}
-
-TEST_F(ChartDialogsTest, SourceCheckRecordsItsErrorWhenThePickerIsCancelled) {
-  loadAccount(9);
-  ASSERT_TRUE(record->acEdit());
-  field("ID_PLANO_DEPRECIACAO").clear();
-  field("PL_SINAL").setValue(QStringLiteral("C"));
-  EXPECT_FALSE(CheckDepreciationSource(record->defTable, true, 3, [](int) { return 0; }));
-  EXPECT_EQ(pending(*record), QStringList{"Você precisa selecionar uma conta Depreciadora!!!"});
-  EXPECT_EQ(field("ID_PLANO_DEPRECIACAO").value().toInt(), 0);
 }
 
 TEST_F(ChartDialogsTest, AnalyticRecordDependsOnInsertOrEdit) {
