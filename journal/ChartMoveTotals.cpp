@@ -1,5 +1,6 @@
 #include "journal/ChartMoveTotals.h"
 
+#include "masterdata/AccountingLib.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
@@ -77,22 +78,33 @@ QString mergeSql(const Table& t) {
 
 void LockMonthlyTotals(db::Transaction& tx, int company) {
   db::Connection& c = tx.connection();
-  std::vector<QDate> months;
+  // Every month from the first to the last the company holds totals or
+  // opening balances for, gaps included: an entry posted meanwhile into a
+  // month of a held exercise that has no totals yet queues behind the move
+  // too, instead of summing along the old chain.
+  QDate first;
+  QDate last;
+  const auto widen = [&](QDate from, QDate to) {
+    if (!first.isValid() || from < first) first = from;
+    if (!last.isValid() || to > last) last = to;
+  };
   {
     db::Statement s(c, tx,
-                    QStringLiteral("select distinct SD_EXERCICIO from SALDO_PLANO where ID_EMPRESA = :E "
-                                   "order by SD_EXERCICIO"));
+                    QStringLiteral("select min(SD_EXERCICIO), max(SD_EXERCICIO) from SALDO_PLANO where "
+                                   "ID_EMPRESA = :E"));
     s.setParam(QStringLiteral("E"), company);
-    s.open(tx);
-    while (s.fetch())
-      months.push_back(s.value(0).toDate());
-    s.close();
+    s.execute(tx);
+    if (!s.value(0).isNull()) widen(s.value(0).toDate(), s.value(1).toDate());
   }
+  for (const QDate& exercise : masterdata::ChartStructure::ExercisesHeld(c, tx, company, QDate()))
+    widen(exercise, exercise.addMonths(11));
+  if (!first.isValid()) return;
   db::Statement lock(
       c, tx,
       QStringLiteral("update or insert into BLOQUEIO_SALDO (ID_EMPRESA, SD_EXERCICIO, DT_UPDATE) "
                      "values (:E, :M, current_timestamp) matching (ID_EMPRESA, SD_EXERCICIO)"));
-  for (const QDate& month : months) {
+  for (QDate month = masterdata::LastDayOfMonth(first); month <= masterdata::LastDayOfMonth(last);
+       month = masterdata::LastDayOfMonth(month.addDays(1))) {
     lock.setParam(QStringLiteral("E"), company);
     lock.setParam(QStringLiteral("M"), month);
     lock.execute(tx);

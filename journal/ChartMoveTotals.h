@@ -20,10 +20,12 @@ namespace ld::journal {
 void MoveMonthlyTotals(db::Transaction& tx, int company, int account, const QString& oldParent,
                        const QString& newParent);
 
-// Takes the month rows of BLOQUEIO_SALDO of every month the company holds
-// accumulators for, as every writer does before it sums an entry: from here
-// on no entry is summed along either chain until the move ends. Runs in the
-// move's transaction before the chart changes.
+// Takes the month rows of BLOQUEIO_SALDO, as every writer does before it
+// sums an entry, of every month from the first to the last the company holds
+// accumulators or opening balances for (each exercise held counts with its
+// twelve months): from here on no entry of those months is summed along
+// either chain until the move ends. A month outside that span is not held.
+// Runs in the move's transaction before the chart changes.
 void LockMonthlyTotals(db::Transaction& tx, int company);
 
 // The same as the chart editor's hook.

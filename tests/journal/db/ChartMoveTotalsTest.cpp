@@ -57,6 +57,43 @@ TEST_F(ChartMoveTotalsTest, MovedAccumulatorsFollowTheSubtree) {
   EXPECT_EQ(plano(1, account(1, 1), {2024, 4, 30}).value_or(Totals{}), Totals{});
 }
 
+TEST_F(ChartMoveTotalsTest, AWriterOfAMonthWithoutTotalsYetWaitsForTheMove) {
+  // The exercise 2024 is held (an opening balance row); May has no totals.
+  exec(QStringLiteral("insert into PLANO_SALDO_ANTERIOR (ID_EMPRESA, ID_PLANO, SD_EXERCICIO, "
+                      "SD_SALDO_ANTERIOR) values (1, :P, '2024-01-01', 0)"),
+       {{QStringLiteral("P"), account(1, 1)}});
+  masterdata::ChartStructure s = structure();
+  const masterdata::MonthlyTotalsSync mover = ld::journal::MonthlyTotalsMover();
+  QStringList refused;
+  s.setMonthlyTotalsSync(
+      [&](db::Transaction& tx, bool prepare, int company, int moved, const QString& from, const QString& to) {
+        mover(tx, prepare, company, moved, from, to);
+        if (!prepare) return;
+        // A writer posting meanwhile takes its month row first, without waiting.
+        db::TransactionOptions noWait;
+        noWait.wait = false;
+        for (const QDate month : {QDate(2024, 3, 31), QDate(2024, 5, 31), QDate(2024, 12, 31)}) {
+          db::TransactionGuard other(*conn, noWait);
+          db::Statement lock(*conn, *other,
+                             QStringLiteral("update or insert into BLOQUEIO_SALDO (ID_EMPRESA, SD_EXERCICIO, "
+                                            "DT_UPDATE) values (1, :M, current_timestamp) matching "
+                                            "(ID_EMPRESA, SD_EXERCICIO)"));
+          lock.setParam(QStringLiteral("M"), month);
+          try {
+            lock.execute(*other);
+          } catch (const std::exception&) {
+            refused << month.toString(Qt::ISODate);
+          }
+          other->rollback();
+        }
+      });
+  const masterdata::ChartEditResult r = s.MoveAccount(account(1, 4), account(1, 9));
+  ASSERT_TRUE(r.done) << r.error.toStdString();
+  EXPECT_EQ(refused, QStringList({QStringLiteral("2024-03-31"), QStringLiteral("2024-05-31"),
+                                  QStringLiteral("2024-12-31")}));
+  EXPECT_EQ(invariant(), QString());
+}
+
 TEST_F(ChartMoveTotalsTest, WithoutTheJournalsPartTheAccumulatorsWouldStayBehind) {
   ASSERT_TRUE(structure().MoveAccount(account(1, 4), account(1, 9)).done);
   EXPECT_NE(invariant(), QString());
