@@ -19,7 +19,6 @@ class MessagePresenter;
 } // namespace ld
 
 namespace ld::db {
-class Connection;
 class Statement;
 class StoredProc;
 class Transaction;
