@@ -12,6 +12,7 @@
 #include "masterdata/PlanoContasEditor.h"
 #include "masterdata/ui/DlgCadPlanoContas.h"
 #include "masterdata/ui/DlgMovCopy.h"
+#include "masterdata/ui/PlanoContasLinkPages.h"
 
 #include <QAction>
 #include <QMenu>
@@ -60,6 +61,8 @@ PlanoContasLinks::PlanoContasLinks(TDlgCadPlanoContas& form) : QObject(&form), m
     form.mnuIncluirGrau1->setEnabled(true);
     connect(form.mnuIncluirGrau1, &QAction::triggered, this, &PlanoContasLinks::newFirstGradeAccount);
   }
+  // The link pages wrap the hooks set above.
+  PlanoContasLinkPages::attach(form);
 }
 
 PlanoContasLinks::~PlanoContasLinks() = default;
