@@ -240,6 +240,12 @@ void ChartLinkRows::fill(TDataSet& table, const std::function<void()>& values) {
 
 void ChartLinkRows::showNode(const TRecord* rec) {
   if (!rec) return;
+  // A row being typed (or registered) stays on its page until it is saved
+  // or cancelled: refilling the table would drop what was typed.
+  if (branches.isEditing() || costCentres.isEditing() || assets.isEditing()) {
+    emit pageWanted(m_page);
+    return;
+  }
   const int company = static_cast<int>(m_editor.session().Empresa);
   const int office = m_editor.headOffice();
   db::Connection& c = m_editor.connection();
@@ -473,7 +479,9 @@ void ChartLinkRows::afterItemSaved() {
     if (assetEdited && m_editor.tree()) {
       AccountTreeModel* tree = m_editor.tree();
       const QModelIndex index = tree->currentIndex();
-      if (dynamic_cast<const TRecordPatrimonio*>(tree->recordAt(index))) {
+      const auto* shown = dynamic_cast<const TRecordPatrimonio*>(tree->recordAt(index));
+      if (shown && shown->AccountId == integer(assets, QStringLiteral("ID_PLANO")) &&
+          shown->AssetId == integer(assets, QStringLiteral("ID_PATRIMONIO"))) {
         tree->nodeAt(index)->caption = text(assets, QStringLiteral("PA_DESCRICAO"));
         emit tree->dataChanged(index, index);
       }
@@ -528,6 +536,17 @@ bool ChartLinkRows::beginRegistration() {
     ShowErrorMessage(m_editor.presenter(), QStringLiteral("Acesso negado !"));
     return false;
   }
+  const TRecord* rec = m_editor.selectedRecord();
+  if (!rec) return false;
+  m_targetAccount = rec->AccountId;
+  m_targetBranch = 0;
+  m_targetCostCentre = 0;
+  if (const auto* b = dynamic_cast<const TRecordFilial*>(rec); b && m_editor.branchControl())
+    m_targetBranch = b->BranchId;
+  if (const auto* c = dynamic_cast<const TRecordCusto*>(rec); c && m_editor.costCentreControl())
+    m_targetCostCentre = c->CostCentreId;
+  if (m_targetBranch <= 0) m_targetBranch = m_editor.headOffice();
+  if (m_targetCostCentre <= 0) m_targetCostCentre = 1;
   cancelAll();
   m_registering = true;
   m_registered = 0;
@@ -574,16 +593,10 @@ void ChartLinkRows::assetAfterInsert() {
 // account's twin) in a transaction of their own; a refusal keeps the row.
 void ChartLinkRows::assetBeforePost() {
   if (m_loading || !m_registering || assets.state() != TDataSetState::Insert) return;
-  const TRecord* rec = m_editor.selectedRecord();
-  if (!rec) throw EAbort();
   AssetInput input;
-  input.account = rec->AccountId;
-  if (const auto* b = dynamic_cast<const TRecordFilial*>(rec); b && m_editor.branchControl())
-    input.branch = b->BranchId;
-  if (const auto* c = dynamic_cast<const TRecordCusto*>(rec); c && m_editor.costCentreControl())
-    input.costCentre = c->CostCentreId;
-  if (input.branch <= 0) input.branch = m_editor.headOffice();
-  if (input.costCentre <= 0) input.costCentre = 1;
+  input.account = m_targetAccount;
+  input.branch = m_targetBranch;
+  input.costCentre = m_targetCostCentre;
   input.description = text(assets, QStringLiteral("PA_DESCRICAO"));
   input.reference = text(assets, QStringLiteral("PA_REFERENCIA"));
   input.observation = text(assets, QStringLiteral("PA_OBSERVACAO"));

@@ -98,6 +98,11 @@ private:
   bool m_registering = false;
   bool m_keepPage = false;
   int m_registered = 0;
+  // Where the assets being registered go: the node selected when the
+  // registration began (the tree may move on while the window is open).
+  int m_targetAccount = 0;
+  int m_targetBranch = 0;
+  int m_targetCostCentre = 0;
 };
 
 } // namespace ld::masterdata

@@ -56,9 +56,10 @@ PlanoContasLinkPages::~PlanoContasLinkPages() = default;
 
 void PlanoContasLinkPages::buildPages() {
   PlanoContasEditor& e = m_form.chart();
-  // Without the edit right the rows are only shown: the inspector never
-  // starts an edit the save would refuse.
-  const bool locked = !m_rows->mayEdit();
+  // A row is saved through the form's save of a new record, which needs the
+  // insert right as well as the edit right; without both the rows are only
+  // shown: the inspector never starts an edit the save would refuse.
+  const bool locked = !m_rows->mayEdit() || !m_rows->mayInsert();
   const auto ro = [](const QString& caption, const QString& field) {
     return Row{caption, field, {}, false, true, false};
   };

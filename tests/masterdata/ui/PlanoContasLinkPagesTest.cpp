@@ -307,6 +307,24 @@ TEST_F(PlanoContasLinkPagesTest, RegisteringAssetsChecksTheTextsAndMakesTheTwin)
   EXPECT_EQ(count(QStringLiteral("select count(*) from PLANO_CONTA")), 4);
 }
 
+TEST_F(PlanoContasLinkPagesTest, AssetsRegisteredGoUnderTheNodeTheRegistrationBeganOn) {
+  auto form = makeForm();
+  ASSERT_TRUE(form->prepared());
+  ChartLinkRows& r = pagesOf(*form)->rows();
+  selectLink(*form, 3, 2);
+  ASSERT_TRUE(r.beginRegistration());
+  // The registration window stays open while the tree moves on.
+  selectLink(*form, 4, 2);
+  r.assets.fieldByName(QStringLiteral("PA_DESCRICAO")).setValue(QStringLiteral("MESA"));
+  try {
+    r.assets.post();
+  } catch (const EAbort&) {
+  }
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
+  EXPECT_EQ(r.endRegistration(), 1);
+  EXPECT_EQ(assetRows(), QStringList({"3|1|MESA|MESA|0", "4|1|MESA DEP. (-)|MESA|1"}));
+}
+
 TEST_F(PlanoContasLinkPagesTest, CadastrarPatrimonioTypesTheAssetInTheRecordInspector) {
   auto form = makeForm();
   ASSERT_TRUE(form->prepared());
@@ -387,6 +405,51 @@ TEST_F(PlanoContasLinkPagesTest, ABrowseOnlyUserNeitherRegistersNorTypesBalances
   EXPECT_FALSE(pages->rows().registering());
   fw::InspectorGrid* grid = pages->gridCentrosCusto;
   EXPECT_FALSE(grid->typeInto(grid->rowOfField(QStringLiteral("CU_SALDOANTERIOR")), QStringLiteral("10")));
+  EXPECT_EQ(form->chart().defTable.state(), TDataSetState::Browse);
+}
+
+TEST_F(PlanoContasLinkPagesTest, AnotherLinkNodeClickedWhileARowIsTypedKeepsTheTypedRow) {
+  addAsset(3, 1, 1, 1, QStringLiteral("MESA"));
+  addAsset(3, 1, 1, 2, QStringLiteral("CADEIRA"));
+  auto form = makeForm();
+  ASSERT_TRUE(form->prepared());
+  PlanoContasLinkPages* pages = pagesOf(*form);
+  PlanoContasEditor& e = form->chart();
+  selectLink(*form, 3, 3);
+  fw::InspectorGrid* grid = pages->gridPatrimonio;
+  const QString first = cell(grid, QStringLiteral("PA_DESCRICAO"));
+  ASSERT_TRUE(grid->typeInto(grid->rowOfField(QStringLiteral("PA_SALDOANTERIOR")), QStringLiteral("100,00")));
+  const QModelIndex typed = e.tree()->currentIndex();
+  const QModelIndex other = typed.siblingAtRow(typed.row() == 0 ? 1 : 0);
+  ASSERT_TRUE(other.isValid());
+  const QString otherCaption = e.tree()->data(other).toString();
+  ASSERT_NE(otherCaption, first);
+  e.selectNode(other);
+  EXPECT_EQ(cell(grid, QStringLiteral("PA_DESCRICAO")), first);
+  EXPECT_EQ(cell(grid, QStringLiteral("PA_SALDOANTERIOR")), QStringLiteral("100,00"));
+  EXPECT_EQ(form->PageControl->currentWidget(), form->tabPatrimonio);
+  ASSERT_TRUE(e.acSave()) << pendingText(e);
+  EXPECT_EQ(accountBalance(1), "100.00");
+  // The node clicked keeps its own caption.
+  EXPECT_EQ(e.tree()->data(other).toString(), otherCaption);
+}
+
+TEST_F(PlanoContasLinkPagesTest, AUserWhoMayEditButNotInsertFindsTheRowsShownOnly) {
+  logIn(ana, QStringLiteral("ana"));
+  call(QStringLiteral("SP_USER_ACESSO"), {{"PID_USUARIO", ana},
+                                          {"PID_ACESSO", masterdata::kChartEditorRight},
+                                          {"PAC_PARTIAL", QStringLiteral("N")},
+                                          {"PAC_BROWSE", QStringLiteral("S")},
+                                          {"PAC_INSERT", QStringLiteral("N")},
+                                          {"PAC_EDIT", QStringLiteral("S")},
+                                          {"PAC_DELETE", QStringLiteral("N")}});
+  auto form = makeForm(false);
+  rights.setOptions({taBrowse, taEdit});
+  ASSERT_TRUE(form->prepared());
+  PlanoContasLinkPages* pages = pagesOf(*form);
+  selectLink(*form, 3, 1);
+  fw::InspectorGrid* grid = pages->gridFiliais;
+  EXPECT_FALSE(grid->typeInto(grid->rowOfField(QStringLiteral("FL_SALDOANTERIOR")), QStringLiteral("10")));
   EXPECT_EQ(form->chart().defTable.state(), TDataSetState::Browse);
 }
 
