@@ -1,7 +1,7 @@
 #include "masterdata/ui/DlgCadPlanoContas.h"
 
 #include "framework/ui/record/DlgDefaultDbEdit.h"
-#include "framework/ui/record/InspectorGrid.h"
+#include "framework/ui/record/FieldGrid.h"
 #include "masterdata/AccountCodes.h"
 #include "masterdata/AccountFinder.h"
 #include "masterdata/AccountSearchList.h"
@@ -327,9 +327,9 @@ void TDlgCadPlanoContas::buildMainPage() {
 
 void TDlgCadPlanoContas::buildInspector() {
   PlanoContasEditor& e = chart();
-  inspector = new InspectorGrid(e, e.defTable);
+  inspector = new FieldGrid(e, e.defTable);
   inspector->setObjectName(QStringLiteral("inspector"));
-  using Row = InspectorGrid::Row;
+  using Row = FieldGrid::Row;
   const auto row = [&](const char* caption, const char* field) {
     Row r;
     r.caption = QString::fromUtf8(caption);
@@ -379,10 +379,10 @@ void TDlgCadPlanoContas::buildInspector() {
   inspector->setMinimumHeight(inspector->rowHeight(0) * inspector->rowCountDeclared() +
                               2 * inspector->frameWidth());
 
-  connect(inspector, &InspectorGrid::rowEntered, this, [this](int r) {
+  connect(inspector, &FieldGrid::rowEntered, this, [this](int r) {
     if (r == rowNatureza) TreeViewPlano->setFocus();
   });
-  connect(inspector, &InspectorGrid::escapePressed, this, [this] { focusNextPrevChild(false); });
+  connect(inspector, &FieldGrid::escapePressed, this, [this] { focusNextPrevChild(false); });
 }
 
 // --- The "Pesquisar Conta" lists ------------------------------------------------------------------

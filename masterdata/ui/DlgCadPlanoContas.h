@@ -18,7 +18,7 @@ class QTableView;
 
 namespace ld::fw {
 class TDBEdit;
-class InspectorGrid;
+class FieldGrid;
 } // namespace ld::fw
 
 namespace ld::masterdata {
@@ -79,7 +79,7 @@ public:
   QLineEdit* edtPL_COD_ORDEM = nullptr;
   fw::TDBEdit* edtPL_COD_PERSONALIZADO = nullptr;
   QLabel* lblContaSuperior = nullptr;
-  fw::InspectorGrid* inspector = nullptr; // "Características da Conta"
+  fw::FieldGrid* inspector = nullptr; // "Características da Conta"
   QPushButton* btnLimparContaOrigem = nullptr;
   QLabel* lblDiferenca = nullptr;
   // The referential chart panel (bottom of "Principal").

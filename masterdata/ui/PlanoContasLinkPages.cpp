@@ -1,7 +1,7 @@
 #include "masterdata/ui/PlanoContasLinkPages.h"
 
 #include "framework/ui/record/DlgDataFields.h"
-#include "framework/ui/record/InspectorGrid.h"
+#include "framework/ui/record/FieldGrid.h"
 #include "masterdata/ChartLinkRows.h"
 #include "masterdata/PlanoContasEditor.h"
 #include "masterdata/ui/DlgCadPlanoContas.h"
@@ -14,13 +14,13 @@ namespace ld::masterdata {
 
 namespace {
 
-using Row = fw::InspectorGrid::Row;
+using Row = fw::FieldGrid::Row;
 
-fw::InspectorGrid* grid(PlanoContasEditor& editor, fw::TDataSet& table, QWidget* page, const QString& name,
-                        const QList<Row>& rows) {
+fw::FieldGrid* grid(PlanoContasEditor& editor, fw::TDataSet& table, QWidget* page, const QString& name,
+                    const QList<Row>& rows) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(6, 6, 6, 6);
-  auto* g = new fw::InspectorGrid(editor, table, page);
+  auto* g = new fw::FieldGrid(editor, table, page);
   g->setObjectName(name);
   for (const Row& r : rows)
     g->addRow(r);

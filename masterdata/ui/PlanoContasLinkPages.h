@@ -3,7 +3,7 @@
 #include <QObject>
 
 namespace ld::fw {
-class InspectorGrid;
+class FieldGrid;
 } // namespace ld::fw
 
 namespace ld::masterdata {
@@ -25,9 +25,9 @@ public:
   ~PlanoContasLinkPages() override;
 
   ChartLinkRows& rows() const { return *m_rows; }
-  fw::InspectorGrid* gridFiliais = nullptr;
-  fw::InspectorGrid* gridCentrosCusto = nullptr;
-  fw::InspectorGrid* gridPatrimonio = nullptr;
+  fw::FieldGrid* gridFiliais = nullptr;
+  fw::FieldGrid* gridCentrosCusto = nullptr;
+  fw::FieldGrid* gridPatrimonio = nullptr;
 
   // The tree menu is opening: "Cadastrar Patrimônio ..." follows the node.
   void updateMenu();

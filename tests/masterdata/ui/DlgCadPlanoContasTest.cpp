@@ -7,7 +7,7 @@
 #include "tests/masterdata/db/ChartFixture.h"
 #include "tests/support/QtTestApplication.h"
 
-#include "framework/ui/record/InspectorGrid.h"
+#include "framework/ui/record/FieldGrid.h"
 #include "framework/ui/shell/FormFactory.h"
 #include "masterdata/ui/AccountTreeView.h"
 #include "masterdata/ui/DlgCadPlanoContas.h"
@@ -103,7 +103,7 @@ TEST_F(DlgCadPlanoContasTest, TheTreeThePagesAndTheInspectorShowTheSelectedAccou
   EXPECT_EQ(form->cboPesquisarConta2->itemText(1), QStringLiteral("      CIRCULANTE"));
 
   ASSERT_TRUE(form->showAccount(4));
-  fw::InspectorGrid& grid = *form->inspector;
+  fw::FieldGrid& grid = *form->inspector;
   ASSERT_EQ(grid.rowCountDeclared(), 12);
   QStringList captions;
   for (int r = 0; r < grid.rowCountDeclared(); ++r)

@@ -8,7 +8,7 @@
 #include "tests/support/QtTestApplication.h"
 
 #include "framework/ui/record/DlgDataFields.h"
-#include "framework/ui/record/InspectorGrid.h"
+#include "framework/ui/record/FieldGrid.h"
 #include "masterdata/ChartLinkRows.h"
 #include "masterdata/ChartStructure.h"
 #include "masterdata/ui/AccountTreeView.h"
@@ -101,7 +101,7 @@ protected:
     return nullptr;
   }
 
-  static QString cell(fw::InspectorGrid* grid, const QString& field) {
+  static QString cell(fw::FieldGrid* grid, const QString& field) {
     return grid->cellText(grid->rowOfField(field));
   }
 
@@ -143,7 +143,7 @@ TEST_F(PlanoContasLinkPagesTest, ALinkNodeShowsItsRowAndBalanceWithoutMarkingItC
   const struct {
     int depth;
     QWidget* page;
-    fw::InspectorGrid* grid;
+    fw::FieldGrid* grid;
     QString balanceField;
     QString flagField;
     QStringList names; // field=text
@@ -188,7 +188,7 @@ TEST_F(PlanoContasLinkPagesTest, ABalanceTypedOnAnAssetIsSavedWithTheFormAndNeve
   PlanoContasLinkPages* pages = pagesOf(*form);
   PlanoContasEditor& e = form->chart();
   selectLink(*form, 3, 3);
-  fw::InspectorGrid* grid = pages->gridPatrimonio;
+  fw::FieldGrid* grid = pages->gridPatrimonio;
   ASSERT_TRUE(grid->typeInto(grid->rowOfField(QStringLiteral("PA_SALDOANTERIOR")), QStringLiteral("100,00")));
   EXPECT_EQ(e.defTable.state(), TDataSetState::Insert);
   EXPECT_EQ(form->PageControl->currentWidget(), form->tabPatrimonio);
@@ -235,7 +235,7 @@ TEST_F(PlanoContasLinkPagesTest, ALevelWithRowsBelowRefusesATypedBalanceAndNothi
     ASSERT_TRUE(form->prepared());
     PlanoContasLinkPages* pages = pagesOf(*form);
     selectLink(*form, 3, c.depth);
-    fw::InspectorGrid* grid = c.depth == 1 ? pages->gridFiliais : pages->gridCentrosCusto;
+    fw::FieldGrid* grid = c.depth == 1 ? pages->gridFiliais : pages->gridCentrosCusto;
     ASSERT_TRUE(grid->typeInto(grid->rowOfField(c.field), QStringLiteral("500")));
     EXPECT_FALSE(form->chart().acSave());
     EXPECT_EQ(pending(form->chart()), QStringList{c.refusal});
@@ -369,7 +369,7 @@ TEST_F(PlanoContasLinkPagesTest, RenamingASourceAssetRenamesItsTwinAndADuplicate
   ASSERT_TRUE(form->prepared());
   PlanoContasLinkPages* pages = pagesOf(*form);
   PlanoContasEditor& e = form->chart();
-  fw::InspectorGrid* grid = pages->gridPatrimonio;
+  fw::FieldGrid* grid = pages->gridPatrimonio;
   const int description = grid->rowOfField(QStringLiteral("PA_DESCRICAO"));
 
   selectLink(*form, 3, 3); // MESA, the first by description
@@ -403,7 +403,7 @@ TEST_F(PlanoContasLinkPagesTest, ABrowseOnlyUserNeitherRegistersNorTypesBalances
   pages->registerAsset();
   EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("Acesso negado !")});
   EXPECT_FALSE(pages->rows().registering());
-  fw::InspectorGrid* grid = pages->gridCentrosCusto;
+  fw::FieldGrid* grid = pages->gridCentrosCusto;
   EXPECT_FALSE(grid->typeInto(grid->rowOfField(QStringLiteral("CU_SALDOANTERIOR")), QStringLiteral("10")));
   EXPECT_EQ(form->chart().defTable.state(), TDataSetState::Browse);
 }
@@ -416,7 +416,7 @@ TEST_F(PlanoContasLinkPagesTest, AnotherLinkNodeClickedWhileARowIsTypedKeepsTheT
   PlanoContasLinkPages* pages = pagesOf(*form);
   PlanoContasEditor& e = form->chart();
   selectLink(*form, 3, 3);
-  fw::InspectorGrid* grid = pages->gridPatrimonio;
+  fw::FieldGrid* grid = pages->gridPatrimonio;
   const QString first = cell(grid, QStringLiteral("PA_DESCRICAO"));
   ASSERT_TRUE(grid->typeInto(grid->rowOfField(QStringLiteral("PA_SALDOANTERIOR")), QStringLiteral("100,00")));
   const QModelIndex typed = e.tree()->currentIndex();
@@ -448,7 +448,7 @@ TEST_F(PlanoContasLinkPagesTest, AUserWhoMayEditButNotInsertFindsTheRowsShownOnl
   ASSERT_TRUE(form->prepared());
   PlanoContasLinkPages* pages = pagesOf(*form);
   selectLink(*form, 3, 1);
-  fw::InspectorGrid* grid = pages->gridFiliais;
+  fw::FieldGrid* grid = pages->gridFiliais;
   EXPECT_FALSE(grid->typeInto(grid->rowOfField(QStringLiteral("FL_SALDOANTERIOR")), QStringLiteral("10")));
   EXPECT_EQ(form->chart().defTable.state(), TDataSetState::Browse);
 }

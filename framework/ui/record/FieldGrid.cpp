@@ -1,4 +1,4 @@
-#include "framework/ui/record/InspectorGrid.h"
+#include "framework/ui/record/FieldGrid.h"
 
 #include "framework/record/RecordEditor.h"
 
@@ -13,7 +13,7 @@ namespace {
 constexpr int kCaptionWidth = 170;
 } // namespace
 
-InspectorGrid::InspectorGrid(RecordEditor& editor, TDataSet& dataSet, QWidget* parent)
+FieldGrid::FieldGrid(RecordEditor& editor, TDataSet& dataSet, QWidget* parent)
     : QTableWidget(0, 2, parent), m_editor(editor), m_dataSet(&dataSet) {
   horizontalHeader()->setVisible(false);
   verticalHeader()->setVisible(false);
@@ -22,16 +22,16 @@ InspectorGrid::InspectorGrid(RecordEditor& editor, TDataSet& dataSet, QWidget* p
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-  connect(this, &QTableWidget::cellChanged, this, &InspectorGrid::cellEdited);
+  connect(this, &QTableWidget::cellChanged, this, &FieldGrid::cellEdited);
   connect(&dataSet, &TDataSet::fieldChanged, this, [this] {
     if (!m_filling) refresh();
   });
-  connect(&dataSet, &TDataSet::stateChanged, this, &InspectorGrid::refresh);
-  connect(&dataSet, &TDataSet::recordsChanged, this, &InspectorGrid::refresh);
-  connect(&dataSet, &TDataSet::currentChanged, this, &InspectorGrid::refresh);
+  connect(&dataSet, &TDataSet::stateChanged, this, &FieldGrid::refresh);
+  connect(&dataSet, &TDataSet::recordsChanged, this, &FieldGrid::refresh);
+  connect(&dataSet, &TDataSet::currentChanged, this, &FieldGrid::refresh);
 }
 
-int InspectorGrid::addRow(const Row& row) {
+int FieldGrid::addRow(const Row& row) {
   const int r = static_cast<int>(m_rows.size());
   m_rows.append(row);
   const QScopedValueRollback<bool> filling(m_filling, true);
@@ -57,35 +57,35 @@ int InspectorGrid::addRow(const Row& row) {
   return r;
 }
 
-void InspectorGrid::setRowShown(int row, bool shown) {
+void FieldGrid::setRowShown(int row, bool shown) {
   if (row < 0 || row >= m_rows.size()) return;
   setRowHidden(row, !shown);
 }
 
-bool InspectorGrid::rowShown(int row) const {
+bool FieldGrid::rowShown(int row) const {
   return row >= 0 && row < m_rows.size() && !isRowHidden(row);
 }
 
-int InspectorGrid::rowOfField(const QString& field) const {
+int FieldGrid::rowOfField(const QString& field) const {
   for (int r = 0; r < m_rows.size(); ++r)
     if (m_rows.at(r).field.compare(field, Qt::CaseInsensitive) == 0) return r;
   return -1;
 }
 
-QString InspectorGrid::valueOf(const Row& row, const QString& caption) {
+QString FieldGrid::valueOf(const Row& row, const QString& caption) {
   for (const Choice& c : row.pickList)
     if (c.caption == caption || c.value == caption) return c.value;
   return caption;
 }
 
-QString InspectorGrid::captionOf(const Row& row, const QString& value) {
+QString FieldGrid::captionOf(const Row& row, const QString& value) {
   const QString v = value.trimmed();
   for (const Choice& c : row.pickList)
     if (c.value == v) return c.caption;
   return value;
 }
 
-QString InspectorGrid::cellText(int row) const {
+QString FieldGrid::cellText(int row) const {
   if (row < 0 || row >= m_rows.size() || !m_dataSet || !m_dataSet->isActive()) return {};
   if (m_dataSet->isEmpty() && !m_dataSet->isEditing()) return {};
   const Row& r = m_rows.at(row);
@@ -96,7 +96,7 @@ QString InspectorGrid::cellText(int row) const {
   return field->asString();
 }
 
-void InspectorGrid::refresh() {
+void FieldGrid::refresh() {
   const QScopedValueRollback<bool> filling(m_filling, true);
   const bool hasRecord =
       m_dataSet && m_dataSet->isActive() && (!m_dataSet->isEmpty() || m_dataSet->isEditing());
@@ -118,7 +118,7 @@ void InspectorGrid::refresh() {
   }
 }
 
-bool InspectorGrid::typeInto(int row, const QString& text) {
+bool FieldGrid::typeInto(int row, const QString& text) {
   if (row < 0 || row >= m_rows.size() || !m_dataSet) return false;
   const Row& r = m_rows.at(row);
   if (r.readOnly) return false;
@@ -148,13 +148,13 @@ bool InspectorGrid::typeInto(int row, const QString& text) {
   return taken;
 }
 
-void InspectorGrid::cellEdited(int row, int column) {
+void FieldGrid::cellEdited(int row, int column) {
   if (m_filling || column != 1) return;
   const QTableWidgetItem* value = item(row, column);
   typeInto(row, value ? value->text() : QString());
 }
 
-void InspectorGrid::keyPressEvent(QKeyEvent* event) {
+void FieldGrid::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     emit escapePressed();
     event->accept();

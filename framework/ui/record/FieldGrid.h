@@ -11,7 +11,7 @@ namespace ld::fw {
 class RecordEditor;
 class TDataSet;
 
-// A record inspector embedded in a screen: one row per field of a dataset,
+// A grid of a record's fields embedded in a screen: one row per field of a dataset,
 // caption on the left and the value on the right, typed in place. Rows are
 // declared by the screen: a pick list shows the caption of each choice and
 // stores its value, a currency row shows and takes an amount, a read-only
@@ -19,7 +19,7 @@ class TDataSet;
 // record asks. Typing into a row of the editor's record starts the edit
 // (with the edit right) and writes through the editor, as a field edit does.
 // Enter moves to the next shown row.
-class InspectorGrid : public QTableWidget {
+class FieldGrid : public QTableWidget {
   Q_OBJECT
 
 public:
@@ -38,7 +38,7 @@ public:
 
   // The rows show the dataset's current record; the editor is the one whose
   // record (or detail) the dataset is.
-  InspectorGrid(RecordEditor& editor, TDataSet& dataSet, QWidget* parent = nullptr);
+  FieldGrid(RecordEditor& editor, TDataSet& dataSet, QWidget* parent = nullptr);
 
   // Adds a row; returns its number.
   int addRow(const Row& row);
