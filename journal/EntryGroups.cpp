@@ -71,6 +71,14 @@ db::TransactionOptions readOnly() {
   return {db::TransactionOptions::Isolation::ReadCommitted, true, 3, true};
 }
 
+// The tools change entries: without the right the user is told and nothing
+// runs.
+bool mayEdit(MessagePresenter& presenter, const WorkbenchContext& context) {
+  if (context.CanEdit) return true;
+  ShowInfoMessage(presenter, kNoEditRight);
+  return false;
+}
+
 } // namespace
 
 EntryGroups::EntryGroups(fw::TsysDataModules& modules, MessagePresenter& presenter)
@@ -93,10 +101,7 @@ GroupRunResult EntryGroups::CreateGroup(const std::vector<EntryKey>& selected,
                                         const WorkbenchContext& context) {
   GroupRunResult result;
   if (selected.empty()) return result;
-  if (!context.CanEdit) {
-    ShowInfoMessage(m_presenter, kNoEditRight);
-    return result;
-  }
+  if (!mayEdit(m_presenter, context)) return result;
   int group = 0;
   try {
     runUnit([&](db::Transaction& tx) {
@@ -173,10 +178,7 @@ GroupRunResult EntryGroups::RemoveGroup(const std::vector<EntryKey>& selected,
                                         const WorkbenchContext& context) {
   GroupRunResult result;
   if (selected.empty()) return result;
-  if (!context.CanEdit) {
-    ShowInfoMessage(m_presenter, kNoEditRight);
-    return result;
-  }
+  if (!mayEdit(m_presenter, context)) return result;
   int removed = 0;
   try {
     runUnit([&](db::Transaction& tx) {
@@ -235,10 +237,7 @@ GroupRunResult EntryGroups::GroupImportedBatches(const WorkbenchContext& context
                                                  const QDate& last, const BatchesListed& listed,
                                                  const BatchProgress& progress) {
   GroupRunResult result;
-  if (!context.CanEdit) {
-    ShowInfoMessage(m_presenter, kNoEditRight);
-    return result;
-  }
+  if (!mayEdit(m_presenter, context)) return result;
   const QString refusal = ImportPeriodRefusal(first, last);
   if (!refusal.isEmpty()) {
     ShowInfoMessage(m_presenter, refusal);

@@ -6,6 +6,7 @@
 #include "framework/session/SysDataModules.h"
 #include "masterdata/AccountTreeModel.h"
 #include "masterdata/AccountTreeRecords.h"
+#include "masterdata/AuditFields.h"
 #include "masterdata/ChartLinks.h"
 #include "masterdata/ChartStructure.h"
 #include "masterdata/PlanoContasEditor.h"
@@ -55,12 +56,6 @@ std::optional<Money> balanceOf(const TDataSet& t, const QString& name) {
   const fw::TField& f = t.fieldByName(name);
   return f.isNull() ? std::nullopt : std::optional<Money>(f.asMoney());
 }
-
-class Audit : public fw::AuditSource {
-public:
-  std::vector<fw::AuditField> fields;
-  std::vector<fw::AuditField> auditFields() const override { return fields; }
-};
 
 // Posts a table without its before-post action (a row loaded or already
 // written).
@@ -398,10 +393,10 @@ void ChartLinkRows::fillDetail(OpeningBalanceRows& rows) {
                        m_editor.exerciseStart());
       const QString refused = links.UpdateAsset(m_editor.transaction(), input);
       if (!refused.isEmpty()) stop(refused);
-      Audit audit;
-      audit.fields.push_back({QStringLiteral("Conta"), QString::number(input.account)});
-      audit.fields.push_back({QStringLiteral("Patrimônio"), QString::number(input.asset)});
-      audit.fields.push_back({QStringLiteral("Descrição"), input.description});
+      AuditFields audit;
+      audit.add(QStringLiteral("Conta"), QString::number(input.account));
+      audit.add(QStringLiteral("Patrimônio"), QString::number(input.asset));
+      audit.add(QStringLiteral("Descrição"), input.description);
       m_editor.modules().InsertLogRecord(
           m_editor.transaction(), m_editor.session(), QStringLiteral("PATRIMONIO"),
           fw::TsysDataModules::BuildLogText(fw::opUpdate, QStringLiteral("Patrimonio"), &audit));
@@ -434,7 +429,7 @@ void ChartLinkRows::fillDetail(OpeningBalanceRows& rows) {
 // The balance went to the database: its audit row, in the save transaction.
 void ChartLinkRows::detailSaved(const OpeningBalanceSave& result) {
   using Level = OpeningBalanceSave::Level;
-  Audit audit;
+  AuditFields audit;
   QString table;
   const TDataSet* t = nullptr;
   QString balanceField;
@@ -455,8 +450,8 @@ void ChartLinkRows::detailSaved(const OpeningBalanceSave& result) {
   }
   for (const char* key : {"ID_PLANO", "ID_FILIAL", "ID_CUSTO", "ID_PATRIMONIO"})
     if (const fw::TField* f = t->findField(QLatin1String(key)); f && !f->isNull())
-      audit.fields.push_back({f->displayLabel(), f->asString()});
-  audit.fields.push_back({QStringLiteral("Saldo Anterior"), text(*t, balanceField)});
+      audit.add(f->displayLabel(), f->asString());
+  audit.add(QStringLiteral("Saldo Anterior"), text(*t, balanceField));
   m_editor.modules().InsertLogRecord(
       m_editor.transaction(), m_editor.session(), table,
       fw::TsysDataModules::BuildLogText(fw::opUpdate, QStringLiteral("Saldo Anterior"), &audit));

@@ -2,6 +2,7 @@
 
 #include "framework/data/SqlBuilder.h"
 #include "masterdata/AccountingLib.h"
+#include "masterdata/AuditFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
@@ -20,24 +21,12 @@ const QString kText = QStringLiteral("HI_DESCRICAO");
 
 // The audit record of a history deleted from the list: what the record
 // screen would write had it been shown and deleted there.
-class HistoryAudit : public AuditSource {
-public:
-  HistoryAudit(const TSysTable& table, int id, const QString& text) {
-    add(table.fieldByName(kId).displayLabel(), QString::number(id));
-    add(table.fieldByName(kText).displayLabel(), text);
-  }
-  std::vector<AuditField> auditFields() const override { return m_fields; }
-
-private:
-  void add(const QString& label, const QString& text) {
-    AuditField f;
-    f.label = label;
-    f.text = text;
-    m_fields.push_back(f);
-  }
-
-  std::vector<AuditField> m_fields;
-};
+AuditFields historyAudit(const TSysTable& table, int id, const QString& text) {
+  AuditFields audit;
+  audit.add(table.fieldByName(kId).displayLabel(), QString::number(id));
+  audit.add(table.fieldByName(kText).displayLabel(), text);
+  return audit;
+}
 
 } // namespace
 
@@ -187,7 +176,7 @@ void HistoricoEditor::deleteListed(const QList<int>& ids) {
       q.setSession(&session());
       DeleteSQL(q, kTable, true, false, {kId}, {id});
 
-      const HistoryAudit audit(defTable, id, *text);
+      const AuditFields audit = historyAudit(defTable, id, *text);
       modules().InsertLogRecord(tx, session(), kTable,
                                 TsysDataModules::BuildLogText(opDelete, QString(), &audit));
     }

@@ -2,6 +2,7 @@
 
 #include "framework/data/SqlBuilder.h"
 #include "masterdata/AccountCodes.h"
+#include "masterdata/AuditFields.h"
 #include "masterdata/DepreciationSource.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -61,24 +62,13 @@ const PropagatedField kPropagated[] = {
 };
 
 // The audit text of a change sent to the sub-accounts.
-class PropagationAudit : public AuditSource {
-public:
-  PropagationAudit(const QString& field, const QString& code, qint64 rows) {
-    add(QStringLiteral("Campo"), field);
-    add(QStringLiteral("Conta"), code);
-    add(QStringLiteral("Subcontas"), QString::number(rows));
-  }
-  std::vector<AuditField> auditFields() const override { return m_fields; }
-
-private:
-  void add(const QString& label, const QString& text) {
-    AuditField f;
-    f.label = label;
-    f.text = text;
-    m_fields.push_back(f);
-  }
-  std::vector<AuditField> m_fields;
-};
+AuditFields propagationAudit(const QString& field, const QString& code, qint64 rows) {
+  AuditFields audit;
+  audit.add(QStringLiteral("Campo"), field);
+  audit.add(QStringLiteral("Conta"), code);
+  audit.add(QStringLiteral("Subcontas"), QString::number(rows));
+  return audit;
+}
 
 bool isWholeNumber(const QString& text) {
   static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
@@ -670,7 +660,7 @@ void PlanoContasEditor::propagate(const Propagation& p, const QString& code) {
   update.setParam(QStringLiteral("C"), code);
   update.setParam(QStringLiteral("CP"), code + QLatin1Char('.'));
   update.execute(saveTransaction());
-  const PropagationAudit audit(p.field, code, static_cast<qint64>(update.affectedRows()));
+  const AuditFields audit = propagationAudit(p.field, code, static_cast<qint64>(update.affectedRows()));
   modules().InsertLogRecord(saveTransaction(), session(), kTable,
                             TsysDataModules::BuildLogText(opUpdate, QStringLiteral("Subcontas"), &audit));
 }

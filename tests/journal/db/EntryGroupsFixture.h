@@ -13,28 +13,11 @@
 
 namespace ld::test::journal {
 
-class EntryGroupsDb : public JournalDb {
+class EntryGroupsDb : public JournalSessionDb {
 protected:
-  static constexpr int kAna = 901;
-  static constexpr int kBruno = 902;
-
   void SetUp() override {
     JournalDb::SetUp();
-    exec(QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (901, 'ANA', 'ana')"));
-    exec(
-        QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (902, 'BRUNO', 'bruno')"));
-    session.setWriteBackOnDestroy(false);
-    session.Empresa = 2;
-    session.UserId = kAna;
-    session.Estabelecimento = 1;
-    modules.setMainConnection(database.connect());
-    modules.setClock([] { return QDateTime(QDate(2024, 5, 2), QTime(9, 0)); });
-    context.CanInsert = context.CanEdit = context.CanBrowse = context.CanDelete = true;
-    context.UseBatches = true;
-    context.LastGrau = 5;
-    context.Company = 2;
-    context.UserId = kAna;
-    context.WorkingYear = 2024;
+    openSession(2, true);
   }
 
   // One entry of company 2 in the batch given (0: a new one).
@@ -117,11 +100,6 @@ protected:
     return db::DbError(QStringLiteral("falha simulada"), QStringLiteral("teste"), codes, QString(),
                        db::DbError::classify(codes));
   }
-
-  fw::TsysControl session;
-  fw::TsysDataModules modules{session};
-  ld::journal::WorkbenchContext context;
-  RecordingPresenter presenter;
 };
 
 } // namespace ld::test::journal

@@ -22,24 +22,11 @@ namespace {
 constexpr int kAna = 901;
 constexpr int kBruno = 902;
 
-class EntrySearchTest : public JournalDb {
+class EntrySearchTest : public JournalSessionDb {
 protected:
   void SetUp() override {
     JournalDb::SetUp();
-    exec(QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (901, 'ANA', 'ana')"));
-    exec(
-        QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (902, 'BRUNO', 'bruno')"));
-    session.setWriteBackOnDestroy(false);
-    session.Empresa = 1;
-    session.UserId = kAna;
-    session.Estabelecimento = 1;
-    modules.setMainConnection(database.connect());
-    modules.setClock([] { return QDateTime(QDate(2024, 5, 2), QTime(9, 0)); });
-    context.CanInsert = context.CanEdit = context.CanBrowse = context.CanDelete = true;
-    context.LastGrau = 5;
-    context.Company = 1;
-    context.UserId = kAna;
-    context.WorkingYear = 2024;
+    openSession(1, false);
     context.ExerciseStart = QDate(2024, 1, 1);
   }
 
@@ -69,10 +56,6 @@ protected:
     return h;
   }
 
-  fw::TsysControl session;
-  fw::TsysDataModules modules{session};
-  test::RecordingPresenter presenter;
-  WorkbenchContext context;
   int batch = 0;
 };
 

@@ -7,9 +7,13 @@
 // Before any test code: texts print as text in failure messages.
 #include "tests/platform/unit/QStringPrinter.h"
 
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "journal/WorkbenchContext.h"
 #include "platform/db/DbError.h"
 #include "tests/journal/JournalTestChart.h"
 #include "tests/support/JournalInvariant.h"
+#include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +59,13 @@ protected:
     const Posted p = insertItem(*tx, e);
     tx.commit();
     return p;
+  }
+
+  // The users ANA (901) and BRUNO (902).
+  void addUsers() {
+    exec(QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (901, 'ANA', 'ana')"));
+    exec(
+        QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (902, 'BRUNO', 'bruno')"));
   }
 
   void exec(const QString& sql, const Params& params = {}) {
@@ -182,6 +193,36 @@ protected:
 
   TestDatabase database;
   std::unique_ptr<db::Connection> conn;
+};
+
+// JournalDb with ANA's session on a company, over a connection of its own
+// (the fixture's connection plays another workstation), a clock stopped on
+// 2024-05-02 09:00 and a workbench context with every right in 2024.
+class JournalSessionDb : public JournalDb {
+protected:
+  static constexpr int kAna = 901;
+  static constexpr int kBruno = 902;
+
+  void openSession(int company, bool useBatches) {
+    addUsers();
+    session.setWriteBackOnDestroy(false);
+    session.Empresa = company;
+    session.UserId = kAna;
+    session.Estabelecimento = 1;
+    modules.setMainConnection(database.connect());
+    modules.setClock([] { return QDateTime(QDate(2024, 5, 2), QTime(9, 0)); });
+    context.CanInsert = context.CanEdit = context.CanBrowse = context.CanDelete = true;
+    context.UseBatches = useBatches;
+    context.LastGrau = 5;
+    context.Company = company;
+    context.UserId = kAna;
+    context.WorkingYear = 2024;
+  }
+
+  fw::TsysControl session;
+  fw::TsysDataModules modules{session};
+  RecordingPresenter presenter;
+  ld::journal::WorkbenchContext context;
 };
 
 } // namespace ld::test::journal

@@ -253,9 +253,7 @@ class JournalDifferences : public JournalDb {
 protected:
   void SetUp() override {
     JournalDb::SetUp();
-    exec(QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (901, 'ANA', 'ana')"));
-    exec(
-        QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (902, 'BRUNO', 'bruno')"));
+    addUsers();
     exec(
         QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (903, 'CARLA', 'carla')"));
     const int g0502 = entry(5, 2, "30", 5, 11, 901, 0).group;

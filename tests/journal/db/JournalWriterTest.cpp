@@ -31,25 +31,11 @@ db::DbError engineError(std::vector<long> codes, const char* constraint = "", co
 
 // Company 2 works by batch; the session is ANA's, on a connection of its
 // own (the fixture's connection plays the other workstation).
-class JournalWriterTest : public JournalDb {
+class JournalWriterTest : public JournalSessionDb {
 protected:
   void SetUp() override {
     JournalDb::SetUp();
-    exec(QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (901, 'ANA', 'ana')"));
-    exec(
-        QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (902, 'BRUNO', 'bruno')"));
-    session.setWriteBackOnDestroy(false);
-    session.Empresa = 2;
-    session.UserId = kAna;
-    session.Estabelecimento = 1;
-    modules.setMainConnection(database.connect());
-    modules.setClock([] { return QDateTime(QDate(2024, 5, 2), QTime(9, 0)); });
-    context.CanInsert = context.CanEdit = context.CanBrowse = context.CanDelete = true;
-    context.UseBatches = true;
-    context.LastGrau = 5;
-    context.Company = 2;
-    context.UserId = kAna;
-    context.WorkingYear = 2024;
+    openSession(2, true);
   }
 
   EntryDraft page(int batch, int number, QDate date, const char* amount, int company = 2) {
@@ -141,11 +127,6 @@ protected:
     }
     return out;
   }
-
-  fw::TsysControl session;
-  fw::TsysDataModules modules{session};
-  test::RecordingPresenter presenter;
-  WorkbenchContext context;
 };
 
 const QDate kMarch(2024, 3, 31);

@@ -33,27 +33,14 @@ using namespace ld::test::journal;
 
 namespace {
 
-class ConsultaPageTest : public JournalDb {
+class ConsultaPageTest : public JournalSessionDb {
 protected:
   void SetUp() override {
     test::QtTestApplication::ensure();
     JournalDb::SetUp();
-    exec(QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (901, 'ANA', 'ana')"));
-    exec(
-        QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (902, 'BRUNO', 'bruno')"));
-    session.setWriteBackOnDestroy(false);
-    session.Empresa = 1;
-    session.UserId = 901;
-    session.Estabelecimento = 1;
+    openSession(1, false);
     session.Ano = 2024;
     session.Mes = 3;
-    modules.setMainConnection(database.connect());
-    modules.setClock([] { return QDateTime(QDate(2024, 5, 2), QTime(9, 0)); });
-    context.CanInsert = context.CanEdit = context.CanBrowse = context.CanDelete = true;
-    context.LastGrau = 5;
-    context.Company = 1;
-    context.UserId = 901;
-    context.WorkingYear = 2024;
     context.ExerciseStart = QDate(2024, 1, 1);
   }
 
@@ -100,10 +87,6 @@ protected:
                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
 
-  fw::TsysControl session;
-  fw::TsysDataModules modules{session};
-  test::RecordingPresenter presenter;
-  WorkbenchContext context;
   EntryDraft draft;
 };
 

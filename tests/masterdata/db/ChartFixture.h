@@ -5,6 +5,7 @@
 // the classified code), links, assets, opening balances, histories and
 // counter-entry rules, and calls of the chart's stored procedures.
 
+#include "masterdata/ChartStructure.h"
 #include "platform/db/DbError.h"
 #include "tests/masterdata/db/MasterdataFixture.h"
 
@@ -134,6 +135,18 @@ protected:
 
   // Runs an executable procedure in a transaction of its own (committed)
   // and returns its outputs by name.
+  // The chart editor's right for a user: browse always, insert and edit as
+  // `write`, delete as `del` (as `write` when not given).
+  void grantChartEditor(int user, const char* write = "S", const char* del = nullptr) {
+    call(QStringLiteral("SP_USER_ACESSO"), {{"PID_USUARIO", user},
+                                            {"PID_ACESSO", masterdata::kChartEditorRight},
+                                            {"PAC_PARTIAL", QStringLiteral("N")},
+                                            {"PAC_BROWSE", QStringLiteral("S")},
+                                            {"PAC_INSERT", write},
+                                            {"PAC_EDIT", write},
+                                            {"PAC_DELETE", del ? del : write}});
+  }
+
   Outputs call(const QString& procedure, const Params& inputs) {
     db::Connection& c = modules.VantorServer();
     db::TransactionGuard tx(c);

@@ -67,17 +67,7 @@ protected:
     linkCentre(5, 1, 2);
     for (const Typing& t : typings)
       ASSERT_EQ(typeCentre(t.account, t.branch, t.centre, m(t.amount), "S", t.exercise), 1);
-    grant(chefe);
-  }
-
-  void grant(int user, const char* insert = "S", const char* del = "S") {
-    call(QStringLiteral("SP_USER_ACESSO"), {{"PID_USUARIO", user},
-                                            {"PID_ACESSO", masterdata::kChartEditorRight},
-                                            {"PAC_PARTIAL", QStringLiteral("N")},
-                                            {"PAC_BROWSE", QStringLiteral("S")},
-                                            {"PAC_INSERT", insert},
-                                            {"PAC_EDIT", insert},
-                                            {"PAC_DELETE", del}});
+    grantChartEditor(chefe);
   }
 
   ChartStructure structure() { return ChartStructure(modules, control, presenter, kLastGrade, kExercise); }
@@ -257,7 +247,7 @@ TEST_F(ChartStructureTest, RefusedDeletesChangeNothing) {
 
 TEST_F(ChartStructureTest, AUserWithoutTheRightIsRefused) {
   logIn(ana, QStringLiteral("ana"));
-  grant(ana, "N", "N");
+  grantChartEditor(ana, "N", "N");
   const std::vector<std::string> before = balanceRows();
   EXPECT_FALSE(structure().MoveAccount(4, 8).done);
   EXPECT_FALSE(structure().CopyAccount(4, 8).done);

@@ -5,6 +5,7 @@
 // set it also saves a picture of the screen there.
 
 #include "tests/masterdata/db/ChartFixture.h"
+#include "tests/masterdata/ui/ChartEditorFixture.h"
 #include "tests/support/QtTestApplication.h"
 
 #include "framework/ui/record/FieldGrid.h"
@@ -33,7 +34,7 @@ using ld::masterdata::TDlgCadPlanoContas;
 
 namespace {
 
-class DlgCadPlanoContasTest : public test::ChartFixture {
+class DlgCadPlanoContasTest : public test::ChartEditorFixture<test::ChartFixture> {
 protected:
   void SetUp() override {
     test::QtTestApplication::ensure();
@@ -49,17 +50,6 @@ protected:
     addAccount(1, 10, QStringLiteral("2"), QStringLiteral("PASSIVO"));
     exec(QStringLiteral("insert into PLANO_SALDO_ANTERIOR (ID_EMPRESA, ID_PLANO, SD_EXERCICIO, "
                         "SD_SALDO_ANTERIOR) values (1, 1, '2024-01-01', 900)"));
-  }
-
-  std::unique_ptr<TDlgCadPlanoContas> makeForm() {
-    rights.setOptions({taBrowse, taInsert, taEdit, taDelete});
-    auto editor = std::make_unique<PlanoContasEditor>(modules, control, presenter);
-    editor->setSleeper([](int) {});
-    auto form = std::make_unique<TDlgCadPlanoContas>(std::move(editor), &rights);
-    form->resize(1100, 720);
-    form->show();
-    QApplication::processEvents();
-    return form;
   }
 
   static QStringList tabs(const QTabWidget& pages) {

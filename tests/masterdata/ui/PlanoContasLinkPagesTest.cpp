@@ -4,6 +4,7 @@
 // assets (with the depreciation account's twin), and who may do it.
 
 #include "tests/masterdata/db/OpeningBalanceFixture.h"
+#include "tests/masterdata/ui/ChartEditorFixture.h"
 #include "tests/support/OpeningBalanceModel.h"
 #include "tests/support/QtTestApplication.h"
 
@@ -30,7 +31,7 @@ using ld::masterdata::TDlgCadPlanoContas;
 
 namespace {
 
-class PlanoContasLinkPagesTest : public test::OpeningBalanceFixture {
+class PlanoContasLinkPagesTest : public test::ChartEditorFixture<test::OpeningBalanceFixture> {
 protected:
   void SetUp() override {
     test::QtTestApplication::ensure();
@@ -48,31 +49,7 @@ protected:
       linkBranch(account, 1);
       linkCentre(account, 1, 1);
     }
-    grant(chefe, "S");
-  }
-
-  void grant(int user, const char* may) {
-    call(QStringLiteral("SP_USER_ACESSO"), {{"PID_USUARIO", user},
-                                            {"PID_ACESSO", masterdata::kChartEditorRight},
-                                            {"PAC_PARTIAL", QStringLiteral("N")},
-                                            {"PAC_BROWSE", QStringLiteral("S")},
-                                            {"PAC_INSERT", may},
-                                            {"PAC_EDIT", may},
-                                            {"PAC_DELETE", may}});
-  }
-
-  std::unique_ptr<TDlgCadPlanoContas> makeForm(bool mayWrite = true) {
-    if (mayWrite)
-      rights.setOptions({taBrowse, taInsert, taEdit, taDelete});
-    else
-      rights.setOptions({taBrowse});
-    auto editor = std::make_unique<PlanoContasEditor>(modules, control, presenter);
-    editor->setSleeper([](int) {});
-    auto form = std::make_unique<TDlgCadPlanoContas>(std::move(editor), &rights);
-    form->resize(1100, 720);
-    form->show();
-    QApplication::processEvents();
-    return form;
+    grantChartEditor(chefe, "S");
   }
 
   static PlanoContasLinkPages* pagesOf(TDlgCadPlanoContas& form) {
@@ -391,7 +368,7 @@ TEST_F(PlanoContasLinkPagesTest, RenamingASourceAssetRenamesItsTwinAndADuplicate
 
 TEST_F(PlanoContasLinkPagesTest, ABrowseOnlyUserNeitherRegistersNorTypesBalances) {
   logIn(ana, QStringLiteral("ana"));
-  grant(ana, "N");
+  grantChartEditor(ana, "N");
   auto form = makeForm(false);
   ASSERT_TRUE(form->prepared());
   PlanoContasLinkPages* pages = pagesOf(*form);

@@ -3,6 +3,7 @@
 // them.
 
 #include "tests/masterdata/db/ChartFixture.h"
+#include "tests/masterdata/ui/ChartEditorFixture.h"
 #include "tests/support/QtTestApplication.h"
 
 #include "masterdata/ChartStructure.h"
@@ -21,7 +22,7 @@ using ld::masterdata::TDlgCadPlanoContas;
 
 namespace {
 
-class PlanoContasLinksTest : public test::ChartFixture {
+class PlanoContasLinksTest : public test::ChartEditorFixture<test::ChartFixture> {
 protected:
   void SetUp() override {
     test::QtTestApplication::ensure();
@@ -35,25 +36,9 @@ protected:
     addAccount(1, 3, QStringLiteral("1.01.001"), QStringLiteral("CAIXA"));
   }
 
-  void grant(int user, const char* insert) {
-    call(QStringLiteral("SP_USER_ACESSO"), {{"PID_USUARIO", user},
-                                            {"PID_ACESSO", masterdata::kChartEditorRight},
-                                            {"PAC_PARTIAL", QStringLiteral("N")},
-                                            {"PAC_BROWSE", QStringLiteral("S")},
-                                            {"PAC_INSERT", insert},
-                                            {"PAC_EDIT", insert},
-                                            {"PAC_DELETE", insert}});
-  }
-
-  std::unique_ptr<TDlgCadPlanoContas> makeForm() {
-    rights.setOptions({taBrowse, taInsert, taEdit, taDelete});
-    auto editor = std::make_unique<PlanoContasEditor>(modules, control, presenter);
-    editor->setSleeper([](int) {});
-    auto form = std::make_unique<TDlgCadPlanoContas>(std::move(editor), &rights);
-    form->resize(1100, 720);
-    form->show();
-    QApplication::processEvents();
-    return form;
+  static PlanoContasLinks* linksOf(TDlgCadPlanoContas& form) {
+    auto* links = form.findChild<PlanoContasLinks*>();
+    return links ? links : PlanoContasLinks::attach(form);
   }
 
   static QAction* item(QMenu* menu, const QString& caption) {
@@ -64,11 +49,10 @@ protected:
 };
 
 TEST_F(PlanoContasLinksTest, LinkingABranchFromTheSubmenuClimbsTheChart) {
-  grant(chefe, "S");
+  grantChartEditor(chefe, "S");
   auto form = makeForm();
   ASSERT_TRUE(form->prepared());
-  PlanoContasLinks* links = form->findChild<PlanoContasLinks*>();
-  if (!links) links = PlanoContasLinks::attach(*form);
+  PlanoContasLinks* links = linksOf(*form);
   ASSERT_TRUE(form->showAccount(3));
   links->updateLinkItems();
   ASSERT_TRUE(form->mnuSelecionarFiliais->isEnabled());
@@ -86,11 +70,10 @@ TEST_F(PlanoContasLinksTest, LinkingABranchFromTheSubmenuClimbsTheChart) {
 
 TEST_F(PlanoContasLinksTest, ABrowseOnlyUserFindsTheLinkItemsDisabled) {
   logIn(ana, QStringLiteral("ana"));
-  grant(ana, "N");
+  grantChartEditor(ana, "N");
   auto form = makeForm();
   ASSERT_TRUE(form->prepared());
-  PlanoContasLinks* links = form->findChild<PlanoContasLinks*>();
-  if (!links) links = PlanoContasLinks::attach(*form);
+  PlanoContasLinks* links = linksOf(*form);
   ASSERT_TRUE(form->showAccount(3));
   links->updateLinkItems();
   EXPECT_FALSE(form->mnuSelecionarFiliais->isEnabled());
@@ -98,11 +81,10 @@ TEST_F(PlanoContasLinksTest, ABrowseOnlyUserFindsTheLinkItemsDisabled) {
 }
 
 TEST_F(PlanoContasLinksTest, IncluirUnderAnAnalyticAccountIsRefused) {
-  grant(chefe, "S");
+  grantChartEditor(chefe, "S");
   auto form = makeForm();
   ASSERT_TRUE(form->prepared());
-  PlanoContasLinks* links = form->findChild<PlanoContasLinks*>();
-  if (!links) links = PlanoContasLinks::attach(*form);
+  PlanoContasLinks* links = linksOf(*form);
   ASSERT_TRUE(form->showAccount(3));
   presenter.clear();
   links->newAccount();
@@ -111,11 +93,10 @@ TEST_F(PlanoContasLinksTest, IncluirUnderAnAnalyticAccountIsRefused) {
 }
 
 TEST_F(PlanoContasLinksTest, IncluirWritesTheAccountWithItsLinks) {
-  grant(chefe, "S");
+  grantChartEditor(chefe, "S");
   auto form = makeForm();
   ASSERT_TRUE(form->prepared());
-  PlanoContasLinks* links = form->findChild<PlanoContasLinks*>();
-  if (!links) links = PlanoContasLinks::attach(*form);
+  PlanoContasLinks* links = linksOf(*form);
   ASSERT_TRUE(form->showAccount(2));
   links->newAccount();
   PlanoContasEditor& editor = form->chart();
@@ -134,11 +115,10 @@ TEST_F(PlanoContasLinksTest, IncluirWritesTheAccountWithItsLinks) {
 }
 
 TEST_F(PlanoContasLinksTest, ANewCreditAccountWithARateNeedsItsSource) {
-  grant(chefe, "S");
+  grantChartEditor(chefe, "S");
   auto form = makeForm();
   ASSERT_TRUE(form->prepared());
-  PlanoContasLinks* links = form->findChild<PlanoContasLinks*>();
-  if (!links) links = PlanoContasLinks::attach(*form);
+  PlanoContasLinks* links = linksOf(*form);
   PlanoContasEditor& editor = form->chart();
   editor.onPickDepreciationSource = [](PlanoContasEditor&) { return 0; }; // the picker cancelled
   ASSERT_TRUE(form->showAccount(2));
