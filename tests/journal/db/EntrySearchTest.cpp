@@ -19,9 +19,6 @@ using namespace ld::test::journal;
 
 namespace {
 
-constexpr int kAna = 901;
-constexpr int kBruno = 902;
-
 class EntrySearchTest : public JournalSessionDb {
 protected:
   void SetUp() override {

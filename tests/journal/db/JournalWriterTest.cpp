@@ -20,9 +20,6 @@ using namespace ld::test::journal;
 
 namespace {
 
-constexpr int kAna = 901;
-constexpr int kBruno = 902;
-
 db::DbError engineError(std::vector<long> codes, const char* constraint = "", const char* table = "") {
   const db::ErrorKind kind = db::DbError::classify(codes);
   return db::DbError(QStringLiteral("conflito simulado"), QStringLiteral("teste"), std::move(codes),
