@@ -8,9 +8,13 @@
 #include "journal/JournalWriter.h"
 #include "journal/LoadFoundEntry.h"
 #include "journal/ui/AgruparPage.h"
+#include "journal/ui/BalancetePage.h"
 #include "journal/ui/ConsultaPage.h"
 #include "journal/ui/DiferencaPage.h"
+#include "journal/ui/EntryMarkDialogs.h"
 #include "journal/ui/EntryPage.h"
+#include "journal/ui/EstatisticaPage.h"
+#include "journal/ui/RazaoPage.h"
 #include "platform/db/DbError.h"
 
 #include <QAction>
@@ -25,6 +29,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,6 +96,8 @@ void TDlgCadLancamentosContabeis::openWindow() {
   consultaPage->setPeriod(first, last);
   consultaPage->setDataDates(first, last);
   diferencaPage->setDates(first, last);
+  razaoPage->setDates(first, last);
+  balancetePage->setDates(first, last);
   showBatchDisplay();
   entryPage->setDifferenceChecked(WorkbenchState::readDifferenceChecked(m_settingsFile));
   ShowPage(WorkbenchPage::Lancamento);
@@ -148,8 +155,14 @@ void TDlgCadLancamentosContabeis::build() {
   consultaPage = new ConsultaPage(m_modules, m_state.context(), m_state.draft(), m_presenter, ntbLancamento);
   diferencaPage = new DiferencaPage(m_modules, m_state.context(), m_presenter, ntbLancamento);
   agruparPage = new AgruparPage(m_modules, m_state.context(), ntbLancamento);
+  razaoPage = new RazaoPage(m_modules, m_state.context(), m_presenter, ntbLancamento);
+  balancetePage = new BalancetePage(m_modules, m_state.context(), m_presenter, ntbLancamento);
+  estatisticaPage = new EstatisticaPage(m_modules, m_state.context(), m_presenter, ntbLancamento);
   m_pages.insert(WorkbenchPage::Consulta, consultaPage);
   m_pages.insert(WorkbenchPage::Diferenca, diferencaPage);
+  m_pages.insert(WorkbenchPage::Razao, razaoPage);
+  m_pages.insert(WorkbenchPage::Balancete, balancetePage);
+  m_pages.insert(WorkbenchPage::Estatistica, estatisticaPage);
   m_pages.insert(WorkbenchPage::AgruparLancamentos, agruparPage);
   for (const WorkbenchPageInfo& info : workbenchPages()) {
     if (!m_pages.contains(info.page)) m_pages.insert(info.page, placeholderPage(info.page));
@@ -196,8 +209,29 @@ void TDlgCadLancamentosContabeis::build() {
   diferencaPage->setSearchPage(consultaPage);
   connect(diferencaPage, &DiferencaPage::searchPageRequested, this,
           [this] { ShowPage(WorkbenchPage::Consulta); });
+  // A trial balance's analytic row opens its ledger; a ledger row loads
+  // its entry.
+  connect(balancetePage, &BalancetePage::ledgerRequested, this,
+          [this](int account, const QDate& from, const QDate& to, const BalanceRanges& ranges) {
+            ShowPage(WorkbenchPage::Razao);
+            razaoPage->showAccount(account, from, to, ranges);
+          });
+  connect(razaoPage, &RazaoPage::entryRequested, this, [this](int batch, int item) {
+    FoundEntryStatus status;
+    if (!LoadFoundEntry(m_modules, m_state.context(), m_state.draft(), batch, item, FoundEntrySource::Ledger,
+                        m_presenter, &status))
+      return;
+    setStatus(0, status.description);
+    setStatus(2, status.lastChange);
+    statusBar->setToolTip(status.lastChangeHint);
+    entryLoaded();
+  });
   // Regrouped entries change the open group's totals.
   connect(agruparPage, &AgruparPage::grouped, entryPage, &EntryPage::refreshTotals);
+  connect(btnLalurAdicao, &QAction::triggered, entryPage, &EntryPage::LalurForEntry);
+  connect(btnLalurExclusao, &QAction::triggered, entryPage, &EntryPage::FContForEntry);
+  connect(menLalur, &QAction::triggered, this, [this] { fiscalMark(true); });
+  connect(menFcont, &QAction::triggered, this, [this] { fiscalMark(false); });
   connect(btnConsultaDiferenca, &QAction::triggered, this,
           [this] { diferencaPage->ConsultarDiferenca(m_state.draft().batch); });
   if (entryPage->chkDiferencaGeral)
@@ -279,7 +313,7 @@ void TDlgCadLancamentosContabeis::buildActions() {
                  QStringLiteral("Localizar Lançamento"), QStyle::SP_FileDialogContentsView);
   btnConsultaDiferenca = makeAction(this, "btnConsultaDiferenca", QStringLiteral("Diferença"),
                                     QStringLiteral("Consultar Diferença"), QStyle::SP_MessageBoxQuestion);
-  btnLalurAdicao = makeAction(this, "btnLalurAdicao", QStringLiteral("LALUR"),
+  btnLalurAdicao = makeAction(this, "btnLalurDebito", QStringLiteral("LALUR"),
                               QStringLiteral("LALUR - Informar adições e exclusões"));
   btnLalurExclusao =
       makeAction(this, "btnFcont", QStringLiteral("FCont"), QStringLiteral("FCont - Lançamento Fiscal"));
@@ -411,6 +445,8 @@ void TDlgCadLancamentosContabeis::ShowPage(WorkbenchPage page) {
     entryPage->showDraft();
   if (page == WorkbenchPage::Consulta) consultaPage->pageShown();
   if (page == WorkbenchPage::Diferenca) diferencaPage->pageShown();
+  if (page == WorkbenchPage::Razao) razaoPage->pageShown();
+  if (page == WorkbenchPage::Balancete) balancetePage->pageShown();
 }
 
 void TDlgCadLancamentosContabeis::runCommand(CommandOutcome (WorkbenchState::*command)()) {
@@ -463,6 +499,47 @@ void TDlgCadLancamentosContabeis::showClearedEntry() {
 
 void TDlgCadLancamentosContabeis::Refresh() {
   entryPage->reopenAccountLists();
+  razaoPage->reloadAccounts();
+  balancetePage->reloadAccounts();
+}
+
+void TDlgCadLancamentosContabeis::fiscalMark(bool lalur) {
+  const WorkbenchPage page = m_state.currentPage();
+  if (page == WorkbenchPage::Lancamento) {
+    if (lalur)
+      entryPage->LalurForEntry();
+    else
+      entryPage->FContForEntry();
+    return;
+  }
+  const std::vector<db::Row>* rows = nullptr;
+  QTableView* grid = nullptr;
+  if (page == WorkbenchPage::Consulta) {
+    rows = &consultaPage->rows();
+    grid = consultaPage->grdConsulta;
+  } else if (page == WorkbenchPage::Razao) {
+    rows = &razaoPage->result().rows;
+    grid = razaoPage->grdRazao;
+  } else {
+    return;
+  }
+  const int current = grid->currentIndex().row();
+  if (current < 0 || current >= static_cast<int>(rows->size())) return;
+  const db::Row& row = (*rows)[static_cast<size_t>(current)];
+  const db::Value& batch = row.value(QStringLiteral("ID_LANCAMENTO"));
+  const db::Value& item = row.value(QStringLiteral("ID_ITEM"));
+  if (batch.isNull() || item.isNull()) return;
+  const auto edit = lalur ? &EditStoredLalur : &EditStoredFCont;
+  if (!edit(m_modules, m_presenter, m_state.context(), static_cast<int>(batch.toInt()),
+            static_cast<int>(item.toInt()), this, nullptr))
+    return;
+  // The grid is read again on the same row.
+  if (page == WorkbenchPage::Consulta) {
+    consultaPage->RefreshSearch();
+  } else {
+    razaoPage->RunLedger();
+  }
+  if (current < grid->model()->rowCount()) grid->selectRow(current);
 }
 
 void TDlgCadLancamentosContabeis::findEntry() {

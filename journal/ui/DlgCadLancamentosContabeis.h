@@ -27,9 +27,12 @@ class TsysDataModules;
 namespace ld::journal {
 
 class AgruparPage;
+class BalancetePage;
 class ConsultaPage;
 class DiferencaPage;
 class EntryPage;
+class EstatisticaPage;
+class RazaoPage;
 class JournalWriter;
 
 // "Lançamentos": the journal-entry workbench. A side panel opens its pages
@@ -78,6 +81,9 @@ public:
   EntryPage* entryPage = nullptr;
   ConsultaPage* consultaPage = nullptr;
   DiferencaPage* diferencaPage = nullptr;
+  RazaoPage* razaoPage = nullptr;
+  BalancetePage* balancetePage = nullptr;
+  EstatisticaPage* estatisticaPage = nullptr;
   AgruparPage* agruparPage = nullptr;
   QToolButton* btnExtratoBancario = nullptr;
   QToolBar* toolbar = nullptr;
@@ -125,6 +131,9 @@ private:
   void showClearedEntry();
   void entryLoaded();
   void differenceToggled(bool checked);
+  // "LALUR" and "FCont" of the shortcut menu: the entry being typed on the
+  // entry page, the grid's current row on the search and ledger pages.
+  void fiscalMark(bool lalur);
 
   fw::TsysDataModules& m_modules;
   MessagePresenter& m_presenter;

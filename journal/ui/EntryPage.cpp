@@ -99,7 +99,8 @@ EntryPage::EntryPage(fw::TsysDataModules& modules, WorkbenchContext& ctx, EntryD
   lblLote = m_ui->lblLote;
   btnLocalizarLancamento = m_ui->btnLocalizarLancamento;
   edtNumItem = m_ui->edtNumItem;
-  lblLalur = m_ui->lblLalur;
+  fthDescLalur = m_ui->fthDescLalur;
+  btnLimparInfoLalur = m_ui->btnLimparInfoLalur;
   lblFcont = m_ui->lblFcont;
   m_debit = m_ui->Debito;
   m_credit = m_ui->Credito;
@@ -126,10 +127,11 @@ EntryPage::EntryPage(fw::TsysDataModules& modules, WorkbenchContext& ctx, EntryD
   dbgGrupo = m_ui->dbgGrupo;
 
   // The notes, the clearing buttons and the general difference start hidden.
-  for (QWidget* w : {static_cast<QWidget*>(lblLalur), static_cast<QWidget*>(lblFcont),
-                     static_cast<QWidget*>(btnLimparDebito), static_cast<QWidget*>(btnLimparCredito),
-                     static_cast<QWidget*>(btnLiberarHistorico), static_cast<QWidget*>(btnLimparFilial),
-                     static_cast<QWidget*>(btnLimparCusto), static_cast<QWidget*>(lblDiferencaGeral)})
+  for (QWidget* w : {static_cast<QWidget*>(fthDescLalur), static_cast<QWidget*>(btnLimparInfoLalur),
+                     static_cast<QWidget*>(lblFcont), static_cast<QWidget*>(btnLimparDebito),
+                     static_cast<QWidget*>(btnLimparCredito), static_cast<QWidget*>(btnLiberarHistorico),
+                     static_cast<QWidget*>(btnLimparFilial), static_cast<QWidget*>(btnLimparCusto),
+                     static_cast<QWidget*>(lblDiferencaGeral)})
     w->hide();
 
   // The sides: the page chooses on Enter, the pickers only show.
@@ -188,6 +190,7 @@ EntryPage::EntryPage(fw::TsysDataModules& modules, WorkbenchContext& ctx, EntryD
           [this] { treeEnter(EntrySideKind::Credit); });
   connect(dbgGrupo, &QAbstractItemView::doubleClicked, this, [this] { editGroupRow(); });
   connect(btnLocalizarLancamento, &QToolButton::clicked, this, &EntryPage::locateRequested);
+  connect(btnLimparInfoLalur, &QToolButton::clicked, this, &EntryPage::ClearLalur);
   connect(btnManterDebito, &QPushButton::clicked, this,
           [this] { toggleKeep(d->draft.keepDebitAccount, btnManterDebito, btnLimparDebito); });
   connect(btnLimparDebito, &QPushButton::clicked, this,

@@ -36,6 +36,7 @@ class AccountTreeModel;
 namespace ld::journal {
 
 class EntrySidePicker;
+class FiscalMarkDialogs;
 struct TotalsView;
 enum class EntrySideKind;
 
@@ -83,6 +84,19 @@ public:
   // Enter in the history: the checks and the save.
   void postFromHistory();
 
+  // The LALUR mark and the FCont data of the entry being typed: the
+  // dialogs fill the draft's values, which the save writes with the entry.
+  // Cancel leaves them as they were.
+  void LalurForEntry();
+  void FContForEntry();
+  // btnLimparInfoLalur: the mark and its complement emptied.
+  void ClearLalur();
+  // Shows the mark's text with btnLimparInfoLalur, or hides both when the
+  // entry has no mark.
+  void refreshLalurHint();
+  // Tests script the dialogs (null: the windows).
+  void setFiscalMarkDialogs(std::shared_ptr<FiscalMarkDialogs> dialogs);
+
   // The controls (tests and the window reach them).
   masterdata::AccountPicker* debitPicker() const { return m_debit; }
   masterdata::AccountPicker* creditPicker() const { return m_credit; }
@@ -101,7 +115,8 @@ public:
   QLabel* lblDiferencaGrupo = nullptr;
   QLabel* lblGrupo = nullptr;
   QLabel* lblDiferencaGeral = nullptr;
-  QLabel* lblLalur = nullptr;
+  QLabel* fthDescLalur = nullptr; // the text of the LALUR mark
+  QToolButton* btnLimparInfoLalur = nullptr;
   QLabel* lblFcont = nullptr;
   QToolButton* btnLocalizarLancamento = nullptr;
   QPushButton* btnManterDebito = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/EntryDraft.h"
+#include "journal/EntryLalurFCont.h"
 #include "journal/EntrySideDatabase.h"
 #include "journal/EntrySides.h"
 #include "journal/EntryTotals.h"
@@ -37,6 +38,7 @@ struct EntryPage::Impl {
   std::unique_ptr<masterdata::AccountTreeModel> creditTree;
   std::unique_ptr<DatabaseSideService> service;
   std::shared_ptr<EntrySidePicker> picker;
+  std::shared_ptr<FiscalMarkDialogs> fiscalDialogs; // null: the windows
   std::unique_ptr<EntrySides> sides;
   EntryFixedValues fixed;
   QStandardItemModel* groupModel = nullptr;

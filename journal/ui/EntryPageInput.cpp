@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolButton>
 
 // The entry page's input: choosing the sides, the keys of every field, the
 // post from the history and the entry shown for a change.
@@ -261,7 +262,8 @@ void EntryPage::postFromHistory() {
   else
     d->ctx.CurrentGroup = open;
   if (written.hideFiscalNotes) {
-    lblLalur->hide();
+    fthDescLalur->hide();
+    btnLimparInfoLalur->hide();
     lblFcont->hide();
   }
   focusField(static_cast<int>(focusAfterSave(written.focus, d->ctx.CodeEntry)), false);
@@ -287,6 +289,7 @@ void EntryPage::clearForNewEntry() {
   d->draft.credit.clear();
   d->draft.loaded.reset();
   d->draft.amount = Money();
+  d->draft.fiscal = EntryFiscalColumns{};
   m_debit->clear();
   m_credit->clear();
   d->debitListText.clear();
@@ -298,7 +301,8 @@ void EntryPage::clearForNewEntry() {
     edtHistorico->clear();
     edtCodHistorico->clear();
   }
-  lblLalur->hide();
+  fthDescLalur->hide();
+  btnLimparInfoLalur->hide();
   lblFcont->hide();
   focusFirstAccount();
 }
@@ -330,6 +334,7 @@ void EntryPage::showDraft() {
   if (d->draft.loaded) {
     edtNumItem->setText(FormatEntryNumber(d->draft.loaded->item));
     lblFcont->setVisible(d->draft.loaded->fiscal.purged == QStringLiteral("S"));
+    refreshLalurHint();
   }
   d->debitListText = m_debit->nameBox()->currentText();
   d->creditListText = m_credit->nameBox()->currentText();

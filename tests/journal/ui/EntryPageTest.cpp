@@ -11,6 +11,7 @@
 #include "masterdata/AccountTreeModel.h"
 #include "masterdata/ui/AccountPicker.h"
 #include "masterdata/ui/AccountTreeView.h"
+#include "tests/journal/ScriptedMarkDialogs.h"
 #include "tests/journal/db/JournalFixture.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/RecordingPresenter.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using namespace ld;
 using namespace ld::journal;
@@ -374,6 +376,104 @@ TEST_F(EntryPageTest, TheHistoryCodeFillsTheHistory) {
   }
 }
 
+TEST_F(EntryPageTest, TheLalurMarkChosenForTheTypedEntryIsPostedWithIt) {
+  EntryPage& p = page();
+  auto dialogs = std::make_shared<ScriptedMarkDialogs>();
+  p.setFiscalMarkDialogs(dialogs);
+  dialogs->lalurAnswer = LalurChoice{2, QStringLiteral("X")};
+  p.LalurForEntry();
+  EXPECT_EQ(dialogs->shownIndex, -1);
+  EXPECT_EQ(draft.fiscal.lalurType, QStringLiteral("2"));
+  EXPECT_EQ(draft.fiscal.historyComplement, QStringLiteral("X"));
+  EXPECT_TRUE(p.fthDescLalur->isVisible());
+  EXPECT_TRUE(p.btnLimparInfoLalur->isVisible());
+  EXPECT_EQ(p.fthDescLalur->text(), QStringLiteral("A conta de CRÉDITO entra como uma adição no L.A.L.U.R."));
+
+  // Cancel changes nothing.
+  dialogs->lalurAnswer.reset();
+  p.LalurForEntry();
+  EXPECT_EQ(dialogs->shownIndex, 2);
+  EXPECT_EQ(dialogs->shownComplement, QStringLiteral("X"));
+  EXPECT_EQ(draft.fiscal.lalurType, QStringLiteral("2"));
+
+  postByKeyboard(QStringLiteral("10056"), QStringLiteral("10113"), QStringLiteral("10,00"),
+                 QStringLiteral("COM LALUR"));
+  ASSERT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(
+      count(QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = 1 and IT_HISTORICO = "
+                           "'COM LALUR' and IT_TIPO_LALUR = '2' and IT_HISTORICO_COMPLEMENTO = 'X'")),
+      1);
+  // The next entry starts without a mark.
+  EXPECT_TRUE(draft.fiscal.lalurType.isEmpty());
+  EXPECT_FALSE(p.fthDescLalur->isVisible());
+  EXPECT_FALSE(p.btnLimparInfoLalur->isVisible());
+  EXPECT_EQ(invariant(), QString());
+}
+
+TEST_F(EntryPageTest, ClearingTheLalurMarkEmptiesItAndHidesTheHint) {
+  EntryPage& p = page();
+  auto dialogs = std::make_shared<ScriptedMarkDialogs>();
+  p.setFiscalMarkDialogs(dialogs);
+  dialogs->lalurAnswer = LalurChoice{1, QStringLiteral("compl")};
+  p.LalurForEntry();
+  ASSERT_TRUE(p.btnLimparInfoLalur->isVisible());
+  QTest::mouseClick(p.btnLimparInfoLalur, Qt::LeftButton);
+  EXPECT_EQ(draft.fiscal.lalurType, QString());
+  EXPECT_EQ(draft.fiscal.historyComplement, QString());
+  EXPECT_FALSE(p.fthDescLalur->isVisible());
+  EXPECT_FALSE(p.btnLimparInfoLalur->isVisible());
+  // OK without an item on an entry without a mark keeps it unmarked.
+  dialogs->lalurAnswer = LalurChoice{-1, QStringLiteral("só texto")};
+  p.LalurForEntry();
+  EXPECT_EQ(draft.fiscal.historyComplement, QStringLiteral("só texto"));
+  EXPECT_FALSE(p.fthDescLalur->isVisible());
+}
+
+TEST_F(EntryPageTest, TheFContDataOfTheTypedEntryIsPostedWithItAndACancelKeepsThePurgeFlag) {
+  EntryPage& p = page();
+  auto dialogs = std::make_shared<ScriptedMarkDialogs>();
+  p.setFiscalMarkDialogs(dialogs);
+  typeEnter(focused(), QStringLiteral("10056"));
+  typeEnter(focused(), QStringLiteral("10113"));
+  p.edtHistorico->setText(QStringLiteral("PAGTO"));
+
+  // An entry only looked at: cancel leaves its flag and values alone.
+  draft.fiscal.purged = QStringLiteral("S");
+  draft.fiscal.debitF = 1011;
+  p.FContForEntry();
+  EXPECT_EQ(dialogs->fcontAsked, 1);
+  EXPECT_EQ(dialogs->shownFCont.debitF, 1011);
+  EXPECT_EQ(draft.fiscal.purged, QStringLiteral("S"));
+  EXPECT_EQ(draft.fiscal.debitF, 1011);
+
+  // Never purged: the dialog proposes the entry reversed.
+  draft.fiscal = EntryFiscalColumns{};
+  const FContValues chosen{QDate(2024, 3, 16),  1013, 1005, QStringLiteral("FISCAL"),
+                           QDate(2024, 12, 31), 1011, 0,    QStringLiteral("ENC")};
+  dialogs->fcontAnswer = chosen;
+  p.FContForEntry();
+  EXPECT_EQ(dialogs->shownFCont, (FContValues{QDate(2024, 3, 15), 1011, 1005, QStringLiteral("PAGTO"),
+                                              QDate(2024, 3, 15), 1011, 1005, QStringLiteral("PAGTO")}));
+  EXPECT_EQ(draft.fiscal.purged, QStringLiteral("S"));
+  EXPECT_TRUE(p.lblFcont->isVisible());
+
+  typeEnter(p.edtData, QString());
+  p.edtValor->clear();
+  typeEnter(focused(), QStringLiteral("20,00"));
+  typeEnter(focused(), QString());
+  p.edtHistorico->setFocus();
+  typeEnter(p.edtHistorico, QString());
+  ASSERT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(
+      count(QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = 1 and "
+                           "IT_LANCAMENTO_EXPURGADO = 'S' and IT_DATA_F = '2024-03-16' and ID_DEBITO_F = "
+                           "1013 and ID_CREDITO_F = 1005 and IT_HISTORICO_F = 'FISCAL' and IT_DATA_EF = "
+                           "'2024-12-31' and ID_DEBITO_EF = 1011 and ID_CREDITO_EF = 0 and "
+                           "IT_HISTORICO_EF = 'ENC'")),
+      1);
+  EXPECT_EQ(invariant(), QString());
+}
+
 TEST_F(EntryPageTest, Screenshot) {
   const QString folder = qEnvironmentVariable("LD_SCREENSHOT_DIR");
   if (folder.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";
@@ -383,6 +483,10 @@ TEST_F(EntryPageTest, Screenshot) {
   typeEnter(focused(), QStringLiteral("10056"));
   p.chkDiferencaGeral->setChecked(true);
   p.setBatchVisible(false);
+  auto dialogs = std::make_shared<ScriptedMarkDialogs>();
+  dialogs->lalurAnswer = LalurChoice{0, QStringLiteral("MULTA")};
+  p.setFiscalMarkDialogs(dialogs);
+  p.LalurForEntry();
   QApplication::processEvents();
   ASSERT_TRUE(p.grab().save(QDir(folder).filePath(QStringLiteral("entry-page.png"))));
 }

@@ -1,0 +1,81 @@
+SET TERM ^ ;
+
+-- The movement of one account with its sub-accounts per period of a year:
+-- PTIPO "0" months, "1" quarters, "2" half-years (any other type returns
+-- nothing). RMES is the period's last day (February ends on day
+-- PULT_DIA_FEVEREIRO); RVALOR the period's debits minus its credits for an
+-- account of sign "D", credits minus debits otherwise, counting the entry
+-- kinds PTIPO1..PTIPO3 within the branch and cost-centre ranges chosen by
+-- PTIPOSELECAO. The subtree ends at the company's last grade: PLAST_GRAU
+-- when given, else the company's PR_GRAU. PEXERCICIO is not used (a
+-- period's movement needs no opening balance).
+CREATE OR ALTER PROCEDURE SP_ESTATISTICA_CONTA (
+  PID_EMPRESA        INTEGER,
+  PID_PLANO          INTEGER,
+  PID_FILIAL_INI     INTEGER,
+  PID_FILIAL_FIM     INTEGER,
+  PID_CUSTO_INI      INTEGER,
+  PID_CUSTO_FIM      INTEGER,
+  PEXERCICIO         DATE,
+  PTIPO1             CHAR(1),
+  PTIPO2             CHAR(1),
+  PTIPO3             CHAR(1),
+  PTIPOSELECAO       CHAR(1),
+  PANO               CHAR(4),
+  PULT_DIA_FEVEREIRO CHAR(2),
+  PTIPO              CHAR(1),
+  PLAST_GRAU         CHAR(1) = NULL)
+RETURNS (
+  RMES   DATE,
+  RVALOR NUMERIC(15,3))
+AS
+  DECLARE VARIABLE MESES INTEGER;
+  DECLARE VARIABLE I INTEGER;
+  DECLARE VARIABLE JANEIRO DATE;
+  DECLARE VARIABLE INICIO DATE;
+  DECLARE VARIABLE COD_ORDEM VARCHAR(50);
+  DECLARE VARIABLE SINAL CHAR(1);
+  DECLARE VARIABLE GRAU CHAR(1);
+  DECLARE VARIABLE DEBITO NUMERIC(15,3);
+  DECLARE VARIABLE CREDITO NUMERIC(15,3);
+BEGIN
+  IF (PTIPO = '0') THEN
+    MESES = 1;
+  ELSE IF (PTIPO = '1') THEN
+    MESES = 3;
+  ELSE IF (PTIPO = '2') THEN
+    MESES = 6;
+  ELSE
+    EXIT;
+  SELECT PL_COD_ORDEM, PL_SINAL FROM PLANO_CONTA
+    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_PLANO = :PID_PLANO
+    INTO :COD_ORDEM, :SINAL;
+  GRAU = PLAST_GRAU;
+  IF (GRAU IS NULL) THEN
+    SELECT PR_GRAU FROM PROPRIEDADE_EMPRESA WHERE ID_EMPRESA = :PID_EMPRESA INTO :GRAU;
+  GRAU = COALESCE(GRAU, '5');
+  JANEIRO = CAST(PANO || '-01-01' AS DATE);
+  I = 0;
+  WHILE (I < 12) DO
+  BEGIN
+    INICIO = DATEADD(I MONTH TO JANEIRO);
+    IF (I + MESES = 2) THEN
+      RMES = CAST(PANO || '-02-' || PULT_DIA_FEVEREIRO AS DATE);
+    ELSE
+      RMES = DATEADD(-1 DAY TO DATEADD((I + MESES) MONTH TO JANEIRO));
+    DEBITO = NULL;
+    CREDITO = NULL;
+    EXECUTE PROCEDURE SP_TOTAL_LANCAMENTO_SINTETICO(:PID_EMPRESA, :COD_ORDEM, :GRAU, :INICIO, :RMES,
+      :PTIPO1, :PTIPO2, :PTIPO3, :PID_FILIAL_INI, :PID_FILIAL_FIM, :PID_CUSTO_INI, :PID_CUSTO_FIM,
+      :PTIPOSELECAO)
+      RETURNING_VALUES :DEBITO, :CREDITO;
+    IF (SINAL = 'D') THEN
+      RVALOR = COALESCE(DEBITO, 0) - COALESCE(CREDITO, 0);
+    ELSE
+      RVALOR = COALESCE(CREDITO, 0) - COALESCE(DEBITO, 0);
+    SUSPEND;
+    I = I + MESES;
+  END
+END^
+
+SET TERM ; ^

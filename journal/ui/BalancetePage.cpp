@@ -1,0 +1,304 @@
+#include "journal/ui/BalancetePage.h"
+
+#include "framework/base/Messages.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "journal/WorkbenchContext.h"
+#include "journal/ui/CodeEditFilter.h"
+#include "masterdata/AccountCodes.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ld::journal {
+
+namespace {
+
+enum Column {
+  ColCodigo,
+  ColConta,
+  ColGrau,
+  ColSinal,
+  ColAnterior,
+  ColDebito,
+  ColCredito,
+  ColAtual,
+  ColumnCount
+};
+
+QString moneyText(const Money& m) {
+  return m.toString(2, QLatin1Char(','), QLatin1Char('.'));
+}
+
+QStandardItem* cell(const QString& text, bool right = false) {
+  auto* item = new QStandardItem(text);
+  if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+QDateEdit* dateEdit(QWidget* parent) {
+  auto* e = new QDateEdit(parent);
+  e->setCalendarPopup(true);
+  e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  return e;
+}
+
+QLineEdit* numberEdit(QWidget* parent, int width) {
+  auto* e = new QLineEdit(parent);
+  e->setMaximumWidth(width);
+  e->setAlignment(Qt::AlignRight);
+  CodeEditFilter::install(e);
+  return e;
+}
+
+int numberOf(const QLineEdit* e) {
+  return e->isEnabled() ? e->text().trimmed().toInt() : 0;
+}
+
+bool isEnter(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+BalancetePage::BalancetePage(fw::TsysDataModules& modules, WorkbenchContext& ctx, MessagePresenter& presenter,
+                             QWidget* parent)
+    : QWidget(parent), m_modules(modules), m_ctx(ctx), m_presenter(presenter), m_logic(modules, presenter) {
+  build();
+  const QDate start = m_modules.control().GetPeriodStart();
+  if (start.isValid()) setDates(start, start.addMonths(1).addDays(-1));
+}
+
+BalancetePage::~BalancetePage() = default;
+
+QColor BalancetePage::analyticColour() {
+  return {61, 115, 167};
+}
+
+void BalancetePage::build() {
+  auto* top = new QVBoxLayout(this);
+  auto* box = new QGroupBox(QStringLiteral("Balancete"), this);
+  auto* g = new QGridLayout(box);
+  edtContaInicial = numberEdit(box, 110);
+  edtContaFinal = numberEdit(box, 110);
+  cboContaInicial = new QComboBox(box);
+  cboContaFinal = new QComboBox(box);
+  for (QComboBox* c : {cboContaInicial, cboContaFinal})
+    c->setMinimumWidth(300);
+  edtDataInicial = dateEdit(box);
+  edtDataFinal = dateEdit(box);
+  edtFilialInicial = numberEdit(box, 70);
+  edtFilialFinal = numberEdit(box, 70);
+  edtCustoInicial = numberEdit(box, 70);
+  edtCustoFinal = numberEdit(box, 70);
+  btnExecutar = new QPushButton(QStringLiteral("Executar"), box);
+  btnExecutar->setToolTip(QStringLiteral("Executar consulta"));
+
+  const auto label = [box](const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text, box);
+    l->setBuddy(buddy);
+    return l;
+  };
+  g->addWidget(label(QStringLiteral("Conta Inicial"), edtContaInicial), 0, 0);
+  g->addWidget(edtContaInicial, 1, 0);
+  g->addWidget(cboContaInicial, 1, 1, 1, 4);
+  g->addWidget(label(QStringLiteral("Conta Final"), edtContaFinal), 2, 0);
+  g->addWidget(edtContaFinal, 3, 0);
+  g->addWidget(cboContaFinal, 3, 1, 1, 4);
+  g->addWidget(label(QStringLiteral("Data Inical"), edtDataInicial), 0, 5);
+  g->addWidget(edtDataInicial, 1, 5);
+  g->addWidget(label(QStringLiteral("Data Final"), edtDataFinal), 0, 6);
+  g->addWidget(edtDataFinal, 1, 6);
+  g->addWidget(label(QStringLiteral("Filial Incial"), edtFilialInicial), 4, 0);
+  g->addWidget(edtFilialInicial, 5, 0);
+  g->addWidget(label(QStringLiteral("Filial Final"), edtFilialFinal), 4, 1);
+  g->addWidget(edtFilialFinal, 5, 1);
+  g->addWidget(label(QStringLiteral("Custo Incial"), edtCustoInicial), 4, 2);
+  g->addWidget(edtCustoInicial, 5, 2);
+  g->addWidget(label(QStringLiteral("Custo Final"), edtCustoFinal), 4, 3);
+  g->addWidget(edtCustoFinal, 5, 3);
+  g->addWidget(btnExecutar, 5, 6);
+  g->setColumnStretch(4, 1);
+  top->addWidget(box);
+
+  m_rows = new QStandardItemModel(0, ColumnCount, this);
+  m_rows->setHorizontalHeaderLabels({QStringLiteral("Cód"), QStringLiteral("Conta"), QStringLiteral("Grau"),
+                                     QStringLiteral("Sinal"), QStringLiteral("Saldo Anterior"),
+                                     QStringLiteral("Débito"), QStringLiteral("Crédito"),
+                                     QStringLiteral("Saldo Atual")});
+  grdBalancete = new QTableView(this);
+  grdBalancete->setObjectName(QStringLiteral("grdBalancete"));
+  grdBalancete->setModel(m_rows);
+  grdBalancete->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdBalancete->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdBalancete->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdBalancete->verticalHeader()->hide();
+  grdBalancete->verticalHeader()->setDefaultSectionSize(20);
+  grdBalancete->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  grdBalancete->horizontalHeader()->setSectionResizeMode(ColConta, QHeaderView::Stretch);
+  // Wide enough for a code with its check digit.
+  grdBalancete->horizontalHeader()->setSectionResizeMode(ColCodigo, QHeaderView::Fixed);
+  grdBalancete->setColumnWidth(ColCodigo, fontMetrics().horizontalAdvance(QStringLiteral("00000000-0")) + 16);
+  top->addWidget(grdBalancete, 1);
+
+  QWidget* order[] = {edtContaInicial, cboContaInicial, edtContaFinal,    cboContaFinal,
+                      edtDataInicial,  edtDataFinal,    edtFilialInicial, edtFilialFinal,
+                      edtCustoInicial, edtCustoFinal,   btnExecutar};
+  for (size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
+
+  connect(btnExecutar, &QPushButton::clicked, this, &BalancetePage::RunTrialBalance);
+  connect(cboContaInicial, &QComboBox::activated, this,
+          [this](int index) { accountChosen(edtContaInicial, cboContaInicial, index); });
+  connect(cboContaFinal, &QComboBox::activated, this,
+          [this](int index) { accountChosen(edtContaFinal, cboContaFinal, index); });
+  connect(grdBalancete, &QTableView::doubleClicked, this,
+          [this](const QModelIndex& i) { rowActivated(i.row()); });
+  for (QWidget* w : {static_cast<QWidget*>(edtContaInicial), static_cast<QWidget*>(edtContaFinal),
+                     static_cast<QWidget*>(cboContaFinal), static_cast<QWidget*>(edtDataFinal),
+                     static_cast<QWidget*>(edtCustoFinal), static_cast<QWidget*>(grdBalancete)})
+    w->installEventFilter(this);
+}
+
+bool BalancetePage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    if (watched == edtContaInicial) codeLeft(edtContaInicial, cboContaInicial);
+    if (watched == edtContaFinal) codeLeft(edtContaFinal, cboContaFinal);
+  }
+  if (!isEnter(event)) return QWidget::eventFilter(watched, event);
+  if (watched == edtContaInicial || watched == edtContaFinal)
+    focusNextChild();
+  else if (watched == cboContaFinal || watched == edtDataFinal || watched == edtCustoFinal)
+    RunTrialBalance();
+  else if (watched == grdBalancete)
+    rowActivated(grdBalancete->currentIndex().row());
+  else
+    return false;
+  return true;
+}
+
+void BalancetePage::pageShown() {
+  edtFilialInicial->setEnabled(m_ctx.UseBranches);
+  edtFilialFinal->setEnabled(m_ctx.UseBranches);
+  edtCustoInicial->setEnabled(m_ctx.UseCostCentres);
+  edtCustoFinal->setEnabled(m_ctx.UseCostCentres);
+  if (cboContaInicial->count() > 0) return;
+  reloadAccounts();
+  // The range opens on the whole chart.
+  try {
+    LedgerAccount first;
+    LedgerAccount last;
+    m_logic.Accounts(m_ctx, &first, &last);
+    for (const auto& [edit, list, account] : {std::tuple{edtContaInicial, cboContaInicial, first},
+                                              std::tuple{edtContaFinal, cboContaFinal, last}}) {
+      if (account.id <= 0) continue;
+      edit->setText(masterdata::ReducedCodeText(account.id, m_ctx.CheckDigitEntry));
+      selectAccount(list, account.id);
+    }
+  } catch (const std::exception& e) {
+    ShowErrorMessage(m_presenter, QString::fromUtf8(e.what()));
+  }
+}
+
+void BalancetePage::reloadAccounts() {
+  try {
+    const std::vector<LedgerAccount> accounts = m_logic.Accounts(m_ctx);
+    for (QComboBox* list : {cboContaInicial, cboContaFinal}) {
+      const int current = list->currentData().toInt();
+      const QSignalBlocker block(list);
+      list->clear();
+      for (const LedgerAccount& a : accounts)
+        list->addItem(a.name, a.id);
+      list->setCurrentIndex(list->findData(current));
+    }
+  } catch (const std::exception& e) {
+    ShowErrorMessage(m_presenter, QString::fromUtf8(e.what()));
+  }
+}
+
+void BalancetePage::setDates(const QDate& from, const QDate& to) {
+  edtDataInicial->setDate(from);
+  edtDataFinal->setDate(to);
+}
+
+TrialBalanceRequest BalancetePage::request() const {
+  return {edtContaInicial->text(),
+          edtContaFinal->text(),
+          edtDataInicial->date(),
+          edtDataFinal->date(),
+          {numberOf(edtFilialInicial), numberOf(edtFilialFinal), numberOf(edtCustoInicial),
+           numberOf(edtCustoFinal)}};
+}
+
+void BalancetePage::RunTrialBalance() {
+  const TrialBalanceOutcome outcome = m_logic.RunTrialBalance(request(), m_ctx);
+  if (outcome.firstName)
+    selectAccount(cboContaInicial, LedgerPage::ReducedCode(edtContaInicial->text(), m_ctx.CheckDigitEntry));
+  if (outcome.lastName)
+    selectAccount(cboContaFinal, LedgerPage::ReducedCode(edtContaFinal->text(), m_ctx.CheckDigitEntry));
+  if (outcome.result) showResult(*outcome.result);
+}
+
+void BalancetePage::showResult(const TrialBalanceResult& result) {
+  m_result = result;
+  m_rows->setRowCount(0);
+  const QColor windowText = palette().color(QPalette::WindowText);
+  for (const TrialBalanceLine& line : result.lines) {
+    QList<QStandardItem*> cells{cell(TrialBalanceCodeText(line.account, m_ctx.CheckDigitEntry), true),
+                                cell(line.name),
+                                cell(QString::number(line.grade), true),
+                                cell(line.sign),
+                                cell(moneyText(line.previous), true),
+                                cell(moneyText(line.debit), true),
+                                cell(moneyText(line.credit), true),
+                                cell(moneyText(line.current), true)};
+    const QColor colour = line.grade == m_ctx.LastGrau ? analyticColour() : windowText;
+    for (QStandardItem* c : cells)
+      c->setForeground(colour);
+    m_rows->appendRow(cells);
+  }
+}
+
+void BalancetePage::rowActivated(int row) {
+  if (row < 0 || row >= static_cast<int>(m_result.lines.size())) return;
+  const TrialBalanceLine& line = m_result.lines[static_cast<size_t>(row)];
+  if (line.grade != m_ctx.LastGrau || line.account <= 0) return;
+  emit ledgerRequested(line.account, edtDataInicial->date(), edtDataFinal->date(), request().ranges);
+}
+
+void BalancetePage::accountChosen(QLineEdit* code, QComboBox* list, int index) {
+  const int account = list->itemData(index).toInt();
+  if (account <= 0) return;
+  if (LedgerPage::ReducedCode(code->text(), m_ctx.CheckDigitEntry) == account &&
+      LedgerPage::CheckDigitOk(code->text(), m_ctx.CheckDigitEntry))
+    return;
+  code->setText(masterdata::ReducedCodeText(account, m_ctx.CheckDigitEntry));
+}
+
+void BalancetePage::codeLeft(QLineEdit* code, QComboBox* list) {
+  if (m_logic.AccountName(code->text(), m_ctx))
+    selectAccount(list, LedgerPage::ReducedCode(code->text(), m_ctx.CheckDigitEntry));
+}
+
+void BalancetePage::selectAccount(QComboBox* list, int account) {
+  const int index = list->findData(account);
+  if (index < 0) return;
+  const QSignalBlocker block(list);
+  list->setCurrentIndex(index);
+}
+
+} // namespace ld::journal

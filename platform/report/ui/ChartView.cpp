@@ -1,0 +1,26 @@
+#include "platform/report/ui/ChartView.h"
+
+#include <QPainter>
+
+namespace ld::report::ui {
+
+ChartView::ChartView(QWidget* parent) : QWidget(parent) {
+  setMinimumSize(200, 150);
+  setAutoFillBackground(false);
+}
+
+void ChartView::setChart(ChartData chart) {
+  m_chart = std::move(chart);
+  update();
+}
+
+QImage ChartView::image() const {
+  return renderChart(m_chart, size().expandedTo(QSize(200, 150)));
+}
+
+void ChartView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintChart(painter, QRectF(rect()), m_chart);
+}
+
+} // namespace ld::report::ui

@@ -1,0 +1,204 @@
+// The workbench's ledger and trial-balance pages in the window, offscreen:
+// the trial balance opening on the whole chart, its analytic rows in blue
+// and a double-click opening their ledger with the same dates, a ledger row
+// loading its entry, and the code edits' keys. With LD_SCREENSHOT_DIR set
+// it also saves a picture of each page there.
+
+#include "framework/session/LoginProperties.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "journal/ui/BalancetePage.h"
+#include "journal/ui/DlgCadLancamentosContabeis.h"
+#include "journal/ui/EntryPage.h"
+#include "journal/ui/RazaoPage.h"
+#include "tests/journal/db/JournalFixture.h"
+#include "tests/support/QtTestApplication.h"
+#include "tests/support/RecordingPresenter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ld;
+using namespace ld::journal;
+using namespace ld::test::journal;
+
+namespace {
+
+class LedgerPagesTest : public JournalDb {
+protected:
+  void SetUp() override {
+    test::QtTestApplication::ensure();
+    JournalDb::SetUp();
+    session.setWriteBackOnDestroy(false);
+    session.UserId = 1;
+    session.Ano = 2024;
+    session.Mes = 3;
+    session.Empresa = 1;
+    modules.setMainConnection(database.connect());
+    modules.setClock([] { return QDateTime(QDate(2024, 3, 20), QTime(9, 0)); });
+    exec(QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN, US_SUPER) values (1, 'ANA', "
+                        "'ana', 'N')"));
+  }
+
+  void entry(int debitLocal, int creditLocal, const char* amount, QDate date, const char* history) {
+    Entry e;
+    e.company = 1;
+    e.debit = {account(1, debitLocal)};
+    e.credit = {account(1, creditLocal)};
+    e.amount = money(amount);
+    e.date = date;
+    e.history = QString::fromUtf8(history);
+    post(e);
+  }
+
+  std::unique_ptr<TDlgCadLancamentosContabeis> open() {
+    fw::LoadSessionProperties(modules);
+    auto w = std::make_unique<TDlgCadLancamentosContabeis>(
+        modules, presenter,
+        [](const QString&, const QString&, const QString&) { return std::optional<QString>(); },
+        settings.filePath(QStringLiteral("Davazedu.ini")));
+    w->setRights({fw::taBrowse, fw::taInsert, fw::taEdit, fw::taDelete});
+    w->resize(1280, 800);
+    w->show();
+    return w;
+  }
+
+  static int rowOf(const QTableView* grid, int column, const QString& text) {
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+      if (grid->model()->index(r, column).data().toString().trimmed() == text) return r;
+    return -1;
+  }
+
+  static QColor colourAt(const QTableView* grid, int row) {
+    return grid->model()->index(row, 1).data(Qt::ForegroundRole).value<QBrush>().color();
+  }
+
+  void samples() {
+    entry(5, 13, "1000", QDate(2024, 2, 1), "CAPITAL INTEGRALIZADO");
+    entry(11, 5, "250", QDate(2024, 3, 4), "PAGAMENTO FORNECEDOR");
+    entry(6, 5, "400", QDate(2024, 3, 8), "COMPRA VEÍCULO");
+    entry(5, 11, "80.50", QDate(2024, 3, 15), "DEVOLUÇÃO");
+  }
+
+  fw::TsysControl session;
+  fw::TsysDataModules modules{session};
+  test::RecordingPresenter presenter;
+  QTemporaryDir settings;
+};
+
+TEST_F(LedgerPagesTest, TrialBalanceRowOpensItsLedgerAndALedgerRowItsEntry) {
+  samples();
+  const auto w = open();
+  w->ShowPage(WorkbenchPage::Balancete);
+  BalancetePage* trial = w->balancetePage;
+  EXPECT_EQ(w->ntbLancamento->currentWidget(), trial);
+  // The range opens on the chart's first and last account.
+  EXPECT_EQ(trial->edtContaInicial->text(), QStringLiteral("1001"));
+  EXPECT_EQ(trial->cboContaInicial->currentText(), QStringLiteral("ATIVO"));
+  EXPECT_EQ(trial->edtContaFinal->text(), QStringLiteral("1013"));
+  EXPECT_EQ(trial->cboContaFinal->currentText(), QStringLiteral("CAPITAL SOCIAL"));
+  EXPECT_EQ(trial->edtDataInicial->date(), QDate(2024, 3, 1));
+  EXPECT_EQ(trial->edtDataFinal->date(), QDate(2024, 3, 31));
+
+  trial->btnExecutar->click();
+  ASSERT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('\n')).toStdString();
+  const int ativo = rowOf(trial->grdBalancete, 1, QStringLiteral("ATIVO"));
+  const int caixa = rowOf(trial->grdBalancete, 1, QStringLiteral("CAIXA"));
+  ASSERT_GE(ativo, 0);
+  ASSERT_GE(caixa, 0);
+  EXPECT_EQ(colourAt(trial->grdBalancete, caixa), QColor(61, 115, 167));
+  EXPECT_NE(colourAt(trial->grdBalancete, ativo), QColor(61, 115, 167));
+  EXPECT_EQ(trial->grdBalancete->model()->index(caixa, 0).data().toString(), QStringLiteral("1005"));
+
+  // A synthetic row opens nothing.
+  trial->grdBalancete->setCurrentIndex(trial->grdBalancete->model()->index(ativo, 0));
+  QTest::keyClick(trial->grdBalancete, Qt::Key_Return);
+  EXPECT_EQ(w->ntbLancamento->currentWidget(), trial);
+
+  trial->edtDataInicial->setDate(QDate(2024, 3, 5));
+  trial->grdBalancete->setCurrentIndex(trial->grdBalancete->model()->index(caixa, 0));
+  QTest::keyClick(trial->grdBalancete, Qt::Key_Return);
+  RazaoPage* ledger = w->razaoPage;
+  ASSERT_EQ(w->ntbLancamento->currentWidget(), ledger);
+  EXPECT_EQ(ledger->edtConta->text(), QStringLiteral("1005"));
+  EXPECT_EQ(ledger->cboConta->currentText(), QStringLiteral("CAIXA"));
+  EXPECT_EQ(ledger->edtDataInicial->date(), QDate(2024, 3, 5));
+  EXPECT_EQ(ledger->edtDataFinal->date(), QDate(2024, 3, 31));
+  // 1000 - 250 before the 5th; then -400 and +80,50.
+  EXPECT_EQ(ledger->lblSaldoAnterior->text(), QStringLiteral("750,00"));
+  EXPECT_EQ(ledger->lblTotalDebito->text(), QStringLiteral("80,50"));
+  EXPECT_EQ(ledger->lblTotalCredito->text(), QStringLiteral("400,00"));
+  EXPECT_EQ(ledger->lblSaldoAtual->text(), QStringLiteral("430,50"));
+  EXPECT_EQ(ledger->lblContaPai->text(), QStringLiteral("CAIXA E BANCOS"));
+  ASSERT_EQ(ledger->grdRazao->model()->rowCount(), 2);
+  EXPECT_EQ(ledger->grdRazao->model()->index(0, 2).data().toString(), QStringLiteral("COMPRA VEÍCULO"));
+
+  ledger->grdRazao->setCurrentIndex(ledger->grdRazao->model()->index(0, 0));
+  QTest::keyClick(ledger->grdRazao, Qt::Key_Return);
+  EXPECT_EQ(w->ntbLancamento->currentWidget(), w->entryPage);
+  EXPECT_EQ(w->state().context().Mode, WorkbenchMode::Edit);
+  EXPECT_EQ(w->state().draft().history, QStringLiteral("COMPRA VEÍCULO"));
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(LedgerPagesTest, LedgerCodeEditKeys) {
+  samples();
+  const auto w = open();
+  w->ShowPage(WorkbenchPage::Razao);
+  RazaoPage* ledger = w->razaoPage;
+  // LALUR and FCont on an empty ledger do nothing.
+  w->menLalur->trigger();
+  w->menFcont->trigger();
+  EXPECT_TRUE(presenter.texts().isEmpty());
+  // The run button says nothing about an empty code; Enter in the code asks for one.
+  ledger->btnExecutar->click();
+  EXPECT_TRUE(presenter.texts().isEmpty());
+  QTest::keyClick(ledger->edtConta, Qt::Key_Return);
+  EXPECT_EQ(presenter.texts(MessageKind::Error),
+            QStringList{QStringLiteral("Informe a Conta corretamente !!!")});
+  presenter.clear();
+
+  // Leaving the code shows the account's name; Enter runs the ledger.
+  ledger->edtConta->setText(QStringLiteral("1011"));
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(ledger->edtConta, &out);
+  EXPECT_EQ(ledger->cboConta->currentText(), QStringLiteral("FORNECEDOR A"));
+  QTest::keyClick(ledger->edtConta, Qt::Key_Return);
+  EXPECT_EQ(ledger->grdRazao->model()->rowCount(), 2);
+  EXPECT_EQ(ledger->lblSaldoAtual->text(), QStringLiteral("-169,50"));
+
+  // Choosing a name writes its code.
+  const int fornecedor = ledger->cboConta->findText(QStringLiteral("VEÍCULOS"));
+  ASSERT_GE(fornecedor, 0);
+  ledger->cboConta->setCurrentIndex(fornecedor);
+  emit ledger->cboConta->activated(fornecedor);
+  EXPECT_EQ(ledger->edtConta->text(), QStringLiteral("1006"));
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(LedgerPagesTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("LD_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";
+  samples();
+  const auto w = open();
+  w->ShowPage(WorkbenchPage::Balancete);
+  w->balancetePage->btnExecutar->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(w->grab().save(QDir(folder).filePath(QStringLiteral("lancamentos-balancete.png"))));
+  const int caixa = rowOf(w->balancetePage->grdBalancete, 1, QStringLiteral("CAIXA"));
+  w->balancetePage->rowActivated(caixa);
+  QApplication::processEvents();
+  ASSERT_TRUE(w->grab().save(QDir(folder).filePath(QStringLiteral("lancamentos-razao.png"))));
+}
+
+} // namespace
