@@ -134,9 +134,11 @@ public:
   const QString& caption() const { return m_caption; }
   // "Imprimir": text mode (screen or printer), else the report to the chosen
   // device; a file device then says (in a message) the full path of what it wrote.
-  void def_btnPrinterClick();
+  // Reports that check their parameters and open their data first replace
+  // both and call these afterwards.
+  virtual void def_btnPrinterClick();
   // "Visualizar": the same, always to the screen.
-  void def_btnVisualizarClick();
+  virtual void def_btnVisualizarClick();
   // "Editar Impressão": loads the template and opens the designer.
   void def_btnEditClick();
   // Whether the last text-mode run previewed (true) or printed.

@@ -208,4 +208,55 @@ void writeTextFile(const QString& fileName, const std::vector<TextPage>& pages,
   win1252::writeFile(fileName, ok ? text : transliterate(text));
 }
 
+TextFileError::TextFileError(const QString& fileName)
+    : std::runtime_error(
+          QStringLiteral("Erro na abertura do arquivo...\n\nArquivo: %1").arg(fileName).toStdString()),
+      m_fileName(fileName) {}
+
+QString TextFileError::message() const {
+  return QStringLiteral("Erro na abertura do arquivo...\n\nArquivo: ") + m_fileName;
+}
+
+QByteArray pagedTextFileBytes(const std::vector<TextPage>& pages, const TextPrinterOptions& options) {
+  const int lineCount = std::max(1, options.linesPerPage);
+  QByteArray bytes;
+  for (const TextPage& page : pages) {
+    std::vector<const TextItem*> items;
+    items.reserve(page.items.size());
+    for (const TextItem& item : page.items)
+      if (item.line >= 1 && item.line <= lineCount) items.push_back(&item);
+    // Of two texts at the same place the one that sorts last stays.
+    std::stable_sort(items.begin(), items.end(), [](const TextItem* a, const TextItem* b) {
+      if (a->line != b->line) return a->line < b->line;
+      if (a->column != b->column) return a->column < b->column;
+      if (a->pitch != b->pitch) return int(a->pitch) < int(b->pitch);
+      return a->text.compare(b->text, Qt::CaseInsensitive) < 0;
+    });
+    std::vector<QString> lines(static_cast<std::size_t>(lineCount));
+    for (const TextItem* item : items) {
+      QString& line = lines[std::size_t(item->line - 1)];
+      const int keep = std::max(0, item->column - 1);
+      if (line.size() > keep)
+        line.truncate(keep);
+      else
+        line = line.leftJustified(keep, u' ');
+      line += item->text;
+    }
+    for (const QString& line : lines) {
+      // Characters Windows-1252 lacks after transliteration become '?'.
+      bytes += win1252::encode(transliterate(line));
+      bytes += "\r\n";
+    }
+  }
+  return bytes;
+}
+
+void writePagedTextFile(const QString& fileName, const std::vector<TextPage>& pages,
+                        const TextPrinterOptions& options) {
+  const QByteArray bytes = pagedTextFileBytes(pages, options);
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw TextFileError(fileName);
+}
+
 } // namespace ld::report

@@ -3,11 +3,13 @@
 #include "platform/report/PageDrawing.h"
 #include "platform/report/PageProducer.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace ld::report {
@@ -133,5 +135,28 @@ void sendPagesTo(TextPrinter& printer, PreviewDocument& preview);
 // between pages. Throws std::runtime_error when the file cannot be written.
 void writeTextFile(const QString& fileName, const std::vector<TextPage>& pages,
                    const TextPrinterOptions& options);
+
+// The pages as the text printer saves them to a file: every page exactly
+// options.linesPerPage lines ending in CR LF (lines without text are empty),
+// no form feed, single bytes in Windows-1252 with accented letters replaced
+// by their plain letters. The texts of a page are applied sorted by line,
+// column, pitch and then text (case folded); each text is placed after the
+// line is padded with blanks, or cut, to column - 1 characters, so a later
+// text at the same or a greater column replaces the rest of the line. The
+// file is replaced only when complete. Throws TextFileError when it cannot be
+// written.
+class TextFileError : public std::runtime_error {
+public:
+  explicit TextFileError(const QString& fileName);
+  const QString& fileName() const { return m_fileName; }
+  // "Erro na abertura do arquivo...", two line breaks, "Arquivo: " and the name.
+  QString message() const;
+
+private:
+  QString m_fileName;
+};
+QByteArray pagedTextFileBytes(const std::vector<TextPage>& pages, const TextPrinterOptions& options);
+void writePagedTextFile(const QString& fileName, const std::vector<TextPage>& pages,
+                        const TextPrinterOptions& options);
 
 } // namespace ld::report

@@ -105,20 +105,6 @@ protected:
     return qobject_cast<books::TRepCentroCusto*>(window->pageControl()->currentWidget());
   }
 
-  // The PDF's text as poppler-utils reads it (installed by tools/setup.sh).
-  static QString pdfText(const QString& file) {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty()) {
-      ADD_FAILURE() << "pdftotext is not installed (package poppler-utils; tools/setup.sh installs it)";
-      return {};
-    }
-    QProcess process;
-    process.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"),
-                              file, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-  }
-
   // Company 12's cost centres as the listing prints them, "code|description|notes"
   // (the query is unordered, so they are compared sorted).
   static QStringList company12Rows() {
@@ -177,7 +163,7 @@ TEST_F(RepCentroCustoTest, PreviewsDockedOnceAndItsPdfShowsCompanyTitleAndRows) 
   const QString pdf = reportsFolder() + "rbCusto.PDF";
   EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("Arquivo gravado: ") + pdf});
   ASSERT_TRUE(QFile::exists(pdf));
-  const QString text = pdfText(pdf);
+  const QString text = test::pdfText(pdf);
   for (const QString& expected :
        {QString::fromUtf8("00012 - COMÉRCIO E INDÚSTRIA SÃO JOÃO LTDA"),
         QStringLiteral("CNPJ : 12.345.678/0001-95"), QString::fromUtf8("Relatório de Centro de Custo")})

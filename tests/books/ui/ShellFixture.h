@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,21 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   return done();
+}
+
+// A PDF's text as poppler-utils reads it (installed by tools/setup.sh),
+// columns laid out as on the page.
+inline QString pdfText(const QString& file) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) {
+    ADD_FAILURE() << "pdftotext is not installed (package poppler-utils; tools/setup.sh installs it)";
+    return {};
+  }
+  QProcess process;
+  process.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"), file,
+                            QStringLiteral("-")});
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 inline const QString kCompanyName = QString::fromUtf8("COMÉRCIO E INDÚSTRIA SÃO JOÃO LTDA");

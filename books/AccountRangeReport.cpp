@@ -1,0 +1,559 @@
+#include "books/AccountRangeReport.h"
+
+#include "framework/base/Messages.h"
+#include "framework/session/CompanyHeader.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "masterdata/AccountCodes.h"
+#include "masterdata/AccountTreeModel.h"
+#include "masterdata/AccountTreeRecords.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/TextPrinter.h"
+
+#include <exception>
+#include <limits>
+
+namespace ld::books {
+
+namespace {
+
+constexpr int kLastBodyLine = 60;
+
+// A document under a mask of '9' positions (stored without the mask's
+// literal characters; missing positions show "*").
+QString maskDigits(const QString& value, const QString& mask) {
+  QString data;
+  for (const QChar c : value)
+    if (c.isLetterOrNumber()) data += c;
+  QString out;
+  qsizetype next = 0;
+  for (const QChar m : mask) {
+    if (m == QLatin1Char('9'))
+      out += next < data.size() ? data.at(next++) : QLatin1Char('*');
+    else
+      out += m;
+  }
+  return out;
+}
+
+int gradeCount() {
+  return fw::hasCompanyHeader() ? fw::companyHeader().LastGrau : 5;
+}
+
+bool readsBranchTable() {
+  return !fw::hasCompanyHeader() || fw::companyHeader().DatabaseVersion.isEmpty() ||
+         fw::companyHeader().readsBranchTable();
+}
+
+int index(RangeEdit edit) {
+  return static_cast<int>(edit);
+}
+
+} // namespace
+
+int rangeNumber(const QString& text) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok ? value : 0;
+}
+
+std::array<QString, 8> accountCodeGrades(const QString& code) {
+  std::array<QString, 8> grades;
+  QString running;
+  std::size_t level = 0;
+  for (const QChar c : code) {
+    running += c;
+    if (c == QLatin1Char('.')) {
+      ++level;
+      if (level >= grades.size()) break;
+    } else {
+      grades[level] = running;
+    }
+  }
+  return grades;
+}
+
+AccountRangeReport::AccountRangeReport(fw::TsysControl& session, fw::TsysDataModules& modules)
+    : ReportFormEditor(session), m_modules(modules) {}
+
+AccountRangeReport::~AccountRangeReport() {
+  m_defEmpresa.reset();
+  m_transaction.reset();
+}
+
+QString AccountRangeReport::explanation() {
+  return QString::fromUtf8("Selecione o Período ( Data Inicial e Data Final ); Conta Inicial e Conta Final e "
+                           "outros detalhes para impressão. E em seguida clique em Imprimir");
+}
+
+db::Transaction& AccountRangeReport::readTransaction() {
+  if (!m_transaction) {
+    db::TransactionOptions options;
+    options.readOnly = true;
+    m_transaction = std::make_unique<db::Transaction>(m_modules.VantorServer(), options);
+    m_transaction->start();
+  }
+  return *m_transaction;
+}
+
+// --- Creation ---------------------------------------------------------------------------
+
+bool AccountRangeReport::FormCreate() {
+  fw::TsysControl& s = session();
+  if (Report) RptName = Report->templateFileName();
+
+  const fw::PropertyList& p = s.CompanyProperties;
+  const auto on = [&p](const char* name) { return p.value(QLatin1String(name)) == QLatin1String("S"); };
+  UseBranches = on("pr_filial");
+  UseCostCentres = on("pr_centro_custo");
+  UseAssets = on("pr_patrimonio");
+  AutoCounterEntry = on("pr_cp_automatica");
+  UseBatches = on("pr_usar_lote");
+  SearchByCode = on("pr_pesq_codigo");
+  SignReports = on("pr_assinatura");
+  // Stored with the database's point; a text that is no number counts 0
+  // (the report procedures then take the rate as 1).
+  const QString rate = p.value(QStringLiteral("pr_valor_moeda")).trimmed();
+  CurrencyRate = Money::parse(QString(rate).replace(QLatin1Char(','), QLatin1Char('.')), QLatin1Char('.'))
+                     .value_or(Money());
+  CurrencySign = p.value(QStringLiteral("PR_SINAL_MOEDA"));
+  CurrencyName = p.value(QStringLiteral("pr_moeda"));
+
+  {
+    db::Statement q(m_modules.VantorServer(), readTransaction(),
+                    QStringLiteral("select EM_EXERCICIO from EMPRESA where ID_EMPRESA = :EMPRESA"));
+    q.setParam(QStringLiteral("EMPRESA"), s.Empresa);
+    q.open(readTransaction());
+    ExerciseStart = q.fetch() ? q.value(0).toDate() : QDate();
+  }
+
+  def_datInicial = s.GetPeriodStart();
+  def_datFinal = def_datInicial.isValid() ? def_datInicial.addMonths(1).addDays(-1) : QDate();
+  def_edtZodadInicial = 1;
+  InitialAccountId = FinalAccountId = 0;
+  InitialCode.clear();
+  FinalCode.clear();
+
+  const auto head = readHeadOffice();
+  if (!head) {
+    ShowErrorMessage(QString::fromUtf8("Você precisa informar uma matriz !!! "));
+    return false;
+  }
+  HeadOfficeBranch = head->first;
+  HeadOfficeName = head->second;
+  if (!UseBranches) InitialBranch = FinalBranch = HeadOfficeBranch;
+
+  readCompanyRow();
+  m_initialTree = std::make_unique<masterdata::AccountTreeModel>(
+      m_modules.VantorServer(), s.Empresa, gradeCount(),
+      masterdata::AccountTreeSwitches::read(m_modules.VantorServer(), s.Empresa));
+  m_finalTree = std::make_unique<masterdata::AccountTreeModel>(m_modules.VantorServer(), s.Empresa,
+                                                               gradeCount(), m_initialTree->switches());
+  return true;
+}
+
+std::optional<std::pair<int, QString>> AccountRangeReport::readHeadOffice() {
+  db::Transaction& tx = readTransaction();
+  const bool table = readsBranchTable();
+  db::Statement q(
+      m_modules.VantorServer(), tx,
+      table ? QStringLiteral("select first 1 ID_FILIAL, FL_NOME from FILIAL where ID_EMPRESA = "
+                             ":EMPRESA and FL_MATRIZ = 'S' order by ID_FILIAL")
+            : QStringLiteral("select first 1 RID_FILIAL, RFL_NOME from SP_LOCATE_FILIAIS(:PEXERCICIO) "
+                             "where RID_EMPRESA = :EMPRESA and RFL_MATRIZ = 'S'"));
+  q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
+  if (!table) q.setParam(QStringLiteral("PEXERCICIO"), session().GetPeriodStart());
+  q.open(tx);
+  if (!q.fetch()) return std::nullopt;
+  return std::make_pair(static_cast<int>(q.value(0).toInt()), q.value(1).toString().trimmed());
+}
+
+void AccountRangeReport::readCompanyRow() {
+  db::Transaction& tx = readTransaction();
+  const QString branchTable = readsBranchTable() ? QStringLiteral("FILIAL") : QStringLiteral("FILIAL_DADOS");
+  db::Statement q(m_modules.VantorServer(), tx,
+                  QStringLiteral("select * from EMPRESA E join ") + branchTable +
+                      QStringLiteral(" F on F.ID_EMPRESA = E.ID_EMPRESA "
+                                     "join PROPRIEDADE_EMPRESA P on P.ID_EMPRESA = E.ID_EMPRESA "
+                                     "left outer join CONTADOR C on C.ID_CONTADOR = P.ID_CONTADOR "
+                                     "where E.ID_EMPRESA = :EMPRESA and F.FL_MATRIZ = 'S'"));
+  q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
+  q.open(tx);
+  m_companyRow.reset();
+  if (q.fetch()) m_companyRow = q.row();
+
+  QStringList names;
+  std::vector<db::Value> values;
+  if (m_companyRow) {
+    values.reserve(static_cast<size_t>(m_companyRow->size()));
+    for (int i = 0; i < m_companyRow->size(); ++i) {
+      names << m_companyRow->name(i);
+      values.push_back(m_companyRow->value(i));
+    }
+  }
+  m_defEmpresa = std::make_unique<report::MemoryDataSource>(names);
+  if (m_companyRow) m_defEmpresa->addRow(std::move(values));
+  if (Report) Report->setDataSource(QStringLiteral("DefEmpresa"), m_defEmpresa.get());
+}
+
+QString AccountRangeReport::accountantDocument() const {
+  if (!m_companyRow) return QString();
+  const db::Value cpf = m_companyRow->value(QStringLiteral("CO_CPF"));
+  if (!cpf.isNull()) return maskDigits(cpf.toString(), QStringLiteral("999.999.999-99"));
+  return maskDigits(m_companyRow->value(QStringLiteral("CO_CNPJ")).toString(),
+                    QStringLiteral("99.999.999/9999-99"));
+}
+
+// --- The account range ------------------------------------------------------------------
+
+void AccountRangeReport::readAccountNames() {
+  m_accountNames.clear();
+  db::Transaction& tx = readTransaction();
+  db::Statement q(m_modules.VantorServer(), tx,
+                  QStringLiteral("select ID_PLANO, PL_DESCRICAO, PL_DESCRICAO_PARENTE, PL_COD_ORDEM, PL_GRAU "
+                                 "from SP_LIST_PLANO(:EMPRESA, 'N', '', '', '', 0)"));
+  q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
+  q.open(tx);
+  while (q.fetch())
+    m_accountNames.push_back({static_cast<int>(q.value(0).toInt()), q.value(1).toString(),
+                              q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+}
+
+void AccountRangeReport::InitAccountRange() {
+  db::Transaction& tx = readTransaction();
+  std::vector<int> ids;
+  {
+    db::Statement q(m_modules.VantorServer(), tx,
+                    QStringLiteral("select ID_PLANO from SP_LIST_PLANO(:EMPRESA, 'P', :GRAU, '', '', 0)"));
+    q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
+    q.setParam(QStringLiteral("GRAU"), QString::number(gradeCount()));
+    q.open(tx);
+    while (q.fetch())
+      ids.push_back(static_cast<int>(q.value(0).toInt()));
+  }
+  if (!ids.empty()) {
+    showInitial(ids.front());
+    showFinal(ids.back());
+  }
+  readAccountNames();
+}
+
+namespace {
+
+// The classified code of the tree's current node (empty when the node
+// carries no account record).
+QString currentCode(const masterdata::AccountTreeModel& tree) {
+  const masterdata::TRecord* record = tree.recordAt(tree.currentIndex());
+  const auto* account = dynamic_cast<const masterdata::TRecordPlano*>(record);
+  return account ? account->CodOrdem : QString();
+}
+
+} // namespace
+
+bool AccountRangeReport::showInitial(int accountId) {
+  if (!m_initialTree || !m_initialTree->ShowAccountPath(accountId, false)) return false;
+  if (!m_initialTree->currentIndex().isValid()) return false;
+  InitialAccountId = accountId;
+  InitialCode = currentCode(*m_initialTree);
+  return true;
+}
+
+bool AccountRangeReport::showFinal(int accountId) {
+  if (!m_finalTree || !m_finalTree->ShowAccountPath(accountId, false)) return false;
+  if (!m_finalTree->currentIndex().isValid()) return false;
+  FinalAccountId = accountId;
+  FinalCode = currentCode(*m_finalTree);
+  return true;
+}
+
+namespace {
+
+// The name an account has in the name list (its description).
+QString nameOf(const std::vector<AccountNameRow>& names, int id) {
+  for (const AccountNameRow& row : names)
+    if (row.id == id) return row.description;
+  return QString();
+}
+
+template <typename Work> void guarded(Work&& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ShowErrorMessage(QStringLiteral("Ocorreu o seguinte erro: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+} // namespace
+
+void AccountRangeReport::chooseFinalByCode(const QString& text) {
+  guarded([&] {
+    const int id = rangeNumber(text);
+    if (!showFinal(id)) return;
+    finalCodeText = text;
+    finalNameText = nameOf(m_accountNames, id);
+  });
+}
+
+void AccountRangeReport::chooseInitialByCode(const QString& text) {
+  guarded([&] {
+    const int id = rangeNumber(text);
+    const bool finalEmpty = m_finalTree && m_finalTree->rowCount() == 0;
+    if (!showInitial(id)) return;
+    initialCodeText = text;
+    initialNameText = nameOf(m_accountNames, id);
+    if (finalEmpty) chooseFinalByCode(text);
+  });
+}
+
+void AccountRangeReport::chooseInitialByName(int accountId) {
+  guarded([&] {
+    const bool finalEmpty = m_finalTree && m_finalTree->rowCount() == 0;
+    if (!showInitial(accountId)) return;
+    initialCodeText = QString::number(accountId);
+    initialNameText = nameOf(m_accountNames, accountId);
+    if (finalEmpty) chooseFinalByCode(initialCodeText);
+  });
+}
+
+void AccountRangeReport::chooseFinalByName(int accountId) {
+  guarded([&] {
+    if (!showFinal(accountId)) return;
+    finalCodeText = QString::number(accountId);
+    finalNameText = nameOf(m_accountNames, accountId);
+  });
+}
+
+void AccountRangeReport::clearInitialSide() {
+  if (m_initialTree) m_initialTree->clear();
+  InitialAccountId = 0;
+  InitialCode.clear();
+}
+
+void AccountRangeReport::clearFinalSide() {
+  if (m_finalTree) m_finalTree->clear();
+  FinalAccountId = 0;
+  FinalCode.clear();
+}
+
+// --- Branch and cost-centre edits ---------------------------------------------------------
+
+void AccountRangeReport::enterRangeEdit(RangeEdit edit, const QString& text) {
+  setRangeText(edit, text);
+  EnteredValue = rangeNumber(text);
+}
+
+bool AccountRangeReport::exitRangeEdit(RangeEdit edit, const QString& text) {
+  setRangeText(edit, text);
+  const int number = rangeNumber(text);
+  if (number == EnteredValue) return false;
+  switch (edit) {
+  case RangeEdit::InitialBranch:
+    InitialBranch = number;
+    break;
+  case RangeEdit::FinalBranch:
+    FinalBranch = number;
+    break;
+  case RangeEdit::InitialCostCentre:
+    InitialCostCentre = number;
+    break;
+  case RangeEdit::FinalCostCentre:
+    FinalCostCentre = number;
+    break;
+  }
+  m_rangeName[index(edit)] = lookupRangeName(edit, number);
+  // The value now shown is the one a later exit compares with.
+  EnteredValue = number;
+  return true;
+}
+
+QString AccountRangeReport::lookupRangeName(RangeEdit edit, int number) {
+  static const QString none = QStringLiteral("<<>>");
+  if (number < 1) return none;
+  db::Transaction& tx = readTransaction();
+  const bool branch = edit == RangeEdit::InitialBranch || edit == RangeEdit::FinalBranch;
+  QString sql;
+  if (!branch)
+    sql = QStringLiteral(
+        "select CU_DESCRICAO from CENTRO_CUSTO where ID_EMPRESA = :EMPRESA and ID_CUSTO = :ID");
+  else if (readsBranchTable())
+    sql = QStringLiteral("select FL_NOME from FILIAL where ID_EMPRESA = :EMPRESA and ID_FILIAL = :ID");
+  else
+    sql = QStringLiteral("select RFL_NOME from SP_LOCATE_FILIAIS(:PEXERCICIO) where RID_FILIAL = :ID");
+  db::Statement q(m_modules.VantorServer(), tx, sql);
+  if (q.hasParam(QStringLiteral("EMPRESA"))) q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
+  if (q.hasParam(QStringLiteral("PEXERCICIO")))
+    q.setParam(QStringLiteral("PEXERCICIO"), session().GetPeriodStart());
+  q.setParam(QStringLiteral("ID"), number);
+  q.open(tx);
+  return q.fetch() ? q.value(0).toString().trimmed() : none;
+}
+
+QString AccountRangeReport::rangeName(RangeEdit edit) const {
+  return m_rangeName[index(edit)];
+}
+
+QString AccountRangeReport::rangeText(RangeEdit edit) const {
+  return m_rangeText[index(edit)];
+}
+
+void AccountRangeReport::setRangeText(RangeEdit edit, const QString& text) {
+  m_rangeText[index(edit)] = text;
+}
+
+void AccountRangeReport::setRptName(const QString& fileName) {
+  RptName = fileName;
+  if (Report && !fileName.isEmpty()) Report->setTemplateFileName(fileName);
+}
+
+// --- Checks and runs ----------------------------------------------------------------------
+
+bool AccountRangeReport::ValidateParameters() {
+  const auto fail = [](const char* text) {
+    ShowErrorMessage(QString::fromUtf8(text));
+    return false;
+  };
+  if (def_datInicial > def_datFinal) return fail("Data Final menor que data Inicial !!!");
+  if (def_datInicial < ExerciseStart) return fail("Data Inicial Inferior ao ano Exercício !!!");
+  if (def_datFinal < ExerciseStart) return fail("Data Final Inferior ao ano Exercício !!!");
+  if (InitialCode.isEmpty() && FinalCode.isEmpty())
+    return fail("Você precisa informa Conta Inicial e Conta Final !!!");
+  if (!InitialCode.isEmpty() && FinalCode.isEmpty()) return fail("Informe a conta FINAL  !!!");
+  // Plain character order, the order of the procedures' ranges.
+  if (InitialCode.compare(FinalCode) > 0)
+    return fail("CONTA inicial maior que CONTA Final ( Código de Ordem ) !!!");
+  if (UseBranches &&
+      rangeNumber(rangeText(RangeEdit::FinalBranch)) < rangeNumber(rangeText(RangeEdit::InitialBranch)))
+    return fail("Preencha a seleção de filiais corretamente !!!");
+  if (UseCostCentres && rangeNumber(rangeText(RangeEdit::FinalCostCentre)) <
+                            rangeNumber(rangeText(RangeEdit::InitialCostCentre)))
+    return fail("Preencha a seleção de centro de custo corretamente !!!");
+  if (UseCostCentres && UseBranches && !rangeText(RangeEdit::InitialCostCentre).trimmed().isEmpty() &&
+      rangeText(RangeEdit::FinalBranch).trimmed().isEmpty())
+    return fail("Informe uma filial !!!");
+  return true;
+}
+
+bool AccountRangeReport::OpenReportData() {
+  return true;
+}
+
+void AccountRangeReport::assignRangeValues() {
+  constexpr int highest = std::numeric_limits<int>::max();
+  const auto initialEnd = [this](RangeEdit e) { return rangeNumber(rangeText(e)); };
+  const auto finalEnd = [this](RangeEdit e) {
+    return rangeText(e).trimmed().isEmpty() ? highest : rangeNumber(rangeText(e));
+  };
+  if (UseBranches) {
+    InitialBranch = initialEnd(RangeEdit::InitialBranch);
+    FinalBranch = finalEnd(RangeEdit::FinalBranch);
+  } else {
+    InitialBranch = FinalBranch = HeadOfficeBranch;
+  }
+  InitialCostCentre = initialEnd(RangeEdit::InitialCostCentre);
+  FinalCostCentre = finalEnd(RangeEdit::FinalCostCentre);
+}
+
+bool AccountRangeReport::def_btnPreviewClick() {
+  if (!ValidateParameters()) return false;
+  assignRangeValues();
+  return OpenReportData();
+}
+
+void AccountRangeReport::def_btnPrinterClick() {
+  if (def_btnPreviewClick()) ReportFormEditor::def_btnPrinterClick();
+}
+
+void AccountRangeReport::def_btnVisualizarClick() {
+  if (def_btnPreviewClick()) ReportFormEditor::def_btnVisualizarClick();
+}
+
+RangeSelection AccountRangeReport::rangeSelection() const {
+  RangeSelection s;
+  s.initialBranch = InitialBranch;
+  s.finalBranch = FinalBranch;
+  s.initialCostCentre = InitialCostCentre;
+  s.finalCostCentre = FinalCostCentre;
+  if (UseBranches && InitialBranch > 0 && FinalBranch > 0) s.type = QStringLiteral("F");
+  if (InitialCostCentre > 0 && FinalCostCentre > 0) s.type = QStringLiteral("C");
+  return s;
+}
+
+namespace {
+
+QString rangeEnds(const QString& label, const QString& separator, const QString& first,
+                  const QString& firstName, const QString& last, const QString& lastName) {
+  return label + first.trimmed().rightJustified(5, u'0') + QLatin1Char('-') + firstName + separator +
+         last.trimmed().rightJustified(5, u'0') + QLatin1Char('-') + lastName;
+}
+
+} // namespace
+
+QString AccountRangeReport::branchRangeText(const QString& label, const QString& separator) const {
+  if (!UseBranches || InitialBranch <= 0 || FinalBranch <= 0) return QString();
+  return rangeEnds(label, separator, rangeText(RangeEdit::InitialBranch), rangeName(RangeEdit::InitialBranch),
+                   rangeText(RangeEdit::FinalBranch), rangeName(RangeEdit::FinalBranch));
+}
+
+QString AccountRangeReport::costCentreRangeText(const QString& label, const QString& separator) const {
+  if (!UseCostCentres || InitialCostCentre <= 0 || FinalCostCentre <= 0) return QString();
+  return rangeEnds(label, separator, rangeText(RangeEdit::InitialCostCentre),
+                   rangeName(RangeEdit::InitialCostCentre), rangeText(RangeEdit::FinalCostCentre),
+                   rangeName(RangeEdit::FinalCostCentre));
+}
+
+QString AccountRangeReport::mascaraCodigo() const {
+  if (m_companyRow && m_companyRow->contains(QStringLiteral("PR_MASCARA_CODIGO")))
+    return m_companyRow->value(QStringLiteral("PR_MASCARA_CODIGO")).toString();
+  return session().CompanyProperties.value(QStringLiteral("PR_MASCARA_CODIGO"));
+}
+
+QString AccountRangeReport::accountCodeText(const db::Row& row, AccountCodeStyle style) const {
+  switch (style) {
+  case AccountCodeStyle::Reduced:
+    return QString::number(row.value(QStringLiteral("ID_PLANO")).toInt()).rightJustified(4, u'0');
+  case AccountCodeStyle::Ordered:
+    return masterdata::FormatAccountCode(mascaraCodigo(),
+                                         row.value(QStringLiteral("PL_COD_ORDEM")).toString());
+  case AccountCodeStyle::Custom:
+    return row.value(QStringLiteral("PL_COD_PERSONALIZADO")).toString();
+  }
+  return QString();
+}
+
+// --- Text mode ------------------------------------------------------------------------------
+
+void AccountRangeReport::PrintTextMode() {
+  PageNumber = def_edtZodadInicial;
+}
+
+void AccountRangeReport::def_NewPage() {
+  report::TextPageHeader header;
+  header.title = TextTitle;
+  header.pageLabel = pageLabel();
+  header.pageNumber = PageNumber;
+  header.companyCode = session().Empresa;
+  header.companyName = TextCompany;
+  header.printedAt = now();
+  report::printStandardHeader(def_TextPrint, header);
+  PageNumber += 1;
+  TextLine = 7;
+}
+
+void AccountRangeReport::PrintSignature(report::TextPrinter& printer, int line, int column) {
+  if (!SignReports) return;
+  if (line + 3 > kLastBodyLine) {
+    printer.newPage();
+    line = TextLine;
+  }
+  const auto field = [this](const char* name) {
+    return m_companyRow ? m_companyRow->value(QLatin1String(name)).toString().trimmed() : QString();
+  };
+  using report::Pitch;
+  printer.print(line + 3, column, QString(46, u'_'), Pitch::Cpi17);
+  printer.print(line + 4, column, QStringLiteral("Contador: ") + field("CO_NOME"), Pitch::Cpi17);
+  printer.print(line + 5, column, QStringLiteral("CPF/CNPJ: ") + accountantDocument(), Pitch::Cpi17);
+  printer.print(line + 6, column, QStringLiteral("CRC     : ") + field("CO_CRC"), Pitch::Cpi17);
+}
+
+} // namespace ld::books

@@ -1,0 +1,332 @@
+#include "books/BalanceSheetReport.h"
+
+#include "framework/base/Messages.h"
+#include "framework/base/StrUtils.h"
+#include "framework/session/CompanyHeader.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/ReportFormat.h"
+#include "platform/report/TextPrinter.h"
+
+#include <exception>
+
+namespace ld::books {
+
+namespace {
+
+constexpr int kLastBodyLine = 60;
+const QString kAmountFormat = QStringLiteral("#,0.00;(#,0.00)");
+
+QString dmy(const QDate& date) {
+  return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+int lastGrau() {
+  return fw::hasCompanyHeader() ? fw::companyHeader().LastGrau : 5;
+}
+
+// The company values the headers print (placeholders while none are read).
+const fw::CompanyHeader& header() {
+  static const fw::CompanyHeader none;
+  return fw::hasCompanyHeader() ? fw::companyHeader() : none;
+}
+
+QString yesNo(bool on, const char* yes) {
+  return on ? QLatin1String(yes) : QStringLiteral("N");
+}
+
+bool isAnalytic(const db::Row& row) {
+  return row.value(QStringLiteral("PL_GRAU")).toString().trimmed() == QString::number(lastGrau());
+}
+
+} // namespace
+
+BalanceSheetReport::BalanceSheetReport(BalanceSheetKind kind, fw::TsysControl& session,
+                                       fw::TsysDataModules& modules)
+    : AccountRangeReport(session, modules), m_kind(kind), m_closed(QStringList{QStringLiteral("ID_PLANO")}) {
+  m_report.setTemplateFileName(templateName());
+  m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
+  bindHooks();
+  SetReport(m_report);
+}
+
+BalanceSheetReport::~BalanceSheetReport() {
+  // The statement goes before its transaction.
+  qryBalanco.reset();
+  m_queryTransaction.reset();
+}
+
+QString BalanceSheetReport::templateName() const {
+  return isOpening() ? QStringLiteral("rbBalancoAbertura.rtm") : QStringLiteral("rbBalancoEnc.rtm");
+}
+
+QString BalanceSheetReport::fontKey() const {
+  return isOpening() ? QStringLiteral("\\software\\vantor\\rovevozo\\forms\\BalanceteAbertura")
+                     : QStringLiteral("\\software\\vantor\\rovevozo\\forms\\BalancetePatrimonial");
+}
+
+QString BalanceSheetReport::errorText() const {
+  return isOpening() ? QString::fromUtf8("Erro ao exibir o Balanço de Abertura !!! ")
+                     : QString::fromUtf8("Erro ao exibir o Balanço Patrimonial !!! ");
+}
+
+QString BalanceSheetReport::textTitle() const {
+  return isOpening() ? QStringLiteral("BALANCO ABERTURA") : QStringLiteral("BALANCO PATRIMONIAL");
+}
+
+bool BalanceSheetReport::FormCreate() {
+  if (!AccountRangeReport::FormCreate()) return false;
+  fonts.load(fontKey());
+  if (isOpening()) setOpeningDate(def_datInicial);
+  return true;
+}
+
+void BalanceSheetReport::setOpeningDate(const QDate& date) {
+  def_datInicial = date;
+  // The hidden final date is the chosen one, so that a date after today
+  // passes the date check.
+  def_datFinal = date;
+}
+
+// --- Parameters ---------------------------------------------------------------------------
+
+std::pair<QDate, QDate> BalanceSheetReport::dataPeriod() const {
+  if (!isOpening()) return {def_datInicial, def_datFinal};
+  const QDate d = def_datInicial;
+  const QDate monthStart(d.year(), d.month(), 1);
+  if (ExerciseStart >= monthStart) return {monthStart, d};
+  const QDate previous = monthStart.addMonths(-1);
+  return {previous, monthStart.addDays(-1)};
+}
+
+std::vector<std::pair<QString, db::Value>> BalanceSheetReport::balanceParams() const {
+  const RangeSelection selection = rangeSelection();
+  const std::array<QString, 8> grades = accountCodeGrades(InitialCode);
+  const auto [start, end] = dataPeriod();
+  // The closing sheet hides both display switches: they always go as "N".
+  const bool zeros = !isOpening() ? false : def_cheSaldosZerados;
+  const bool unmoved = !isOpening() ? false : def_cheContasSemMovimento;
+
+  std::vector<std::pair<QString, db::Value>> p;
+  p.reserve(28);
+  p.emplace_back(QStringLiteral("Empresa"), session().Empresa);
+  p.emplace_back(QStringLiteral("FilialInicial"), selection.initialBranch);
+  p.emplace_back(QStringLiteral("FilialFinal"), selection.finalBranch);
+  p.emplace_back(QStringLiteral("CustoInicial"), selection.initialCostCentre);
+  p.emplace_back(QStringLiteral("CustoFinal"), selection.finalCostCentre);
+  p.emplace_back(QStringLiteral("ValorMoeda"), CurrencyRate);
+  for (int k = 1; k <= 8; ++k) {
+    const QString& prefix = grades[static_cast<std::size_t>(k - 1)];
+    // The analytic grade itself is never passed.
+    p.emplace_back(QStringLiteral("Grau%1").arg(k),
+                   lastGrau() > k && !prefix.isEmpty() ? db::Value(prefix) : db::Value());
+  }
+  p.emplace_back(QStringLiteral("CodPlanoInicial"), InitialCode);
+  p.emplace_back(QStringLiteral("CodPlanoFinal"), FinalCode);
+  p.emplace_back(QStringLiteral("LastGrau"), QString::number(lastGrau()));
+  p.emplace_back(QStringLiteral("Exercicio"), ExerciseStart);
+  p.emplace_back(QStringLiteral("DataInicial"), start);
+  p.emplace_back(QStringLiteral("DataFinal"), end);
+  p.emplace_back(QStringLiteral("Tipo1"), QStringLiteral("N"));
+  p.emplace_back(QStringLiteral("Tipo2"), yesNo(def_cheImpSaldosCorrigidosDep, "D"));
+  p.emplace_back(QStringLiteral("Tipo3"), yesNo(def_cheSaldosEncerrados, "E"));
+  p.emplace_back(QStringLiteral("ExibirSaldoZerado"), yesNo(zeros, "S"));
+  p.emplace_back(QStringLiteral("ExibirContaSLanc"), yesNo(unmoved, "S"));
+  p.emplace_back(QStringLiteral("TipoSelecao"), selection.type);
+  p.emplace_back(QStringLiteral("TipoBalanco"), isOpening() ? QStringLiteral("N") : QStringLiteral("S"));
+  p.emplace_back(QStringLiteral("PSINAL_MOEDA"), CurrencySign);
+  return p;
+}
+
+bool BalanceSheetReport::OpenReportData() {
+  try {
+    const auto params = balanceParams();
+    QString sql = QStringLiteral("select * from SP_LIST_BALANCETE (");
+    for (std::size_t i = 0; i < params.size(); ++i)
+      sql += (i ? QStringLiteral(", :") : QStringLiteral(":")) + params[i].first;
+    sql += QLatin1Char(')');
+    qryBalanco.reset();
+    m_queryTransaction.reset();
+    m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
+    // A transaction of the run's own: read committed, so each run sees
+    // what was posted since the form opened.
+    db::TransactionOptions options;
+    options.readOnly = true;
+    m_queryTransaction = std::make_unique<db::Transaction>(modules().VantorServer(), options);
+    m_queryTransaction->start();
+    qryBalanco =
+        std::make_unique<report::QueryDataSource>(modules().VantorServer(), *m_queryTransaction, sql);
+    for (const auto& [name, value] : params)
+      qryBalanco->setParam(name, value);
+    qryBalanco->first();
+    m_report.setDataSource(QString::fromLatin1(kRows), qryBalanco.get());
+    return true;
+  } catch (const std::exception& e) {
+    qryBalanco.reset();
+    m_queryTransaction.reset();
+    ShowErrorMessage(errorText() + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+report::DataSource& BalanceSheetReport::rows() {
+  if (qryBalanco) return *qryBalanco;
+  return m_closed;
+}
+
+// --- Template -------------------------------------------------------------------------------
+
+QDate BalanceSheetReport::printedStart() const {
+  return CkDataAbertura ? header().CompanyOpeningDate : def_datInicial;
+}
+
+QString BalanceSheetReport::periodText() const {
+  if (isOpening()) return QStringLiteral("Data : ") + dmy(printedStart());
+  return QString::fromUtf8("Período de: ") + dmy(printedStart()) + QString::fromUtf8(" à ") +
+         dmy(def_datFinal);
+}
+
+void BalanceSheetReport::bindHooks() {
+  report::ReportHooks& hooks = m_report.hooks();
+  hooks.onReportBeforePrint([this](report::ReportContext& c) {
+    m_firstPage = def_edtZodadInicial;
+    c.group(QStringLiteral("ppGroupHeaderBand1")).setNewPage(chePuloPagina);
+    c.band(QStringLiteral("ppSummaryBand1")).setVisible(SignReports);
+  });
+  hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
+    const fw::CompanyHeader& h = header();
+    const auto set = [&c](const char* name, const QString& text) {
+      c.component(QLatin1String(name)).setText(text);
+    };
+    set("def_Pagina", PadZeros(QString::number(c.pageNumber() + m_firstPage - 1), 5));
+    set("rblabMoeda", QStringLiteral("Moeda: ") + CurrencyName);
+    set("def_NomeEmpresa",
+        PadZeros(QString::number(session().Empresa), 5) + QStringLiteral(" - ") + h.CompanyLegalName);
+    set("rblabCNPJ", QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
+    set("rblabPeriodo", periodText());
+    set("ppInscricao", QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);
+    set("ppJuceb", h.HeadOfficeRegistryOffice + QStringLiteral(": ") + h.HeadOfficeJucebNumber);
+    set("ppEnd", QStringLiteral("END: ") + h.HeadOfficeAddress);
+    set("ppCep", QStringLiteral("CEP: ") + h.HeadOfficeCEP);
+    set("ppBairro", QStringLiteral("BAIRRO: ") + h.HeadOfficeDistrict);
+    set("ppCidade", QStringLiteral("CIDADE: ") + h.HeadOfficeMunicipality);
+    set("ppUf", QStringLiteral("UF: ") + h.HeadOfficeUF);
+    set("ppFilial", branchRangeText(QStringLiteral("Estabelecimento: "), QString::fromUtf8("  à  ")));
+    set("ppCentroCusto", costCentreRangeText(QStringLiteral("Centro Custo: "), QString::fromUtf8("  à  ")));
+  });
+  // The closing template toggles a second detail band, the opening one its
+  // only detail band.
+  hooks.onBandBeforePrint(QStringLiteral("ppDetailBand1"), [this](report::ReportContext& c) {
+    const bool analytic =
+        c.value(QStringLiteral("PL_GRAU")).toString().trimmed() == QString::number(lastGrau());
+    const QString bandName = isOpening() ? QStringLiteral("ppDetailBand1") : QStringLiteral("ppDetailBand2");
+    c.band(bandName).setVisible(!analytic || chkAnalitico);
+    const report::FontSpec& font = analytic ? fonts.analytic : fonts.synthetic;
+    const bool bold = c.value(QStringLiteral("PL_GRAU")).toString().trimmed() == QLatin1String("1");
+    for (const char* name :
+         {"ppLabCodConta", "ppLabDescricao", "ppLabGrau", "ppLabSaldoAtual", "ppLabSinal"}) {
+      report::ComponentRef label = c.component(QLatin1String(name));
+      label.setFont(font);
+      if (bold) label.setBold(true);
+    }
+    report::ComponentRef code = c.component(QStringLiteral("ppLabCodConta"));
+    report::ComponentRef description = c.component(QStringLiteral("ppLabDescricao"));
+    QStringList names;
+    std::vector<db::Value> values;
+    for (const char* field : {"ID_PLANO", "PL_COD_ORDEM", "PL_COD_PERSONALIZADO"}) {
+      names << QLatin1String(field);
+      values.push_back(c.value(QLatin1String(field)));
+    }
+    code.setText(
+        accountCodeText(db::Row(std::make_shared<const QStringList>(names), std::move(values)), RGImpressao));
+    const bool reduced = RGImpressao == AccountCodeStyle::Reduced;
+    code.setWidth(reduced ? 8 : 28);
+    if (isOpening()) {
+      description.setLeft(reduced ? 16 : 33);
+      description.setWidth(reduced ? 111 : 79);
+      const bool both = c.component(QStringLiteral("ppLabSaldoAnterior")).exists() &&
+                        c.component(QStringLiteral("ppLabSaldoAtual")).exists();
+      if (both) c.component(QStringLiteral("ppLabSaldoAtual")).setBlankWhenZero(def_cheValorZero);
+    } else {
+      description.setLeft(reduced ? 15 : 32);
+      description.setWidth(65);
+    }
+  });
+}
+
+// --- Text mode --------------------------------------------------------------------------------
+
+QString BalanceSheetReport::textAmount(const db::Value& value, int width) const {
+  return PadLeft(width, report::formatMoney(value.toMoney(), kAmountFormat, formatSettings()));
+}
+
+void BalanceSheetReport::def_NewPage() {
+  using report::Pitch;
+  TextTitle = textTitle();
+  TextCompany = header().CompanyLegalName;
+  AccountRangeReport::def_NewPage();
+  report::TextPrinter& p = def_TextPrint;
+  p.print(5, 4, QStringLiteral("C.N.P.J.: ") + header().HeadOfficeCNPJ, Pitch::Cpi17);
+  const QString currency = QStringLiteral("Moeda: ") + CurrencyName;
+  p.print(5, 80 - static_cast<int>(currency.size()), currency, Pitch::Cpi17);
+  if (isOpening())
+    p.print(7, 35, QStringLiteral("Data : ") + dmy(printedStart()), Pitch::Cpi17);
+  else
+    p.print(7, 30,
+            QStringLiteral("Periodo de : ") + dmy(printedStart()) + QStringLiteral(" a ") + dmy(def_datFinal),
+            Pitch::Cpi17);
+  int line = 8;
+  const QString branches = branchRangeText(QStringLiteral("Estabelecimento: "), QStringLiteral("  a  "));
+  if (!branches.isEmpty()) p.print(line++, 4, branches, Pitch::Cpi17);
+  const QString costCentres = costCentreRangeText(QStringLiteral("Centro Custo: "), QStringLiteral("  a  "));
+  if (!costCentres.isEmpty()) p.print(line, 4, costCentres, Pitch::Cpi17);
+  const QString rule(122, u'_');
+  p.print(9, 4, rule, Pitch::Cpi17);
+  QString heading(122, u' ');
+  heading.replace(42, 5, QStringLiteral("CONTA"));
+  const QString tail = QStringLiteral("|GR.|D/C|         SD. ATUAL ");
+  heading.replace(122 - tail.size(), tail.size(), tail);
+  p.print(10, 4, heading, Pitch::Cpi17);
+  p.print(10, 4, rule, Pitch::Cpi17);
+  TextLine = 11;
+}
+
+void BalanceSheetReport::printRow(const db::Row& row) {
+  using report::Pitch;
+  report::TextPrinter& p = def_TextPrint;
+  const bool reduced = RGImpressao == AccountCodeStyle::Reduced;
+  const bool analytic = isAnalytic(row);
+  p.print(TextLine, 4, accountCodeText(row, RGImpressao), Pitch::Cpi17);
+  const int descriptionWidth = isOpening() && !reduced && !analytic ? 30 : 40;
+  p.print(TextLine, reduced ? 10 : 16,
+          row.value(QStringLiteral("PL_DESCRICAO")).toString().left(descriptionWidth), Pitch::Cpi17);
+  p.print(TextLine, 60, row.value(QStringLiteral("PL_GRAU")).toString(), Pitch::Cpi17);
+  p.print(TextLine, 63, row.value(QStringLiteral("IT_SINAL")).toString(), Pitch::Cpi17);
+  const db::Value balance = row.value(QStringLiteral("IT_SALDO_ATUAL"));
+  if (!(def_cheValorZero && balance.toMoney() == Money()))
+    p.print(TextLine, isOpening() ? 69 : 67, textAmount(balance, isOpening() ? 15 : 14), Pitch::Cpi17);
+  TextLine += 1;
+}
+
+void BalanceSheetReport::PrintTextMode() {
+  AccountRangeReport::PrintTextMode();
+  def_TextPrint.open();
+  report::DataSource& source = rows();
+  bool any = source.first();
+  int previousGroup = any ? static_cast<int>(source.row().value(QStringLiteral("GRUPO1")).toInt()) : 0;
+  while (any) {
+    const db::Row row = source.row();
+    const int group = static_cast<int>(row.value(QStringLiteral("GRUPO1")).toInt());
+    // A full page, or a new grade-1 group with "Pulo de página".
+    if (TextLine > kLastBodyLine || (group != previousGroup && chePuloPagina)) def_TextPrint.newPage();
+    previousGroup = group;
+    if (chkAnalitico || !isAnalytic(row)) printRow(row);
+    any = source.next();
+  }
+  PrintSignature(def_TextPrint, TextLine, 4);
+  def_TextPrint.close();
+}
+
+} // namespace ld::books
