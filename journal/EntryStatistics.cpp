@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/ReportFormat.h"
 
 #include <algorithm>
 
@@ -13,15 +14,15 @@ namespace ld::journal {
 
 namespace {
 
-const QString kAnoInicial = QStringLiteral("1995");
+constexpr int kFirstYear = 1995;
 
 } // namespace
 
 QStringList statisticsYears(int currentYear, int workingYear) {
   const int last = std::max(currentYear + 1, workingYear);
   QStringList years;
-  years.reserve(std::max(0, last - 1995 + 1));
-  for (int year = kAnoInicial.toInt(); year <= last; ++year)
+  years.reserve(std::max(0, last - kFirstYear + 1));
+  for (int year = kFirstYear; year <= last; ++year)
     years << QString::number(year);
   return years;
 }
@@ -35,10 +36,9 @@ QStringList statisticsChartNames() {
 }
 
 QString monthName(const QDate& date) {
-  static const char* const names[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
-                                      "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
-  if (!date.isValid()) return QString();
-  return QString::fromUtf8(names[date.month() - 1]);
+  // The same names the reports print.
+  static const QStringList names = report::FormatSettings().longMonthNames;
+  return date.isValid() ? names.value(date.month() - 1) : QString();
 }
 
 QString februaryLastDay(int year) {

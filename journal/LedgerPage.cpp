@@ -155,10 +155,8 @@ ProcedureCall TrialBalanceCall(const QString& firstCode, const QString& lastCode
 }
 
 QString TrialBalanceCodeText(qint64 account, bool checkDigitEntry) {
-  if (!checkDigitEntry) return QString::number(account);
-  return QStringLiteral("%1-%2")
-      .arg(QString::number(account), QString::number(masterdata::DigitSum(account)))
-      .rightJustified(7, QLatin1Char('0'));
+  const QString text = masterdata::ReducedCodeText(account, checkDigitEntry);
+  return checkDigitEntry ? PadZeros(text, 7) : text;
 }
 
 bool IsCashAccountName(const QString& name) {
@@ -202,26 +200,24 @@ std::optional<LedgerAccount> LedgerPage::locate(int account, const WorkbenchCont
   return a;
 }
 
-std::optional<QString> LedgerPage::LedgerAccountName(const QString& typed, const WorkbenchContext& context) {
+std::optional<QString> LedgerPage::typedAccountName(const QString& typed, const WorkbenchContext& context,
+                                                    bool lastGradeOnly) {
   const int code = ReducedCode(typed, context.CheckDigitEntry);
   if (code < 1 || !CheckDigitOk(typed, context.CheckDigitEntry)) return std::nullopt;
   try {
-    if (const auto a = locate(code, context, true)) return a->name;
+    if (const auto a = locate(code, context, lastGradeOnly)) return a->name;
   } catch (const std::exception& e) {
     ShowErrorMessage(m_presenter, QString::fromUtf8(e.what()));
   }
   return std::nullopt;
 }
 
+std::optional<QString> LedgerPage::LedgerAccountName(const QString& typed, const WorkbenchContext& context) {
+  return typedAccountName(typed, context, true);
+}
+
 std::optional<QString> LedgerPage::AccountName(const QString& typed, const WorkbenchContext& context) {
-  const int code = ReducedCode(typed, context.CheckDigitEntry);
-  if (code < 1 || !CheckDigitOk(typed, context.CheckDigitEntry)) return std::nullopt;
-  try {
-    if (const auto a = locate(code, context, false)) return a->name;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(m_presenter, QString::fromUtf8(e.what()));
-  }
-  return std::nullopt;
+  return typedAccountName(typed, context, false);
 }
 
 std::vector<LedgerAccount> LedgerPage::Accounts(const WorkbenchContext& context, LedgerAccount* first,

@@ -174,6 +174,8 @@ public:
 
 private:
   std::optional<LedgerAccount> locate(int account, const WorkbenchContext& context, bool lastGradeOnly);
+  std::optional<QString> typedAccountName(const QString& typed, const WorkbenchContext& context,
+                                          bool lastGradeOnly);
 
   fw::TsysDataModules& m_modules;
   MessagePresenter& m_presenter;

@@ -3,6 +3,7 @@
 #include "framework/base/Messages.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/EntryTotals.h"
 #include "journal/WorkbenchContext.h"
 #include "journal/ui/CodeEditFilter.h"
 #include "masterdata/AccountCodes.h"
@@ -37,10 +38,6 @@ enum Column {
   ColAtual,
   ColumnCount
 };
-
-QString moneyText(const Money& m) {
-  return m.toString(2, QLatin1Char(','), QLatin1Char('.'));
-}
 
 QStandardItem* cell(const QString& text, bool right = false) {
   auto* item = new QStandardItem(text);
@@ -197,12 +194,11 @@ void BalancetePage::pageShown() {
   edtCustoInicial->setEnabled(m_ctx.UseCostCentres);
   edtCustoFinal->setEnabled(m_ctx.UseCostCentres);
   if (cboContaInicial->count() > 0) return;
-  reloadAccounts();
   // The range opens on the whole chart.
   try {
     LedgerAccount first;
     LedgerAccount last;
-    m_logic.Accounts(m_ctx, &first, &last);
+    fillLists(m_logic.Accounts(m_ctx, &first, &last));
     for (const auto& [edit, list, account] : {std::tuple{edtContaInicial, cboContaInicial, first},
                                               std::tuple{edtContaFinal, cboContaFinal, last}}) {
       if (account.id <= 0) continue;
@@ -216,17 +212,20 @@ void BalancetePage::pageShown() {
 
 void BalancetePage::reloadAccounts() {
   try {
-    const std::vector<LedgerAccount> accounts = m_logic.Accounts(m_ctx);
-    for (QComboBox* list : {cboContaInicial, cboContaFinal}) {
-      const int current = list->currentData().toInt();
-      const QSignalBlocker block(list);
-      list->clear();
-      for (const LedgerAccount& a : accounts)
-        list->addItem(a.name, a.id);
-      list->setCurrentIndex(list->findData(current));
-    }
+    fillLists(m_logic.Accounts(m_ctx));
   } catch (const std::exception& e) {
     ShowErrorMessage(m_presenter, QString::fromUtf8(e.what()));
+  }
+}
+
+void BalancetePage::fillLists(const std::vector<LedgerAccount>& accounts) {
+  for (QComboBox* list : {cboContaInicial, cboContaFinal}) {
+    const int current = list->currentData().toInt();
+    const QSignalBlocker block(list);
+    list->clear();
+    for (const LedgerAccount& a : accounts)
+      list->addItem(a.name, a.id);
+    list->setCurrentIndex(list->findData(current));
   }
 }
 
@@ -262,10 +261,10 @@ void BalancetePage::showResult(const TrialBalanceResult& result) {
                                 cell(line.name),
                                 cell(QString::number(line.grade), true),
                                 cell(line.sign),
-                                cell(moneyText(line.previous), true),
-                                cell(moneyText(line.debit), true),
-                                cell(moneyText(line.credit), true),
-                                cell(moneyText(line.current), true)};
+                                cell(FormatTotal(line.previous), true),
+                                cell(FormatTotal(line.debit), true),
+                                cell(FormatTotal(line.credit), true),
+                                cell(FormatTotal(line.current), true)};
     const QColor colour = line.grade == m_ctx.LastGrau ? analyticColour() : windowText;
     for (QStandardItem* c : cells)
       c->setForeground(colour);

@@ -73,6 +73,7 @@ protected:
 
 private:
   void build();
+  void fillLists(const std::vector<LedgerAccount>& accounts);
   void showResult(const TrialBalanceResult& result);
   void accountChosen(QLineEdit* code, QComboBox* list, int index);
   void codeLeft(QLineEdit* code, QComboBox* list);

@@ -216,16 +216,8 @@ void TDlgCadLancamentosContabeis::build() {
             ShowPage(WorkbenchPage::Razao);
             razaoPage->showAccount(account, from, to, ranges);
           });
-  connect(razaoPage, &RazaoPage::entryRequested, this, [this](int batch, int item) {
-    FoundEntryStatus status;
-    if (!LoadFoundEntry(m_modules, m_state.context(), m_state.draft(), batch, item, FoundEntrySource::Ledger,
-                        m_presenter, &status))
-      return;
-    setStatus(0, status.description);
-    setStatus(2, status.lastChange);
-    statusBar->setToolTip(status.lastChangeHint);
-    entryLoaded();
-  });
+  connect(razaoPage, &RazaoPage::entryRequested, this,
+          [this](int batch, int item) { loadEntry(batch, item, FoundEntrySource::Ledger); });
   // Regrouped entries change the open group's totals.
   connect(agruparPage, &AgruparPage::grouped, entryPage, &EntryPage::refreshTotals);
   connect(btnLalurAdicao, &QAction::triggered, entryPage, &EntryPage::LalurForEntry);
@@ -547,9 +539,13 @@ void TDlgCadLancamentosContabeis::findEntry() {
 }
 
 void TDlgCadLancamentosContabeis::editGroupEntry(int batch, int item) {
+  loadEntry(batch, item, FoundEntrySource::GroupGrid);
+}
+
+void TDlgCadLancamentosContabeis::loadEntry(int batch, int item, FoundEntrySource source) {
   FoundEntryStatus status;
-  if (!LoadFoundEntry(m_modules, m_state.context(), m_state.draft(), batch, item, FoundEntrySource::GroupGrid,
-                      m_presenter, &status))
+  if (!LoadFoundEntry(m_modules, m_state.context(), m_state.draft(), batch, item, source, m_presenter,
+                      &status))
     return;
   setStatus(0, status.description);
   setStatus(2, status.lastChange);

@@ -34,6 +34,7 @@ class EntryPage;
 class EstatisticaPage;
 class RazaoPage;
 class JournalWriter;
+enum class FoundEntrySource;
 
 // "Lançamentos": the journal-entry workbench. A side panel opens its pages
 // (the entry page, the search, the differences, the ledger, the trial
@@ -128,6 +129,8 @@ private:
   void bankStatement();
   void findEntry();
   void editGroupEntry(int batch, int item);
+  // Loads a found entry into the entry page and shows its status.
+  void loadEntry(int batch, int item, FoundEntrySource source);
   void showClearedEntry();
   void entryLoaded();
   void differenceToggled(bool checked);

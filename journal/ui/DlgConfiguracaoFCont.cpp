@@ -1,17 +1,11 @@
 #include "journal/ui/DlgConfiguracaoFCont.h"
 
-#include "framework/session/SysControl.h"
-#include "framework/session/SysDataModules.h"
 #include "journal/ui/CodeEditFilter.h"
-#include "journal/ui/EntryMarkDialogs.h"
+#include "ui_DlgConfiguracaoFCont.h"
 
 #include <QBoxLayout>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,7 +21,8 @@ const QDate kNoDate(1900, 1, 1);
 
 TsysDlgConfiguracaoFCont::TsysDlgConfiguracaoFCont(std::vector<IdName> accounts, const FContValues& shown,
                                                    QWidget* parent)
-    : fw::TsysFormDialogo(parent), m_accounts(std::move(accounts)) {
+    : fw::TsysFormDialogo(parent), m_ui(std::make_unique<Ui::DlgConfiguracaoFCont>()),
+      m_accounts(std::move(accounts)) {
   setObjectName(QStringLiteral("DlgConfiguracaoFCont"));
   setWindowTitle(QStringLiteral("Configuração FCont"));
   def_labComentario->setText(QStringLiteral("Configuração FCont"));
@@ -36,18 +31,24 @@ TsysDlgConfiguracaoFCont::TsysDlgConfiguracaoFCont(std::vector<IdName> accounts,
 
   auto* layout = new QVBoxLayout(clientArea());
   layout->setContentsMargins(8, 8, 8, 8);
-  grpFiscal = section(QStringLiteral("    Lançamento Fiscal"), QStringLiteral("F"), edtDataF, debitoF,
-                      creditoF, edtHistoricoF);
-  grpEncerramento = section(QStringLiteral("    Lançamento de Encerramento Fiscal"), QStringLiteral("EF"),
-                            edtDataEF, debitoEF, creditoEF, edtHistoricoEF);
-  layout->addWidget(grpFiscal);
-  layout->addWidget(grpEncerramento);
-  chkExpurgado = new QCheckBox(QStringLiteral("Lancamento Expurgado"), clientArea());
-  chkExpurgado->setObjectName(QStringLiteral("chkExpurgado"));
-  chkExpurgado->setChecked(true);
-  chkExpurgado->setEnabled(false);
-  layout->addWidget(chkExpurgado);
-  layout->addStretch(1);
+  auto* page = new QWidget(clientArea());
+  m_ui->setupUi(page);
+  layout->addWidget(page);
+  grpFiscal = m_ui->grpF;
+  edtDataF = m_ui->edtDataF;
+  debitoF = accountField(m_ui->edtCodigoDebitoF, m_ui->cboDebitoF);
+  creditoF = accountField(m_ui->edtCodigoCreditoF, m_ui->cboCreditoF);
+  edtHistoricoF = m_ui->edtHistoricoF;
+  grpEncerramento = m_ui->grpEF;
+  edtDataEF = m_ui->edtDataEF;
+  debitoEF = accountField(m_ui->edtCodigoDebitoEF, m_ui->cboDebitoEF);
+  creditoEF = accountField(m_ui->edtCodigoCreditoEF, m_ui->cboCreditoEF);
+  edtHistoricoEF = m_ui->edtHistoricoEF;
+  chkExpurgado = m_ui->chkExpurgado;
+  for (QDateEdit* date : {edtDataF, edtDataEF}) {
+    date->setMinimumDate(kNoDate);
+    date->setSpecialValueText(QStringLiteral(" "));
+  }
 
   btnOk = new QPushButton(QStringLiteral("&OK"), buttonRow());
   btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -70,68 +71,20 @@ TsysDlgConfiguracaoFCont::TsysDlgConfiguracaoFCont(std::vector<IdName> accounts,
 
 TsysDlgConfiguracaoFCont::~TsysDlgConfiguracaoFCont() = default;
 
-QGroupBox* TsysDlgConfiguracaoFCont::section(const QString& title, const QString& suffix, QDateEdit*& date,
-                                             AccountField& debit, AccountField& credit, QLineEdit*& history) {
-  auto* box = new QGroupBox(title, clientArea());
-  box->setObjectName(QStringLiteral("grp") + suffix);
-  auto* grid = new QGridLayout(box);
-  date = new QDateEdit(box);
-  date->setObjectName(QStringLiteral("edtData") + suffix);
-  date->setCalendarPopup(true);
-  date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  date->setMinimumDate(kNoDate);
-  date->setSpecialValueText(QStringLiteral(" "));
-  date->setFixedWidth(120);
-  debit = accountField(box, QStringLiteral("Debito") + suffix);
-  credit = accountField(box, QStringLiteral("Credito") + suffix);
-  history = new QLineEdit(box);
-  history->setObjectName(QStringLiteral("edtHistorico") + suffix);
-  history->setMaxLength(100);
-
-  const auto label = [box](const QString& text, QWidget* buddy) {
-    auto* l = new QLabel(text, box);
-    l->setBuddy(buddy);
-    return l;
-  };
-  grid->addWidget(label(QStringLiteral("Data"), date), 0, 0);
-  grid->addWidget(date, 0, 1, 1, 2, Qt::AlignLeft);
-  grid->addWidget(label(QStringLiteral("Conta Débito"), debit.code), 1, 0);
-  grid->addWidget(debit.code, 1, 1);
-  grid->addWidget(debit.lookup, 1, 2);
-  grid->addWidget(label(QStringLiteral("Conta Crédito"), credit.code), 2, 0);
-  grid->addWidget(credit.code, 2, 1);
-  grid->addWidget(credit.lookup, 2, 2);
-  grid->addWidget(label(QStringLiteral("Histórico"), history), 3, 0);
-  grid->addWidget(history, 3, 1, 1, 2);
-  grid->setColumnStretch(2, 1);
-  setTabOrder(date, debit.code);
-  setTabOrder(debit.code, debit.lookup);
-  setTabOrder(debit.lookup, credit.code);
-  setTabOrder(credit.code, credit.lookup);
-  setTabOrder(credit.lookup, history);
-  return box;
-}
-
-TsysDlgConfiguracaoFCont::AccountField TsysDlgConfiguracaoFCont::accountField(QWidget* parent,
-                                                                              const QString& name) {
-  AccountField field;
-  field.code = new QLineEdit(parent);
-  field.code->setObjectName(QStringLiteral("edtCodigo") + name);
-  field.code->setFixedWidth(80);
-  CodeEditFilter::install(field.code);
-  field.lookup = new QComboBox(parent);
-  field.lookup->setObjectName(QStringLiteral("cbo") + name);
-  field.lookup->setMinimumWidth(340);
+TsysDlgConfiguracaoFCont::AccountField TsysDlgConfiguracaoFCont::accountField(QLineEdit* code,
+                                                                              QComboBox* lookup) {
+  const AccountField field{code, lookup};
+  CodeEditFilter::install(code);
   for (const IdName& a : m_accounts)
-    field.lookup->addItem(a.name, a.id);
-  field.lookup->setCurrentIndex(-1);
+    lookup->addItem(a.name, a.id);
+  lookup->setCurrentIndex(-1);
   // Leaving the code edit selects its account (none for an unknown code).
-  connect(field.code, &QLineEdit::editingFinished, this, [field] {
-    const QString code = field.code->text();
-    field.lookup->setCurrentIndex(code.isEmpty() ? -1 : field.lookup->findData(code.toInt()));
+  connect(code, &QLineEdit::editingFinished, this, [field] {
+    const QString text = field.code->text();
+    field.lookup->setCurrentIndex(text.isEmpty() ? -1 : field.lookup->findData(text.toInt()));
   });
   // A choice in the lookup shows its id in the code edit.
-  connect(field.lookup, &QComboBox::activated, this, [field](int index) {
+  connect(lookup, &QComboBox::activated, this, [field](int index) {
     field.code->setText(QString::number(field.lookup->itemData(index).toInt()));
   });
   return field;
@@ -158,22 +111,6 @@ QDate TsysDlgConfiguracaoFCont::dateOf(const QDateEdit* edit) {
 FContValues TsysDlgConfiguracaoFCont::values() const {
   return {dateOf(edtDataF),  accountOf(debitoF),  accountOf(creditoF),  edtHistoricoF->text(),
           dateOf(edtDataEF), accountOf(debitoEF), accountOf(creditoEF), edtHistoricoEF->text()};
-}
-
-bool TsysDlgConfiguracaoFCont::Execute(fw::TsysDataModules& modules, int lastGrade, const FContSource& entry,
-                                       EntryFiscalColumns& fiscal, QWidget* parent) {
-  TsysDlgConfiguracaoFCont dialog(
-      readLastGradeAccounts(modules.VantorServer(), modules.control().Empresa, lastGrade), FContShown(entry),
-      parent);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  ApplyFCont(dialog.values(), fiscal);
-  return true;
-}
-
-bool TsysDlgConfiguracaoFCont::Execute(fw::TsysDataModules& modules, MessagePresenter& presenter,
-                                       const WorkbenchContext& context, int batch, int item,
-                                       QWidget* parent) {
-  return EditStoredFCont(modules, presenter, context, batch, item, parent);
 }
 
 } // namespace ld::journal

@@ -4,6 +4,7 @@
 #include "journal/ChoiceLists.h"
 #include "journal/EntryLalurFCont.h"
 
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -13,12 +14,8 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-namespace ld {
-class MessagePresenter;
-}
-
-namespace ld::fw {
-class TsysDataModules;
+namespace Ui {
+class DlgConfiguracaoFCont;
 }
 
 namespace ld::journal {
@@ -40,15 +37,6 @@ public:
   // The dialog's values (an account 0 when its lookup is empty).
   FContValues values() const;
 
-  // The entry being typed: on OK its nine values change and it is purged;
-  // cancel leaves it as it was. True on OK.
-  static bool Execute(fw::TsysDataModules& modules, int lastGrade, const FContSource& entry,
-                      EntryFiscalColumns& fiscal, QWidget* parent = nullptr);
-  // A stored entry: on OK its values are written (see EntryLalurFCont).
-  // True when it was changed.
-  static bool Execute(fw::TsysDataModules& modules, MessagePresenter& presenter,
-                      const WorkbenchContext& context, int batch, int item, QWidget* parent = nullptr);
-
   // One account of a section: the code edit and its lookup.
   struct AccountField {
     QLineEdit* code = nullptr;
@@ -68,14 +56,13 @@ public:
   QPushButton* btnOk = nullptr;
 
 private:
-  QGroupBox* section(const QString& title, const QString& suffix, QDateEdit*& date, AccountField& debit,
-                     AccountField& credit, QLineEdit*& history);
-  AccountField accountField(QWidget* parent, const QString& name);
+  AccountField accountField(QLineEdit* code, QComboBox* lookup);
   void showAccount(const AccountField& field, int account);
   static int accountOf(const AccountField& field);
   void setDate(QDateEdit* edit, const QDate& date);
   static QDate dateOf(const QDateEdit* edit);
 
+  std::unique_ptr<Ui::DlgConfiguracaoFCont> m_ui;
   std::vector<IdName> m_accounts;
 };
 

@@ -1,7 +1,5 @@
 #include "journal/ui/DlgParametroLalur.h"
 
-#include "journal/ui/EntryMarkDialogs.h"
-
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -64,22 +62,6 @@ QRadioButton* TsysDlgParametroLalur::item(int index) const {
 
 LalurChoice TsysDlgParametroLalur::choice() const {
   return {grpLalur->checkedId(), edtHistoricoComplementar->text()};
-}
-
-bool TsysDlgParametroLalur::Execute(QString& value, QString& complement, QWidget* parent) {
-  TsysDlgParametroLalur dialog(LalurIndex(value), complement, parent);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  EntryFiscalColumns f;
-  f.lalurType = value;
-  ApplyLalurChoice(dialog.choice(), f);
-  value = f.lalurType;
-  complement = f.historyComplement;
-  return true;
-}
-
-bool TsysDlgParametroLalur::Execute(fw::TsysDataModules& modules, MessagePresenter& presenter,
-                                    const WorkbenchContext& context, int batch, int item, QWidget* parent) {
-  return EditStoredLalur(modules, presenter, context, batch, item, parent);
 }
 
 } // namespace ld::journal

@@ -11,14 +11,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace ld {
-class MessagePresenter;
-}
-
-namespace ld::fw {
-class TsysDataModules;
-}
-
 namespace ld::journal {
 
 // "Parametrização L.A.L.U.R.": whether the entry's debit or credit account
@@ -34,14 +26,6 @@ public:
 
   // The chosen item (-1 when none) and the complement typed.
   LalurChoice choice() const;
-
-  // The entry being typed: the mark and complement given change on OK and
-  // stay as they were on cancel. True on OK.
-  static bool Execute(QString& value, QString& complement, QWidget* parent = nullptr);
-  // A stored entry: on OK the mark and complement are written to it (see
-  // EntryLalurFCont). True when it was changed.
-  static bool Execute(fw::TsysDataModules& modules, MessagePresenter& presenter,
-                      const WorkbenchContext& context, int batch, int item, QWidget* parent = nullptr);
 
   QGroupBox* rgLalur = nullptr; // "Parametrização do L.A.L.U.R."
   QButtonGroup* grpLalur = nullptr;

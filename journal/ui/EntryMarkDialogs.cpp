@@ -1,14 +1,17 @@
 #include "journal/ui/EntryMarkDialogs.h"
 
+#include "framework/base/Messages.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/ui/DlgConfiguracaoFCont.h"
 #include "journal/ui/DlgParametroLalur.h"
+#include "platform/db/DbError.h"
 
 namespace ld::journal {
 
-WindowFiscalMarkDialogs::WindowFiscalMarkDialogs(fw::TsysDataModules& modules, int lastGrade, QWidget* parent)
-    : m_modules(modules), m_lastGrade(lastGrade), m_parent(parent) {}
+WindowFiscalMarkDialogs::WindowFiscalMarkDialogs(fw::TsysDataModules& modules, MessagePresenter& presenter,
+                                                 int lastGrade, QWidget* parent)
+    : m_modules(modules), m_presenter(presenter), m_lastGrade(lastGrade), m_parent(parent) {}
 
 std::optional<LalurChoice> WindowFiscalMarkDialogs::chooseLalur(int index, const QString& complement) {
   TsysDlgParametroLalur dialog(index, complement, m_parent);
@@ -17,9 +20,14 @@ std::optional<LalurChoice> WindowFiscalMarkDialogs::chooseLalur(int index, const
 }
 
 std::optional<FContValues> WindowFiscalMarkDialogs::chooseFCont(const FContValues& shown) {
-  TsysDlgConfiguracaoFCont dialog(
-      readLastGradeAccounts(m_modules.VantorServer(), m_modules.control().Empresa, m_lastGrade), shown,
-      m_parent);
+  std::vector<IdName> accounts;
+  try {
+    accounts = readLastGradeAccounts(m_modules.VantorServer(), m_modules.control().Empresa, m_lastGrade);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(m_presenter, db::errorMessage(e));
+    return std::nullopt;
+  }
+  TsysDlgConfiguracaoFCont dialog(std::move(accounts), shown, m_parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.values();
 }
@@ -27,14 +35,14 @@ std::optional<FContValues> WindowFiscalMarkDialogs::chooseFCont(const FContValue
 bool EditStoredLalur(fw::TsysDataModules& modules, MessagePresenter& presenter,
                      const WorkbenchContext& context, int batch, int item, QWidget* parent,
                      FiscalMarkDialogs* dialogs) {
-  WindowFiscalMarkDialogs windows(modules, context.LastGrau, parent);
+  WindowFiscalMarkDialogs windows(modules, presenter, context.LastGrau, parent);
   return EntryLalurFCont(modules, presenter).EditLalur(context, batch, item, dialogs ? *dialogs : windows);
 }
 
 bool EditStoredFCont(fw::TsysDataModules& modules, MessagePresenter& presenter,
                      const WorkbenchContext& context, int batch, int item, QWidget* parent,
                      FiscalMarkDialogs* dialogs) {
-  WindowFiscalMarkDialogs windows(modules, context.LastGrau, parent);
+  WindowFiscalMarkDialogs windows(modules, presenter, context.LastGrau, parent);
   return EntryLalurFCont(modules, presenter).EditFCont(context, batch, item, dialogs ? *dialogs : windows);
 }
 

@@ -16,15 +16,18 @@ namespace ld::journal {
 
 // The LALUR and FCont dialogs as the workbench shows them (modal, over
 // `parent`); the FCont dialog's lookups list the company's accounts of the
-// given grade.
+// given grade. When that list cannot be read the error is shown and the
+// dialog does not open (as a cancel).
 class WindowFiscalMarkDialogs : public FiscalMarkDialogs {
 public:
-  WindowFiscalMarkDialogs(fw::TsysDataModules& modules, int lastGrade, QWidget* parent);
+  WindowFiscalMarkDialogs(fw::TsysDataModules& modules, MessagePresenter& presenter, int lastGrade,
+                          QWidget* parent);
   std::optional<LalurChoice> chooseLalur(int index, const QString& complement) override;
   std::optional<FContValues> chooseFCont(const FContValues& shown) override;
 
 private:
   fw::TsysDataModules& m_modules;
+  MessagePresenter& m_presenter;
   int m_lastGrade;
   QWidget* m_parent;
 };

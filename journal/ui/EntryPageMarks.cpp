@@ -24,7 +24,7 @@ void EntryPage::refreshLalurHint() {
 }
 
 void EntryPage::LalurForEntry() {
-  WindowFiscalMarkDialogs windows(d->modules, d->ctx.LastGrau, this);
+  WindowFiscalMarkDialogs windows(d->modules, d->presenter, d->ctx.LastGrau, this);
   FiscalMarkDialogs& dialogs = d->fiscalDialogs ? *d->fiscalDialogs : windows;
   EntryFiscalColumns& f = d->draft.fiscal;
   const std::optional<LalurChoice> choice = dialogs.chooseLalur(LalurIndex(f.lalurType), f.historyComplement);
@@ -34,7 +34,7 @@ void EntryPage::LalurForEntry() {
 
 void EntryPage::FContForEntry() {
   copyControlsToDraft();
-  WindowFiscalMarkDialogs windows(d->modules, d->ctx.LastGrau, this);
+  WindowFiscalMarkDialogs windows(d->modules, d->presenter, d->ctx.LastGrau, this);
   FiscalMarkDialogs& dialogs = d->fiscalDialogs ? *d->fiscalDialogs : windows;
   const EntryDraft& draft = d->draft;
   const FContSource source{draft.date, draft.debit.account > 0 ? draft.debit.account : 0,

@@ -8,13 +8,11 @@
 #include "journal/ui/DlgRepGraficoEst.h"
 #include "platform/db/DbError.h"
 #include "platform/report/ui/ChartView.h"
+#include "ui_EstatisticaPage.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -23,37 +21,13 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace ld::journal {
 
-namespace {
-
-QToolButton* modeButton(const char* name, const QString& text, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(text);
-  b->setCheckable(true);
-  b->setAutoRaise(false);
-  b->setMinimumWidth(120);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return b;
-}
-
-QDateEdit* dateEdit(const char* name, QWidget* parent) {
-  auto* e = new QDateEdit(parent);
-  e->setObjectName(QString::fromLatin1(name));
-  e->setCalendarPopup(true);
-  e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  return e;
-}
-
-} // namespace
-
 EstatisticaPage::EstatisticaPage(fw::TsysDataModules& modules, WorkbenchContext& ctx,
                                  MessagePresenter& presenter, QWidget* parent)
-    : QWidget(parent), m_modules(modules), m_ctx(ctx), m_presenter(presenter),
-      m_statistics(modules, presenter) {
+    : QWidget(parent), m_ui(std::make_unique<Ui::EstatisticaPage>()), m_modules(modules), m_ctx(ctx),
+      m_presenter(presenter), m_statistics(modules, presenter) {
   build();
   // The dates start on the working month.
   const QDate start = m_modules.control().GetPeriodStart();
@@ -69,60 +43,32 @@ EstatisticaPage::EstatisticaPage(fw::TsysDataModules& modules, WorkbenchContext&
 EstatisticaPage::~EstatisticaPage() = default;
 
 void EstatisticaPage::build() {
-  auto* top = new QVBoxLayout(this);
-  auto* box = new QGroupBox(QStringLiteral("Estatística Lançamento"), this);
-  auto* grid = new QGridLayout(box);
+  m_ui->setupUi(this);
+  btnEstatisticaLanca = m_ui->btnEstatisticaLanca;
+  btnEstatisticaConta = m_ui->btnEstatisticaConta;
+  btnEstatisticaUsuario = m_ui->btnEstatisticaUsuario;
+  lblAno = m_ui->lblAno;
+  lblTipo = m_ui->lblTipo;
+  lblConta = m_ui->lblConta;
+  cboAnoEstatistica = m_ui->cboAnoEstatistica;
+  cboTipo = m_ui->cboTipo;
+  lstTipoGrafico = m_ui->lstTipoGrafico;
+  cboEstatisticaConta = m_ui->cboEstatisticaConta;
+  datEstatisticaInicial = m_ui->datEstatisticaInicial;
+  datEstatisticaFinal = m_ui->datEstatisticaFinal;
+  btnGerar = m_ui->btnGerar;
+  btnImprimir = m_ui->btnImprimir;
+  ntbGrafico = m_ui->ntbGrafico;
 
-  btnEstatisticaLanca = modeButton("btnEstatisticaLanca", QStringLiteral("Por lançamentos"), box);
-  btnEstatisticaConta = modeButton("btnEstatisticaConta", QStringLiteral("Por Conta"), box);
-  btnEstatisticaUsuario = modeButton("btnEstatisticaUsuario", QStringLiteral("Por Usuário"), box);
   m_modeGroup = new QButtonGroup(this);
   m_modeGroup->setExclusive(true);
   m_modeGroup->addButton(btnEstatisticaLanca, static_cast<int>(StatisticsMode::Entries));
   m_modeGroup->addButton(btnEstatisticaConta, static_cast<int>(StatisticsMode::Account));
   m_modeGroup->addButton(btnEstatisticaUsuario, static_cast<int>(StatisticsMode::User));
-  auto* modes = new QHBoxLayout;
-  for (QToolButton* b : {btnEstatisticaLanca, btnEstatisticaConta, btnEstatisticaUsuario})
-    modes->addWidget(b);
-  modes->addStretch();
-  grid->addLayout(modes, 0, 0, 1, 6);
-
-  lblAno = new QLabel(QStringLiteral("Ano"), box);
-  lblTipo = new QLabel(QStringLiteral("Período"), box);
-  cboAnoEstatistica = new QComboBox(box);
-  cboAnoEstatistica->setObjectName(QStringLiteral("cboAnoEstatistica"));
   cboAnoEstatistica->addItems(statisticsYears(QDate::currentDate().year(), m_ctx.WorkingYear));
-  cboAnoEstatistica->setMaxVisibleItems(15);
-  cboTipo = new QComboBox(box);
-  cboTipo->setObjectName(QStringLiteral("cboTipo"));
   cboTipo->addItems(statisticsPeriodNames());
-  datEstatisticaInicial = dateEdit("datEstatisticaInicial", box);
-  datEstatisticaFinal = dateEdit("datEstatisticaFinal", box);
-  // The year and the first date share a place, as do the period and the
-  // last date: one of each pair shows.
-  auto* first = new QHBoxLayout;
-  first->addWidget(cboAnoEstatistica);
-  first->addWidget(datEstatisticaInicial);
-  auto* second = new QHBoxLayout;
-  second->addWidget(cboTipo);
-  second->addWidget(datEstatisticaFinal);
-  grid->addWidget(lblAno, 1, 0);
-  grid->addLayout(first, 1, 1);
-  grid->addWidget(lblTipo, 2, 0);
-  grid->addLayout(second, 2, 1);
-
-  lstTipoGrafico = new QListWidget(box);
-  lstTipoGrafico->setObjectName(QStringLiteral("lstTipoGrafico"));
   lstTipoGrafico->addItems(statisticsChartNames());
   lstTipoGrafico->setCurrentRow(0);
-  lstTipoGrafico->setMaximumWidth(110);
-  lstTipoGrafico->setMaximumHeight(44);
-  grid->addWidget(lstTipoGrafico, 1, 2, 2, 1);
-
-  lblConta = new QLabel(QStringLiteral("Conta:"), box);
-  cboEstatisticaConta = new QComboBox(box);
-  cboEstatisticaConta->setObjectName(QStringLiteral("cboEstatisticaConta"));
-  cboEstatisticaConta->setMinimumWidth(320);
   // A two-column drop-down: the account and its parent.
   auto* accounts = new QStandardItemModel(0, 2, cboEstatisticaConta);
   accounts->setHorizontalHeaderLabels({QStringLiteral("Conta Analítica"), QStringLiteral("Conta Sintética")});
@@ -135,24 +81,7 @@ void EstatisticaPage::build() {
   cboEstatisticaConta->setView(popup);
   cboEstatisticaConta->setModelColumn(0);
   popup->setColumnWidth(0, 240);
-  lblConta->setBuddy(cboEstatisticaConta);
-  grid->addWidget(lblConta, 1, 3);
-  grid->addWidget(cboEstatisticaConta, 1, 4);
 
-  btnGerar = new QPushButton(QStringLiteral("&Gerar"), box);
-  btnGerar->setObjectName(QStringLiteral("btnGerar"));
-  btnImprimir = new QPushButton(QStringLiteral("&Imprimir"), box);
-  btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnGerar);
-  buttons->addWidget(btnImprimir);
-  buttons->addStretch();
-  grid->addLayout(buttons, 2, 3, 1, 2);
-  grid->setColumnStretch(5, 1);
-  top->addWidget(box);
-
-  ntbGrafico = new QStackedWidget(this);
-  ntbGrafico->setObjectName(QStringLiteral("ntbGrafico"));
   for (int page = 0; page < 4; ++page) {
     m_charts[page] = new report::ui::ChartView(ntbGrafico);
     m_charts[page]->setObjectName(statisticsChartPageName(page));
@@ -161,7 +90,6 @@ void EstatisticaPage::build() {
     m_charts[page]->setChart(empty);
     ntbGrafico->addWidget(m_charts[page]);
   }
-  top->addWidget(ntbGrafico, 1);
 
   connect(m_modeGroup, &QButtonGroup::idClicked, this,
           [this](int id) { modeClicked(static_cast<StatisticsMode>(id)); });

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
@@ -13,6 +15,10 @@ class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+
+namespace Ui {
+class EstatisticaPage;
+} // namespace Ui
 
 namespace ld {
 class MessagePresenter;
@@ -82,6 +88,7 @@ private:
   void loadAccounts();
   int lastGrau() const;
 
+  std::unique_ptr<Ui::EstatisticaPage> m_ui;
   fw::TsysDataModules& m_modules;
   WorkbenchContext& m_ctx;
   MessagePresenter& m_presenter;

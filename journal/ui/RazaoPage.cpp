@@ -4,17 +4,16 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/ChoiceLists.h"
+#include "journal/EntryTotals.h"
 #include "journal/WorkbenchContext.h"
 #include "journal/ui/CodeEditFilter.h"
 #include "journal/ui/SearchResultModel.h"
 #include "masterdata/AccountCodes.h"
+#include "ui_RazaoPage.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,7 +22,6 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace ld::journal {
 
@@ -31,42 +29,15 @@ namespace {
 
 enum Column { ColLote, ColItem, ColHistorico, ColData, ColDebito, ColCredito, ColSaldo, ColumnCount };
 
-QString moneyText(const Money& m) {
-  return m.toString(2, QLatin1Char(','), QLatin1Char('.'));
-}
-
 QString moneyOrBlank(const db::Row& row, const QString& name) {
   const db::Value& v = row.value(name);
-  return v.isNull() ? QString() : moneyText(v.toMoney());
+  return v.isNull() ? QString() : FormatTotal(v.toMoney());
 }
 
 QStandardItem* cell(const QString& text, bool right = false) {
   auto* item = new QStandardItem(text);
   if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return item;
-}
-
-QLabel* totalLabel(QWidget* parent) {
-  auto* l = new QLabel(QStringLiteral("0,00"), parent);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  l->setMinimumWidth(110);
-  l->setFrameShape(QFrame::StyledPanel);
-  return l;
-}
-
-QDateEdit* dateEdit(QWidget* parent) {
-  auto* e = new QDateEdit(parent);
-  e->setCalendarPopup(true);
-  e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  return e;
-}
-
-QLineEdit* numberEdit(QWidget* parent) {
-  auto* e = new QLineEdit(parent);
-  e->setMaximumWidth(70);
-  e->setAlignment(Qt::AlignRight);
-  CodeEditFilter::install(e);
-  return e;
 }
 
 int numberOf(const QLineEdit* e) {
@@ -83,7 +54,8 @@ bool isEnter(const QEvent* event) {
 
 RazaoPage::RazaoPage(fw::TsysDataModules& modules, WorkbenchContext& ctx, MessagePresenter& presenter,
                      QWidget* parent)
-    : QWidget(parent), m_modules(modules), m_ctx(ctx), m_presenter(presenter), m_logic(modules, presenter) {
+    : QWidget(parent), m_ui(std::make_unique<Ui::RazaoPage>()), m_modules(modules), m_ctx(ctx),
+      m_presenter(presenter), m_logic(modules, presenter) {
   build();
   const QDate start = m_modules.control().GetPeriodStart();
   if (start.isValid()) setDates(start, start.addMonths(1).addDays(-1));
@@ -92,95 +64,32 @@ RazaoPage::RazaoPage(fw::TsysDataModules& modules, WorkbenchContext& ctx, Messag
 RazaoPage::~RazaoPage() = default;
 
 void RazaoPage::build() {
-  auto* top = new QVBoxLayout(this);
-  auto* box = new QGroupBox(QStringLiteral("Livro Razão"), this);
-  auto* g = new QGridLayout(box);
-  edtConta = new QLineEdit(box);
-  edtConta->setMaximumWidth(110);
-  edtConta->setAlignment(Qt::AlignRight);
-  CodeEditFilter::install(edtConta);
-  cboConta = new QComboBox(box);
-  cboConta->setMinimumWidth(320);
-  lblContaPai = new QLabel(box);
-  lblContaPai->setObjectName(QStringLiteral("lblContaPai"));
-  edtDataInicial = dateEdit(box);
-  edtDataFinal = dateEdit(box);
-  edtFilialInicial = numberEdit(box);
-  edtFilialFinal = numberEdit(box);
-  edtCustoInicial = numberEdit(box);
-  edtCustoFinal = numberEdit(box);
-  btnExecutar = new QPushButton(QStringLiteral("Executar"), box);
-  btnExecutar->setToolTip(QStringLiteral("Executar consulta"));
-
-  const auto label = [box](const QString& text, QWidget* buddy) {
-    auto* l = new QLabel(text, box);
-    l->setBuddy(buddy);
-    return l;
-  };
-  g->addWidget(label(QStringLiteral("Conta"), edtConta), 0, 0);
-  g->addWidget(edtConta, 1, 0);
-  g->addWidget(label(QStringLiteral("Nome da Conta"), cboConta), 0, 1, 1, 4);
-  g->addWidget(cboConta, 1, 1, 1, 4);
-  g->addWidget(lblContaPai, 2, 1, 1, 4);
-  g->addWidget(label(QStringLiteral("Data Inical"), edtDataInicial), 0, 5);
-  g->addWidget(edtDataInicial, 1, 5);
-  g->addWidget(label(QStringLiteral("Data Final"), edtDataFinal), 0, 6);
-  g->addWidget(edtDataFinal, 1, 6);
-  g->addWidget(label(QStringLiteral("Filial Inicial"), edtFilialInicial), 3, 0);
-  g->addWidget(edtFilialInicial, 4, 0);
-  g->addWidget(label(QStringLiteral("Filial Final"), edtFilialFinal), 3, 1);
-  g->addWidget(edtFilialFinal, 4, 1);
-  g->addWidget(label(QStringLiteral("Custo Inicial"), edtCustoInicial), 3, 2);
-  g->addWidget(edtCustoInicial, 4, 2);
-  g->addWidget(label(QStringLiteral("Custo Final"), edtCustoFinal), 3, 3);
-  g->addWidget(edtCustoFinal, 4, 3);
-  g->addWidget(btnExecutar, 4, 6);
-  g->setColumnStretch(4, 1);
-  top->addWidget(box);
+  m_ui->setupUi(this);
+  edtConta = m_ui->edtConta;
+  cboConta = m_ui->cboConta;
+  lblContaPai = m_ui->lblContaPai;
+  edtDataInicial = m_ui->edtDataInicial;
+  edtDataFinal = m_ui->edtDataFinal;
+  edtFilialInicial = m_ui->edtFilialInicial;
+  edtFilialFinal = m_ui->edtFilialFinal;
+  edtCustoInicial = m_ui->edtCustoInicial;
+  edtCustoFinal = m_ui->edtCustoFinal;
+  btnExecutar = m_ui->btnExecutar;
+  grdRazao = m_ui->grdRazao;
+  lblTotalDebito = m_ui->lblTotalDebito;
+  lblTotalCredito = m_ui->lblTotalCredito;
+  lblSaldoAnterior = m_ui->lblSaldoAnterior;
+  lblSaldoAtual = m_ui->lblSaldoAtual;
+  for (QLineEdit* e : {edtConta, edtFilialInicial, edtFilialFinal, edtCustoInicial, edtCustoFinal})
+    CodeEditFilter::install(e);
 
   m_rows = new QStandardItemModel(0, ColumnCount, this);
   m_rows->setHorizontalHeaderLabels(
       {QStringLiteral("Lote"), QStringLiteral("Item"), QStringLiteral("Histórico"), QStringLiteral("Data"),
        QStringLiteral("Débito"), QStringLiteral("Crédito"), QStringLiteral("Saldo Atual")});
-  grdRazao = new QTableView(this);
-  grdRazao->setObjectName(QStringLiteral("grdRazao"));
   grdRazao->setModel(m_rows);
-  grdRazao->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grdRazao->setSelectionMode(QAbstractItemView::SingleSelection);
-  grdRazao->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdRazao->verticalHeader()->hide();
-  grdRazao->verticalHeader()->setDefaultSectionSize(20);
   grdRazao->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   grdRazao->horizontalHeader()->setSectionResizeMode(ColHistorico, QHeaderView::Stretch);
-  top->addWidget(grdRazao, 1);
-
-  auto* totals = new QHBoxLayout;
-  lblTotalDebito = totalLabel(this);
-  lblTotalCredito = totalLabel(this);
-  lblSaldoAnterior = totalLabel(this);
-  lblSaldoAtual = totalLabel(this);
-  lblTotalDebito->setObjectName(QStringLiteral("lblTotalDebito"));
-  lblTotalCredito->setObjectName(QStringLiteral("lblTotalCredito"));
-  lblSaldoAnterior->setObjectName(QStringLiteral("lblSaldoAnterior"));
-  lblSaldoAtual->setObjectName(QStringLiteral("lblSaldoAtual"));
-  totals->addStretch(1);
-  for (const auto& [caption, value] : {std::pair{QStringLiteral("Total Débito"), lblTotalDebito},
-                                       std::pair{QStringLiteral("Total Crédito"), lblTotalCredito},
-                                       std::pair{QStringLiteral("Saldo Anterior"), lblSaldoAnterior},
-                                       std::pair{QStringLiteral("Saldo Atual"), lblSaldoAtual}}) {
-    totals->addWidget(new QLabel(caption, this));
-    totals->addWidget(value);
-  }
-  top->addLayout(totals);
-
-  setTabOrder(edtConta, cboConta);
-  setTabOrder(cboConta, edtDataInicial);
-  setTabOrder(edtDataInicial, edtDataFinal);
-  setTabOrder(edtDataFinal, edtFilialInicial);
-  setTabOrder(edtFilialInicial, edtFilialFinal);
-  setTabOrder(edtFilialFinal, edtCustoInicial);
-  setTabOrder(edtCustoInicial, edtCustoFinal);
-  setTabOrder(edtCustoFinal, btnExecutar);
 
   connect(btnExecutar, &QPushButton::clicked, this, [this] { RunLedger(); });
   connect(cboConta, &QComboBox::activated, this, &RazaoPage::accountChosen);
@@ -274,10 +183,10 @@ void RazaoPage::showAccount(int account, const QDate& from, const QDate& to, con
 
 void RazaoPage::showResult(const LedgerResult& result) {
   m_result = result;
-  lblTotalDebito->setText(moneyText(result.totalDebit));
-  lblTotalCredito->setText(moneyText(result.totalCredit));
-  lblSaldoAnterior->setText(moneyText(result.previousBalance));
-  lblSaldoAtual->setText(moneyText(result.currentBalance));
+  lblTotalDebito->setText(FormatTotal(result.totalDebit));
+  lblTotalCredito->setText(FormatTotal(result.totalCredit));
+  lblSaldoAnterior->setText(FormatTotal(result.previousBalance));
+  lblSaldoAtual->setText(FormatTotal(result.currentBalance));
   lblContaPai->setText(result.parentName);
   m_rows->setRowCount(0);
   const QColor windowText = palette().color(QPalette::WindowText);

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -19,6 +21,10 @@ class MessagePresenter;
 namespace ld::fw {
 class TsysDataModules;
 } // namespace ld::fw
+
+namespace Ui {
+class RazaoPage;
+} // namespace Ui
 
 namespace ld::journal {
 
@@ -82,6 +88,7 @@ private:
   void codeLeft();
   void selectAccount(int account);
 
+  std::unique_ptr<Ui::RazaoPage> m_ui;
   fw::TsysDataModules& m_modules;
   WorkbenchContext& m_ctx;
   MessagePresenter& m_presenter;

@@ -214,7 +214,7 @@ TextFileError::TextFileError(const QString& fileName)
       m_fileName(fileName) {}
 
 QString TextFileError::message() const {
-  return QStringLiteral("Erro na abertura do arquivo...\n\nArquivo: ") + m_fileName;
+  return QString::fromUtf8(what());
 }
 
 QByteArray pagedTextFileBytes(const std::vector<TextPage>& pages, const TextPrinterOptions& options) {

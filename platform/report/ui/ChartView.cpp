@@ -14,10 +14,6 @@ void ChartView::setChart(ChartData chart) {
   update();
 }
 
-QImage ChartView::image() const {
-  return renderChart(m_chart, size().expandedTo(QSize(200, 150)));
-}
-
 void ChartView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintChart(painter, QRectF(rect()), m_chart);

@@ -15,8 +15,6 @@ public:
 
   void setChart(ChartData chart);
   const ChartData& chart() const { return m_chart; }
-  // The chart as shown, at the widget's size (at least 200 x 150).
-  QImage image() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;

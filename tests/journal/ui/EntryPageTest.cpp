@@ -474,6 +474,22 @@ TEST_F(EntryPageTest, TheFContDataOfTheTypedEntryIsPostedWithItAndACancelKeepsTh
   EXPECT_EQ(invariant(), QString());
 }
 
+TEST_F(EntryPageTest, AnFContAccountListThatCannotBeReadIsShownAndChangesNothing) {
+  EntryPage& p = page();
+  typeEnter(focused(), QStringLiteral("10056"));
+  typeEnter(focused(), QStringLiteral("10113"));
+  draft.fiscal.purged = QStringLiteral("S");
+  draft.fiscal.debitF = 1011;
+  const EntryFiscalColumns before = draft.fiscal;
+  // The windows read the lookups' accounts: with the connection gone the
+  // read fails before any dialog opens.
+  modules.VantorServer().close();
+  p.FContForEntry();
+  EXPECT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(draft.fiscal == before);
+  EXPECT_FALSE(p.lblFcont->isVisible());
+}
+
 TEST_F(EntryPageTest, Screenshot) {
   const QString folder = qEnvironmentVariable("LD_SCREENSHOT_DIR");
   if (folder.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";

@@ -160,6 +160,21 @@ TEST_F(EstatisticaPageTest, GenerateFillsBothChartsOfTheModeAndAnotherModeEmptie
   EXPECT_EQ(page->chart(0)->chart().points.size(), 4u);
   EXPECT_EQ(page->chart(0)->chart().decimals, 2);
   EXPECT_EQ(presenter.texts().size(), 1);
+
+  // A refusal, then a failure (no year chosen), each shows its box and
+  // leaves the account's rows drawn.
+  page->setAccount(0);
+  page->btnGerar->click();
+  page->setAccount(account(1, 11));
+  page->cboAnoEstatistica->setCurrentIndex(-1);
+  page->btnGerar->click();
+  ASSERT_EQ(presenter.texts().size(), 3);
+  EXPECT_EQ(presenter.texts().at(1), QStringLiteral("Informe pelo menos uma conta !!!!"));
+  EXPECT_FALSE(presenter.texts().at(2).isEmpty());
+  for (int chart : {0, 1}) {
+    EXPECT_EQ(page->chart(chart)->chart().points.size(), 4u) << chart;
+    EXPECT_EQ(page->chart(chart)->chart().decimals, 2) << chart;
+  }
 }
 
 TEST_F(EstatisticaPageTest, PrintingTheUserPieGivesAPdfUnderTheUserTitleWithThatPie) {

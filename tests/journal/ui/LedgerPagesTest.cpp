@@ -1,6 +1,6 @@
 // The workbench's ledger and trial-balance pages in the window, offscreen:
 // the trial balance opening on the whole chart, its analytic rows in blue
-// and a double-click opening their ledger with the same dates, a ledger row
+// and a double-click opening their ledger with the same dates and ranges, a ledger row
 // loading its entry, and the code edits' keys. With LD_SCREENSHOT_DIR set
 // it also saves a picture of each page there.
 
@@ -148,6 +148,41 @@ TEST_F(LedgerPagesTest, TrialBalanceRowOpensItsLedgerAndALedgerRowItsEntry) {
   EXPECT_EQ(w->ntbLancamento->currentWidget(), w->entryPage);
   EXPECT_EQ(w->state().context().Mode, WorkbenchMode::Edit);
   EXPECT_EQ(w->state().draft().history, QStringLiteral("COMPRA VEÍCULO"));
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(LedgerPagesTest, DoubleClickOnAnAnalyticRowCarriesTheRangesToItsLedger) {
+  samples();
+  const auto w = open();
+  WorkbenchContext& ctx = w->state().context();
+  ctx.UseBranches = ctx.UseCostCentres = true;
+  w->ShowPage(WorkbenchPage::Balancete);
+  BalancetePage* trial = w->balancetePage;
+  trial->edtFilialInicial->setText(QStringLiteral("1"));
+  trial->edtFilialFinal->setText(QStringLiteral("3"));
+  trial->edtCustoInicial->setText(QStringLiteral("2"));
+  trial->edtCustoFinal->setText(QStringLiteral("4"));
+  trial->btnExecutar->click();
+  ASSERT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('\n')).toStdString();
+  QTableView* grid = trial->grdBalancete;
+  const int caixa = rowOf(grid, 1, QStringLiteral("CAIXA"));
+  ASSERT_GE(caixa, 0);
+  grid->scrollTo(grid->model()->index(caixa, 1));
+  const QPoint at = grid->visualRect(grid->model()->index(caixa, 1)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+
+  RazaoPage* ledger = w->razaoPage;
+  ASSERT_EQ(w->ntbLancamento->currentWidget(), ledger);
+  EXPECT_EQ(ledger->edtConta->text(), QStringLiteral("1005"));
+  EXPECT_EQ(ledger->edtDataInicial->date(), QDate(2024, 3, 1));
+  EXPECT_EQ(ledger->edtDataFinal->date(), QDate(2024, 3, 31));
+  const BalanceRanges ranges = ledger->request().ranges;
+  EXPECT_EQ(ranges.branchFrom, 1);
+  EXPECT_EQ(ranges.branchTo, 3);
+  EXPECT_EQ(ranges.costFrom, 2);
+  EXPECT_EQ(ranges.costTo, 4);
+  EXPECT_EQ(ledger->cboConta->currentText(), QStringLiteral("CAIXA"));
   EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('\n')).toStdString();
 }
 
