@@ -1,0 +1,64 @@
+SET TERM ^ ;
+
+-- One account's debit and credit totals over the entries dated PDATA_INI to
+-- PDATA_FIM, matched side by side as the ledger matches its entry rows: the
+-- debit side counts when its account is PID_PLANO (with selection "F" also
+-- its branch in the branch range, with "C" also its cost centre in the
+-- cost-centre range), the credit side likewise. Normal and imported entries
+-- always count, closing entries ("E") when one of the three letters is "E",
+-- depreciation and correction entries ("D") when one is "D"; other letters
+-- add nothing. Both totals are 0, never null, when nothing matches.
+CREATE OR ALTER PROCEDURE SP_TOTAL_LANCAMENTO (
+  PID_EMPRESA    INTEGER,
+  PID_PLANO      INTEGER,
+  PDATA_INI      DATE,
+  PDATA_FIM      DATE,
+  PTIPO1         CHAR(1),
+  PTIPO2         CHAR(1),
+  PTIPO3         CHAR(1),
+  PTIPOSELECAO   CHAR(1),
+  PID_FILIAL_INI INTEGER,
+  PID_FILIAL_FIM INTEGER,
+  PID_CUSTO_INI  INTEGER,
+  PID_CUSTO_FIM  INTEGER)
+RETURNS (
+  RTOT_DEBITO  NUMERIC(15,3),
+  RTOT_CREDITO NUMERIC(15,3))
+AS
+  DECLARE VARIABLE KE SMALLINT;
+  DECLARE VARIABLE KD SMALLINT;
+  DECLARE VARIABLE SEL CHAR(1);
+BEGIN
+  RTOT_DEBITO = 0;
+  RTOT_CREDITO = 0;
+  IF (PID_EMPRESA IS NULL OR PID_PLANO IS NULL OR PDATA_INI IS NULL OR PDATA_FIM IS NULL
+      OR PDATA_INI > PDATA_FIM) THEN
+  BEGIN
+    SUSPEND;
+    EXIT;
+  END
+  KE = IIF(PTIPO1 = 'E' OR PTIPO2 = 'E' OR PTIPO3 = 'E', 1, 0);
+  KD = IIF(PTIPO1 = 'D' OR PTIPO2 = 'D' OR PTIPO3 = 'D', 1, 0);
+  SEL = CASE WHEN PTIPOSELECAO IN ('F', 'C') THEN PTIPOSELECAO ELSE 'G' END;
+
+  SELECT COALESCE(SUM(IT_VALOR), 0) FROM ITEM_LANCAMENTO
+    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_PLANO_DEBITO = :PID_PLANO
+      AND IT_DATA BETWEEN :PDATA_INI AND :PDATA_FIM
+      AND (IT_TIPO NOT IN ('E', 'D') OR (IT_TIPO = 'E' AND :KE = 1) OR (IT_TIPO = 'D' AND :KD = 1))
+      AND (:SEL = 'G' OR ID_FILIAL_DEBITO BETWEEN :PID_FILIAL_INI AND :PID_FILIAL_FIM)
+      AND (:SEL <> 'C' OR ID_CUSTO_DEBITO BETWEEN :PID_CUSTO_INI AND :PID_CUSTO_FIM)
+    PLAN (ITEM_LANCAMENTO INDEX (IDX_ITEM_LANCAMENTO_DEB_DATA))
+    INTO :RTOT_DEBITO;
+
+  SELECT COALESCE(SUM(IT_VALOR), 0) FROM ITEM_LANCAMENTO
+    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_PLANO_CREDITO = :PID_PLANO
+      AND IT_DATA BETWEEN :PDATA_INI AND :PDATA_FIM
+      AND (IT_TIPO NOT IN ('E', 'D') OR (IT_TIPO = 'E' AND :KE = 1) OR (IT_TIPO = 'D' AND :KD = 1))
+      AND (:SEL = 'G' OR ID_FILIAL_CREDITO BETWEEN :PID_FILIAL_INI AND :PID_FILIAL_FIM)
+      AND (:SEL <> 'C' OR ID_CUSTO_CREDITO BETWEEN :PID_CUSTO_INI AND :PID_CUSTO_FIM)
+    PLAN (ITEM_LANCAMENTO INDEX (IDX_ITEM_LANCAMENTO_CRE_DATA))
+    INTO :RTOT_CREDITO;
+  SUSPEND;
+END^
+
+SET TERM ; ^
