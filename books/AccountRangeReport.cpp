@@ -1,12 +1,14 @@
 #include "books/AccountRangeReport.h"
 
 #include "framework/base/Messages.h"
+#include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/CompanyHeader.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "masterdata/AccountCodes.h"
 #include "masterdata/AccountTreeModel.h"
 #include "masterdata/AccountTreeRecords.h"
+#include "masterdata/AccountingLib.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/TextPrinter.h"
@@ -37,10 +39,6 @@ QString maskDigits(const QString& value, const QString& mask) {
   return out;
 }
 
-int gradeCount() {
-  return fw::hasCompanyHeader() ? fw::companyHeader().LastGrau : 5;
-}
-
 bool readsBranchTable() {
   return !fw::hasCompanyHeader() || fw::companyHeader().DatabaseVersion.isEmpty() ||
          fw::companyHeader().readsBranchTable();
@@ -51,6 +49,10 @@ int index(RangeEdit edit) {
 }
 
 } // namespace
+
+int AccountRangeReport::companyLastGrau() {
+  return fw::hasCompanyHeader() ? fw::companyHeader().LastGrau : 5;
+}
 
 int rangeNumber(const QString& text) {
   bool ok = false;
@@ -121,11 +123,8 @@ bool AccountRangeReport::FormCreate() {
   CurrencyName = p.value(QStringLiteral("pr_moeda"));
 
   {
-    db::Statement q(m_modules.VantorServer(), readTransaction(),
-                    QStringLiteral("select EM_EXERCICIO from EMPRESA where ID_EMPRESA = :EMPRESA"));
-    q.setParam(QStringLiteral("EMPRESA"), s.Empresa);
-    q.open(readTransaction());
-    ExerciseStart = q.fetch() ? q.value(0).toDate() : QDate();
+    fw::SqlQuery query(m_modules.VantorServer(), nullptr);
+    ExerciseStart = masterdata::AccountingLib(m_modules, companyLastGrau()).GetExerciseStart(query);
   }
 
   def_datInicial = s.GetPeriodStart();
@@ -146,10 +145,10 @@ bool AccountRangeReport::FormCreate() {
 
   readCompanyRow();
   m_initialTree = std::make_unique<masterdata::AccountTreeModel>(
-      m_modules.VantorServer(), s.Empresa, gradeCount(),
+      m_modules.VantorServer(), s.Empresa, companyLastGrau(),
       masterdata::AccountTreeSwitches::read(m_modules.VantorServer(), s.Empresa));
   m_finalTree = std::make_unique<masterdata::AccountTreeModel>(m_modules.VantorServer(), s.Empresa,
-                                                               gradeCount(), m_initialTree->switches());
+                                                               companyLastGrau(), m_initialTree->switches());
   return true;
 }
 
@@ -227,7 +226,7 @@ void AccountRangeReport::InitAccountRange() {
     db::Statement q(m_modules.VantorServer(), tx,
                     QStringLiteral("select ID_PLANO from SP_LIST_PLANO(:EMPRESA, 'P', :GRAU, '', '', 0)"));
     q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
-    q.setParam(QStringLiteral("GRAU"), QString::number(gradeCount()));
+    q.setParam(QStringLiteral("GRAU"), QString::number(companyLastGrau()));
     q.open(tx);
     while (q.fetch())
       ids.push_back(static_cast<int>(q.value(0).toInt()));

@@ -161,6 +161,8 @@ public:
   // through the company's mask, or PL_COD_PERSONALIZADO.
   QString accountCodeText(const db::Row& row, AccountCodeStyle style) const;
 
+  // The company's grade count (5 while no company header is installed).
+  static int companyLastGrau();
   // "Fol.: ".
   static QString pageLabel() { return QStringLiteral("Fol.: "); }
   // The base's texts.

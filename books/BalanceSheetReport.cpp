@@ -23,10 +23,6 @@ QString dmy(const QDate& date) {
   return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-int lastGrau() {
-  return fw::hasCompanyHeader() ? fw::companyHeader().LastGrau : 5;
-}
-
 // The company values the headers print (placeholders while none are read).
 const fw::CompanyHeader& header() {
   static const fw::CompanyHeader none;
@@ -37,8 +33,9 @@ QString yesNo(bool on, const char* yes) {
   return on ? QLatin1String(yes) : QStringLiteral("N");
 }
 
-bool isAnalytic(const db::Row& row) {
-  return row.value(QStringLiteral("PL_GRAU")).toString().trimmed() == QString::number(lastGrau());
+// A row's grade (PL_GRAU) is the company's last one.
+bool isAnalytic(const db::Value& grade) {
+  return grade.toString().trimmed() == QString::number(AccountRangeReport::companyLastGrau());
 }
 
 } // namespace
@@ -121,11 +118,11 @@ std::vector<std::pair<QString, db::Value>> BalanceSheetReport::balanceParams() c
     const QString& prefix = grades[static_cast<std::size_t>(k - 1)];
     // The analytic grade itself is never passed.
     p.emplace_back(QStringLiteral("Grau%1").arg(k),
-                   lastGrau() > k && !prefix.isEmpty() ? db::Value(prefix) : db::Value());
+                   companyLastGrau() > k && !prefix.isEmpty() ? db::Value(prefix) : db::Value());
   }
   p.emplace_back(QStringLiteral("CodPlanoInicial"), InitialCode);
   p.emplace_back(QStringLiteral("CodPlanoFinal"), FinalCode);
-  p.emplace_back(QStringLiteral("LastGrau"), QString::number(lastGrau()));
+  p.emplace_back(QStringLiteral("LastGrau"), QString::number(companyLastGrau()));
   p.emplace_back(QStringLiteral("Exercicio"), ExerciseStart);
   p.emplace_back(QStringLiteral("DataInicial"), start);
   p.emplace_back(QStringLiteral("DataFinal"), end);
@@ -219,8 +216,7 @@ void BalanceSheetReport::bindHooks() {
   // The closing template toggles a second detail band, the opening one its
   // only detail band.
   hooks.onBandBeforePrint(QStringLiteral("ppDetailBand1"), [this](report::ReportContext& c) {
-    const bool analytic =
-        c.value(QStringLiteral("PL_GRAU")).toString().trimmed() == QString::number(lastGrau());
+    const bool analytic = isAnalytic(c.value(QStringLiteral("PL_GRAU")));
     const QString bandName = isOpening() ? QStringLiteral("ppDetailBand1") : QStringLiteral("ppDetailBand2");
     c.band(bandName).setVisible(!analytic || chkAnalitico);
     const report::FontSpec& font = analytic ? fonts.analytic : fonts.synthetic;
@@ -297,7 +293,7 @@ void BalanceSheetReport::printRow(const db::Row& row) {
   using report::Pitch;
   report::TextPrinter& p = def_TextPrint;
   const bool reduced = RGImpressao == AccountCodeStyle::Reduced;
-  const bool analytic = isAnalytic(row);
+  const bool analytic = isAnalytic(row.value(QStringLiteral("PL_GRAU")));
   p.print(TextLine, 4, accountCodeText(row, RGImpressao), Pitch::Cpi17);
   const int descriptionWidth = isOpening() && !reduced && !analytic ? 30 : 40;
   p.print(TextLine, reduced ? 10 : 16,
@@ -322,7 +318,7 @@ void BalanceSheetReport::PrintTextMode() {
     // A full page, or a new grade-1 group with "Pulo de página".
     if (TextLine > kLastBodyLine || (group != previousGroup && chePuloPagina)) def_TextPrint.newPage();
     previousGroup = group;
-    if (chkAnalitico || !isAnalytic(row)) printRow(row);
+    if (chkAnalitico || !isAnalytic(row.value(QStringLiteral("PL_GRAU")))) printRow(row);
     any = source.next();
   }
   PrintSignature(def_TextPrint, TextLine, 4);

@@ -8,6 +8,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "masterdata/AccountCodes.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportFormat.h"
 
@@ -223,7 +224,7 @@ void TrialBalanceReport::ensureQueries() {
       names << u':' + param.first;
     return procedure + u'(' + names.join(QStringLiteral(", ")) + u')';
   };
-  qryBalancete = std::make_unique<report::QueryDataSource>(
+  qryBalancete = std::make_unique<db::Statement>(
       connection, *m_queryTransaction,
       QStringLiteral(
           "select ID_PLANO, PL_COD_ORDEM, PL_COD_PERSONALIZADO, "
@@ -245,15 +246,26 @@ void TrialBalanceReport::ensureQueries() {
 }
 
 bool TrialBalanceReport::OpenReportData() {
-  m_linesOpen = false;
+  m_lines.reset();
   m_report.setDataSource(QString::fromLatin1(kLines), &m_closed);
   try {
     ensureQueries();
     for (const auto& [name, value] : balanceteParams())
       qryBalancete->setParam(name, value);
-    qryBalancete->first();
-    m_report.setDataSource(QString::fromLatin1(kLines), qryBalancete.get());
-    m_linesOpen = true;
+    // Every line is read here: the procedure raises its errors as the rows
+    // are fetched, and the run then reads the lines without computing them
+    // again.
+    if (qryBalancete->isOpen()) qryBalancete->close();
+    qryBalancete->open(*m_queryTransaction);
+    QStringList names;
+    for (int i = 0; i < qryBalancete->columnCount(); ++i)
+      names << qryBalancete->columnName(i);
+    auto lines = std::make_unique<report::MemoryDataSource>(names);
+    for (const db::Row& row : qryBalancete->fetchAll())
+      lines->addRow(row.values());
+    qryBalancete->close();
+    m_lines = std::move(lines);
+    m_report.setDataSource(QString::fromLatin1(kLines), m_lines.get());
   } catch (const std::exception& e) {
     ld::ShowErrorMessage(QString::fromUtf8("Erro ao exibir o Balancete !!! ") + u'\n' +
                          QString::fromUtf8(e.what()));
@@ -263,7 +275,7 @@ bool TrialBalanceReport::OpenReportData() {
 }
 
 report::DataSource& TrialBalanceReport::lines() {
-  if (m_linesOpen && qryBalancete) return *qryBalancete;
+  if (m_lines) return *m_lines;
   return m_closed;
 }
 
@@ -293,20 +305,6 @@ QString TrialBalanceReport::periodText() const {
   return dmy(start) + QString::fromUtf8(" à ") + dmy(def_datFinal);
 }
 
-QString TrialBalanceReport::branchRangeText(const QString& separator) const {
-  return ld::PadZeros(rangeText(RangeEdit::InitialBranch).trimmed(), 5) + u'-' +
-         rangeName(RangeEdit::InitialBranch) + separator +
-         ld::PadZeros(rangeText(RangeEdit::FinalBranch).trimmed(), 5) + u'-' +
-         rangeName(RangeEdit::FinalBranch);
-}
-
-QString TrialBalanceReport::costCentreRangeText(const QString& separator) const {
-  return ld::PadZeros(rangeText(RangeEdit::InitialCostCentre).trimmed(), 5) + u'-' +
-         rangeName(RangeEdit::InitialCostCentre) + separator +
-         ld::PadZeros(rangeText(RangeEdit::FinalCostCentre).trimmed(), 5) + u'-' +
-         rangeName(RangeEdit::FinalCostCentre);
-}
-
 // --- The template's handlers ------------------------------------------------------------------------------
 
 void TrialBalanceReport::bindHooks() {
@@ -331,10 +329,8 @@ void TrialBalanceReport::bindHooks() {
                  h.CompanyLegalName);
     c.component(QStringLiteral("rblabCNPJ")).setText(QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
     c.component(QStringLiteral("rblabPeriodo")).setText(QString::fromUtf8("Período de: ") + periodText());
-    const bool branches = UseBranches && InitialBranch > 0 && FinalBranch > 0;
     c.component(QStringLiteral("ppFilial"))
-        .setText(branches ? QStringLiteral("Estabelecimento: ") + branchRangeText(QString::fromUtf8("  à  "))
-                          : QString());
+        .setText(branchRangeText(QStringLiteral("Estabelecimento: "), QString::fromUtf8("  à  ")));
     c.component(QStringLiteral("ppInscricao"))
         .setText(QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);
     c.component(QStringLiteral("ppJuceb"))
@@ -344,11 +340,8 @@ void TrialBalanceReport::bindHooks() {
     c.component(QStringLiteral("ppBairro")).setText(QStringLiteral("BAIRRO: ") + h.HeadOfficeDistrict);
     c.component(QStringLiteral("ppCidade")).setText(QStringLiteral("CIDADE: ") + h.HeadOfficeMunicipality);
     c.component(QStringLiteral("ppUf")).setText(QStringLiteral("UF: ") + h.HeadOfficeUF);
-    const bool costCentres = UseCostCentres && InitialCostCentre > 0 && FinalCostCentre > 0;
     c.component(QStringLiteral("ppCentroCusto"))
-        .setText(costCentres
-                     ? QStringLiteral("Centro Custo: ") + costCentreRangeText(QString::fromUtf8("  à  "))
-                     : QString());
+        .setText(costCentreRangeText(QStringLiteral("Centro Custo: "), QString::fromUtf8("  à  ")));
   });
   hooks.onBandBeforePrint(QStringLiteral("ppDetailBand1"), [this](report::ReportContext& c) {
     const QString grade = c.value(QStringLiteral("PL_GRAU")).toString().trimmed();
@@ -369,9 +362,8 @@ void TrialBalanceReport::bindHooks() {
       code = ld::PadZeros(QString::number(c.value(QStringLiteral("ID_PLANO")).toInt()), 4);
       break;
     case AccountCodeStyle::Ordered:
-      code = masterdata::FormatAccountCode(
-          session().CompanyProperties.value(QStringLiteral("PR_MASCARA_CODIGO")),
-          c.value(QStringLiteral("PL_COD_ORDEM")).toString());
+      code =
+          masterdata::FormatAccountCode(mascaraCodigo(), c.value(QStringLiteral("PL_COD_ORDEM")).toString());
       codeWidth = 28, descWidth = 45, descLeft = 25, text1Left = 42, text13Left = 46;
       break;
     case AccountCodeStyle::Custom:
@@ -426,12 +418,10 @@ void TrialBalanceReport::def_NewPage() {
       CkDataAbertura && fw::hasCompanyHeader() ? fw::companyHeader().CompanyOpeningDate : def_datInicial;
   p.print(6, 30, QStringLiteral("Periodo de : ") + dmy(start) + QStringLiteral(" a ") + dmy(def_datFinal),
           Pitch::Cpi17);
-  if (UseBranches && InitialBranch > 0 && FinalBranch > 0)
-    p.print(7, 4, QStringLiteral("Estabelecimento: ") + branchRangeText(QStringLiteral("  a  ")),
-            Pitch::Cpi17);
-  if (UseCostCentres && InitialCostCentre > 0 && FinalCostCentre > 0)
-    p.print(8, 4, QStringLiteral("Centro Custo: ") + costCentreRangeText(QStringLiteral("  a  ")),
-            Pitch::Cpi17);
+  const QString branches = branchRangeText(QStringLiteral("Estabelecimento: "), QStringLiteral("  a  "));
+  if (!branches.isEmpty()) p.print(7, 4, branches, Pitch::Cpi17);
+  const QString costCentres = costCentreRangeText(QStringLiteral("Centro Custo: "), QStringLiteral("  a  "));
+  if (!costCentres.isEmpty()) p.print(8, 4, costCentres, Pitch::Cpi17);
   const QString rule(122, u'_');
   if (chkModoTextoArquivo) {
     p.print(8, 4, rule, Pitch::Cpi17);
@@ -477,22 +467,8 @@ void TrialBalanceReport::printLine(const db::Row& row, int& group) {
   const QString grade = row.value(QStringLiteral("PL_GRAU")).toString().trimmed();
   const bool analytic = grade == QString::number(lastGrau());
   if (analytic && !chkAnalitico) return;
-  QString code;
-  int descriptionColumn = columns.code + 12;
-  switch (RGImpressao) {
-  case AccountCodeStyle::Reduced:
-    code = ld::PadZeros(QString::number(row.value(QStringLiteral("ID_PLANO")).toInt()), 4);
-    descriptionColumn = columns.code + 4;
-    break;
-  case AccountCodeStyle::Ordered:
-    code =
-        masterdata::FormatAccountCode(session().CompanyProperties.value(QStringLiteral("PR_MASCARA_CODIGO")),
-                                      row.value(QStringLiteral("PL_COD_ORDEM")).toString());
-    break;
-  case AccountCodeStyle::Custom:
-    code = row.value(QStringLiteral("PL_COD_PERSONALIZADO")).toString();
-    break;
-  }
+  const QString code = accountCodeText(row, RGImpressao);
+  const int descriptionColumn = columns.code + (RGImpressao == AccountCodeStyle::Reduced ? 4 : 12);
   const QString description = row.value(QStringLiteral("PL_DESCRICAO")).toString().left(40);
   // Matrix printers darken a text printed twice at the same place.
   const int others = analytic ? 2 : 1;

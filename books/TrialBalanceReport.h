@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace ld::db {
+class Statement;
 class Transaction;
-}
+} // namespace ld::db
 
 // The trial balance ("Balancete de Verificação"): for every account of the
 // range its balance before the period, the period's debits and credits and
@@ -118,8 +119,6 @@ public:
   // The page header's texts of the template.
   QString pageLabel(int reportPage) const;
   QString periodText() const;
-  QString branchRangeText(const QString& separator) const;
-  QString costCentreRangeText(const QString& separator) const;
 
 protected:
   // The data of one run; tests replace them with rows of their own.
@@ -140,11 +139,12 @@ private:
 
   report::Report m_report;
   std::unique_ptr<db::Transaction> m_queryTransaction;
-  std::unique_ptr<report::QueryDataSource> qryBalancete;
+  std::unique_ptr<db::Statement> qryBalancete;
   std::unique_ptr<report::QueryDataSource> qryPlanoFilial;
   std::unique_ptr<report::QueryDataSource> qryPlanoCentroCusto;
   report::MemoryDataSource m_closed;
-  bool m_linesOpen = false;
+  // The lines of the last open that succeeded.
+  std::unique_ptr<report::MemoryDataSource> m_lines;
   int m_firstPage = 1;
   QString m_writtenFile;
 };

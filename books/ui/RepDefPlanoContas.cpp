@@ -2,6 +2,7 @@
 
 #include "masterdata/AccountTreeModel.h"
 #include "masterdata/ui/AccountTreeView.h"
+#include "ui_RepDefPlanoContas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,13 +10,9 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -34,7 +31,7 @@ void setDate(QDateEdit* edit, const QDate& date) {
 } // namespace
 
 TsysRepDefPlanoContas::TsysRepDefPlanoContas(std::unique_ptr<AccountRangeReport> editor, QWidget* parent)
-    : TsysFormReport(std::move(editor), parent) {
+    : TsysFormReport(std::move(editor), parent), m_ui(std::make_unique<Ui::RepDefPlanoContas>()) {
   setObjectName(QStringLiteral("sysRepDefPlanoContas"));
   def_labComentario->setText(AccountRangeReport::heading());
   def_labDescComentario->setText(AccountRangeReport::explanation());
@@ -87,165 +84,68 @@ TsysRepDefPlanoContas::~TsysRepDefPlanoContas() {
 }
 
 void TsysRepDefPlanoContas::build() {
-  QWidget* area = clientArea();
-  auto* top = new QHBoxLayout;
-  clientLayout()->addLayout(top);
+  auto* page = new QWidget(clientArea());
+  m_ui->setupUi(page);
+  clientLayout()->addWidget(page);
+  clientLayout()->addStretch();
+  Ui::RepDefPlanoContas& ui = *m_ui;
+  def_edtCodPlanoInicial = ui.def_edtCodPlanoInicial;
+  def_edtcodPlanoFinal = ui.def_edtcodPlanoFinal;
+  def_edtNomePlanoInicial = ui.def_edtNomePlanoInicial;
+  def_edtNomePlanoFinal = ui.def_edtNomePlanoFinal;
+  def_trePlanoInicial = ui.def_trePlanoInicial;
+  def_trePlanoFinal = ui.def_trePlanoFinal;
+  labCodOrdemInicial = ui.labCodOrdemInicial;
+  labCodOrdemFinal = ui.labCodOrdemFinal;
+  labFilialInicial = ui.labFilialInicial;
+  labFilialFinal = ui.labFilialFinal;
+  labCustoInicial = ui.labCustoInicial;
+  labCustoFinal = ui.labCustoFinal;
+  def_edtcodFilialInicial = ui.def_edtcodFilialInicial;
+  def_codFilialFinal = ui.def_codFilialFinal;
+  def_edtNomeFilialInicial = ui.def_edtNomeFilialInicial;
+  def_edtNomeFilialFinal = ui.def_edtNomeFilialFinal;
+  def_edtCodCustoInicial = ui.def_edtCodCustoInicial;
+  def_edtCodCustoFinal = ui.def_edtCodCustoFinal;
+  def_edtNomeCustoInicial = ui.def_edtNomeCustoInicial;
+  def_edtNomeCustoFinal = ui.def_edtNomeCustoFinal;
+  labDatInicial = ui.labDatInicial;
+  labDatFinal = ui.labDatFinal;
+  def_datInicial = ui.def_datInicial;
+  def_datFinal = ui.def_datFinal;
+  def_edtZodadInicial = ui.def_edtZodadInicial;
+  def_cheImpSaldosCorrigidosDep = ui.def_cheImpSaldosCorrigidosDep;
+  def_cheSaldosEncerrados = ui.def_cheSaldosEncerrados;
+  def_cheSaldosZerados = ui.def_cheSaldosZerados;
+  def_cheContasSemMovimento = ui.def_cheContasSemMovimento;
+  def_cheValorZero = ui.def_cheValorZero;
+  chkAnalitico = ui.chkAnalitico;
+  grpRptName = ui.grpRptName;
+  RptName = ui.RptName;
+  reportOptions = ui.reportOptions;
 
-  // The account range: two sides, each with its code, name, code label and tree.
-  auto* ranges = new QHBoxLayout;
-  const auto side = [&](const QString& title, QLineEdit*& code, QComboBox*& name, QLabel*& codeLabel,
-                        masterdata::AccountTreeView*& tree, const char* codeName, const char* nameName,
-                        const char* labelName, const char* treeName) {
-    auto* box = new QGroupBox(title, area);
-    auto* grid = new QGridLayout(box);
-    grid->addWidget(new QLabel(QString::fromUtf8("Código"), box), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Nome da Conta"), box), 0, 1);
-    code = new QLineEdit(box);
-    code->setObjectName(QLatin1String(codeName));
-    code->setMaximumWidth(70);
-    name = new QComboBox(box);
-    name->setObjectName(QLatin1String(nameName));
-    name->setEditable(true);
-    name->setInsertPolicy(QComboBox::NoInsert);
-    name->setMaxVisibleItems(15);
-    name->setMinimumWidth(220);
-    codeLabel = new QLabel(box);
-    codeLabel->setObjectName(QLatin1String(labelName));
-    codeLabel->setToolTip(QString::fromUtf8("Código de Ordem"));
-    QFont bold = codeLabel->font();
-    bold.setBold(true);
-    codeLabel->setFont(bold);
-    tree = new masterdata::AccountTreeView(box);
-    tree->setObjectName(QLatin1String(treeName));
-    tree->setFocusPolicy(Qt::NoFocus);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->setMinimumHeight(120);
-    grid->addWidget(code, 1, 0);
-    grid->addWidget(name, 1, 1);
-    grid->addWidget(codeLabel, 2, 0, 1, 2);
-    grid->addWidget(tree, 3, 0, 1, 2);
-    code->installEventFilter(this);
-    name->installEventFilter(this);
-    // Typing goes to the combo's own line edit.
-    name->lineEdit()->installEventFilter(this);
-    tree->installEventFilter(this);
-    ranges->addWidget(box);
-  };
-  side(QStringLiteral("Descrição da Faixa Inicial"), def_edtCodPlanoInicial, def_edtNomePlanoInicial,
-       labCodOrdemInicial, def_trePlanoInicial, "def_edtCodPlanoInicial", "def_edtNomePlanoInicial",
-       "labCodOrdemInicial", "def_trePlanoInicial");
-  side(QStringLiteral("Descrição da Faixa Final"), def_edtcodPlanoFinal, def_edtNomePlanoFinal,
-       labCodOrdemFinal, def_trePlanoFinal, "def_edtcodPlanoFinal", "def_edtNomePlanoFinal",
-       "labCodOrdemFinal", "def_trePlanoFinal");
-  clientLayout()->addLayout(ranges);
-
-  // Period, branches, cost centres, first page.
-  auto* params = new QGridLayout;
-  const auto edit = [&](const char* objectName, bool readOnly) {
-    auto* e = new QLineEdit(area);
-    e->setObjectName(QLatin1String(objectName));
-    if (readOnly) {
-      e->setReadOnly(true);
-      e->setFocusPolicy(Qt::NoFocus);
-      QPalette pal = e->palette();
-      pal.setColor(QPalette::Text, Qt::blue);
-      e->setPalette(pal);
-      e->setMaximumWidth(260);
-    } else {
-      e->setMaximumWidth(70);
-    }
-    return e;
-  };
-  labDatInicial = new QLabel(QStringLiteral("Data Inicial"), area);
-  labDatFinal = new QLabel(QStringLiteral("Data Final"), area);
-  def_datInicial = new QDateEdit(area);
-  def_datInicial->setObjectName(QStringLiteral("def_datInicial"));
-  def_datFinal = new QDateEdit(area);
-  def_datFinal->setObjectName(QStringLiteral("def_datFinal"));
-  for (QDateEdit* d : {def_datInicial, def_datFinal}) {
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setMinimumDate(QDate(1950, 1, 1));
+  // The account controls: Enter chooses, Delete in a tree clears that side.
+  for (QWidget* w :
+       {static_cast<QWidget*>(def_edtCodPlanoInicial), static_cast<QWidget*>(def_edtcodPlanoFinal),
+        static_cast<QWidget*>(def_edtNomePlanoInicial), static_cast<QWidget*>(def_edtNomePlanoFinal),
+        static_cast<QWidget*>(def_trePlanoInicial), static_cast<QWidget*>(def_trePlanoFinal)})
+    w->installEventFilter(this);
+  // Typing goes to the combos' own line edits.
+  def_edtNomePlanoInicial->lineEdit()->installEventFilter(this);
+  def_edtNomePlanoFinal->lineEdit()->installEventFilter(this);
+  // The names beside the branch and cost-centre edits in blue.
+  for (QLineEdit* e :
+       {def_edtNomeFilialInicial, def_edtNomeFilialFinal, def_edtNomeCustoInicial, def_edtNomeCustoFinal}) {
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Text, Qt::blue);
+    e->setPalette(pal);
   }
-  labFilialInicial = new QLabel(QStringLiteral("Filial Inicial"), area);
-  labFilialFinal = new QLabel(QStringLiteral("Filial Final"), area);
-  labCustoInicial = new QLabel(QStringLiteral("Custo Inicial"), area);
-  labCustoFinal = new QLabel(QStringLiteral("Custo Final"), area);
-  def_edtcodFilialInicial = edit("def_edtcodFilialInicial", false);
-  def_codFilialFinal = edit("def_codFilialFinal", false);
-  def_edtCodCustoInicial = edit("def_edtCodCustoInicial", false);
-  def_edtCodCustoFinal = edit("def_edtCodCustoFinal", false);
-  def_edtNomeFilialInicial = edit("def_edtNomeFilialInicial", true);
-  def_edtNomeFilialFinal = edit("def_edtNomeFilialFinal", true);
-  def_edtNomeCustoInicial = edit("def_edtNomeCustoInicial", true);
-  def_edtNomeCustoFinal = edit("def_edtNomeCustoFinal", true);
-  params->addWidget(labDatInicial, 0, 0);
-  params->addWidget(def_datInicial, 0, 1);
-  params->addWidget(labDatFinal, 0, 2);
-  params->addWidget(def_datFinal, 0, 3);
-  params->addWidget(labFilialInicial, 1, 0);
-  params->addWidget(def_edtcodFilialInicial, 1, 1);
-  params->addWidget(def_edtNomeFilialInicial, 1, 2, 1, 2);
-  params->addWidget(labFilialFinal, 2, 0);
-  params->addWidget(def_codFilialFinal, 2, 1);
-  params->addWidget(def_edtNomeFilialFinal, 2, 2, 1, 2);
-  params->addWidget(labCustoInicial, 3, 0);
-  params->addWidget(def_edtCodCustoInicial, 3, 1);
-  params->addWidget(def_edtNomeCustoInicial, 3, 2, 1, 2);
-  params->addWidget(labCustoFinal, 4, 0);
-  params->addWidget(def_edtCodCustoFinal, 4, 1);
-  params->addWidget(def_edtNomeCustoFinal, 4, 2, 1, 2);
-  def_edtZodadInicial = new QSpinBox(area);
-  def_edtZodadInicial->setObjectName(QStringLiteral("def_edtZodadInicial"));
-  def_edtZodadInicial->setRange(1, 999999999);
-  params->addWidget(new QLabel(QString::fromUtf8("Página Inicial"), area), 5, 0);
-  params->addWidget(def_edtZodadInicial, 5, 1);
   bindRangeEdit(def_edtcodFilialInicial, RangeEdit::InitialBranch);
   bindRangeEdit(def_codFilialFinal, RangeEdit::FinalBranch);
   bindRangeEdit(def_edtCodCustoInicial, RangeEdit::InitialCostCentre);
   bindRangeEdit(def_edtCodCustoFinal, RangeEdit::FinalCostCentre);
-  top->addLayout(params);
-
-  // The inclusion switches and the report's own options.
-  auto* checks = new QVBoxLayout;
-  const auto check = [&](const char* objectName, const char* caption, bool checked) {
-    auto* c = new QCheckBox(QString::fromUtf8(caption), area);
-    c->setObjectName(QLatin1String(objectName));
-    c->setChecked(checked);
-    checks->addWidget(c);
-    return c;
-  };
-  def_cheImpSaldosCorrigidosDep =
-      check("def_cheImpSaldosCorrigidosDep", "Incorporar lançamentos de correção e depreciação", true);
-  def_cheSaldosEncerrados = check("def_cheSaldosEncerrados", "Incorporar lançamentos de encerramento", true);
-  def_cheSaldosZerados = check("def_cheSaldosZerados", "Exibir contas com saldos zerados", false);
-  def_cheContasSemMovimento = check("def_cheContasSemMovimento", "Exibir contas sem movimento", false);
-  def_cheValorZero = check("def_cheValorZero", "Suprimir valores zerados", false);
-  chkAnalitico = check("chkAnalitico", "Relatório Analítico", true);
-  reportOptions = new QWidget(area);
-  reportOptions->setObjectName(QStringLiteral("reportOptions"));
-  auto* optionsLayout = new QVBoxLayout(reportOptions);
-  optionsLayout->setContentsMargins(0, 0, 0, 0);
-  checks->addStretch();
-  top->addLayout(checks);
-  top->addWidget(reportOptions, 0, Qt::AlignTop);
-
-  // The template file.
-  grpRptName = new QGroupBox(QStringLiteral("Formulário  / Guia"), area);
-  auto* rptLayout = new QHBoxLayout(grpRptName);
-  RptName = new QLineEdit(grpRptName);
-  RptName->setObjectName(QStringLiteral("RptName"));
-  RptName->setProperty("fileNameEdit", true);
-  auto* browse = new QToolButton(grpRptName);
-  browse->setText(QStringLiteral("..."));
-  // Disabled with the edit in multi-client mode.
-  browse->setProperty("fileNameEdit", true);
-  rptLayout->addWidget(RptName);
-  rptLayout->addWidget(browse);
-  connect(browse, &QToolButton::clicked, this, &TsysRepDefPlanoContas::browseTemplate);
+  connect(ui.btnRptName, &QToolButton::clicked, this, &TsysRepDefPlanoContas::browseTemplate);
   connect(RptName, &QLineEdit::editingFinished, this, [this] { range().setRptName(RptName->text()); });
-  clientLayout()->addWidget(grpRptName);
-  clientLayout()->addStretch();
 }
 
 void TsysRepDefPlanoContas::bindRangeEdit(QLineEdit* edit, RangeEdit which) {
@@ -323,9 +223,11 @@ bool TsysRepDefPlanoContas::eventFilter(QObject* watched, QEvent* event) {
 
 void TsysRepDefPlanoContas::chooseFromCombo(QComboBox* combo, bool initial) {
   if (combo->currentText().isEmpty()) return;
-  // The row the combo stands on: the chosen item, or the first whose name
-  // begins with the text typed.
-  int row = combo->findText(combo->currentText(), Qt::MatchStartsWith);
+  // The row the combo stands on: the item picked in the list (two accounts
+  // may share a name), else the first whose name begins with the text typed.
+  int row = combo->currentIndex();
+  if (row < 0 || combo->itemText(row) != combo->currentText())
+    row = combo->findText(combo->currentText(), Qt::MatchStartsWith);
   if (row < 0) return;
   const int id = combo->itemData(row).toInt();
   if (initial)

@@ -11,6 +11,10 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 
+namespace Ui {
+class RepDefPlanoContas;
+}
+
 namespace ld::masterdata {
 class AccountTreeView;
 }
@@ -98,6 +102,7 @@ private:
   void browseTemplate();
   QLineEdit* rangeNameEdit(RangeEdit which) const;
 
+  std::unique_ptr<Ui::RepDefPlanoContas> m_ui; // the controls, from RepDefPlanoContas.ui
   bool m_closedOnCreate = false;
 };
 

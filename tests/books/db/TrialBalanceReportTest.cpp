@@ -141,4 +141,36 @@ TEST_F(TrialBalanceReportTest, AnOpenThatFailsShowsItsTextAndNothingIsPreviewed)
   EXPECT_EQ(output.previews + output.printed, 0);
 }
 
+TEST_F(TrialBalanceReportTest, AnErrorOnALaterLineIsTheOpensErrorAndNothingIsWritten) {
+  // Only the liabilities move: the range starts under ATIVO, whose line comes
+  // first with zero amounts; then the rate makes the liability amounts
+  // overflow as they are read.
+  test::journal::Entry e;
+  e.debit = {test::journal::account(1, 13), 1, 1};
+  e.credit = {test::journal::account(1, 11), 1, 1};
+  e.amount = Money::fromInt(100000);
+  e.date = QDate(2024, 3, 10);
+  post(e);
+  TrialBalanceReport& r = ready();
+  r.InitialCode = QStringLiteral("1.1");
+  r.def_cheSaldosZerados = true;
+  r.def_cheContasSemMovimento = true;
+  r.CurrencySign = QStringLiteral("*");
+  r.CurrencyRate = Money::fromInt(1000000000);
+  r.chkModoTextoArquivo = true;
+  r.setTextMode(true);
+  int asked = 0;
+  r.askTextFileName = [this, &asked](const QString&) {
+    ++asked;
+    return std::optional<QString>(dir.filePath(QStringLiteral("x")));
+  };
+  r.def_btnVisualizarClick();
+  ASSERT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(presenter.texts()[0].startsWith(QString::fromUtf8("Erro ao exibir o Balancete !!! \n")))
+      << presenter.texts()[0].toStdString();
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.txt"))));
+  EXPECT_EQ(output.previews + output.printed, 0);
+}
+
 } // namespace

@@ -210,6 +210,26 @@ TEST_F(BalanceSheetFormTest, TheRangeIsChosenWithEnterAndClearedWithDelete) {
   EXPECT_EQ(form->preview(), nullptr);
 }
 
+TEST_F(BalanceSheetFormTest, ANameChosenFromTheListIsThatAccountEvenWhenAnotherHasTheSameName) {
+  auto* form = open<books::TsysRepBalancoEncerramento>("PluginBalancoEncerramento");
+  ASSERT_NE(form, nullptr);
+  // Two accounts are named "CIRCULANTE" (1.1 and 2.1): the one picked in
+  // the list is the one chosen, whichever of them the list shows second.
+  QComboBox* names = form->def_edtNomePlanoInicial;
+  QList<int> rows;
+  for (int i = 0; i < names->count(); ++i)
+    if (names->itemText(i) == QStringLiteral("CIRCULANTE")) rows << i;
+  ASSERT_EQ(rows.size(), 2);
+  const int second = rows.at(1);
+  const int id = names->itemData(second).toInt();
+  const QString code =
+      id == test::journal::account(company, 2) ? QStringLiteral("1.1") : QStringLiteral("2.1");
+  names->setCurrentIndex(second);
+  QTest::keyClick(names->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(form->range().InitialCode, code);
+  EXPECT_EQ(form->def_edtCodPlanoInicial->text(), QString::number(id));
+}
+
 TEST_F(BalanceSheetFormTest, ScreenshotBalancoPatrimonial) {
   const QString shots = qEnvironmentVariable("LD_SCREENSHOT_DIR");
   if (shots.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";
