@@ -70,18 +70,6 @@ std::vector<db::Row> openCall(db::Connection& connection, db::Transaction& trans
   return rows;
 }
 
-// Classified codes in chart order: segment by segment, as numbers.
-bool codeBefore(const QString& a, const QString& b) {
-  const QStringList sa = a.split(QLatin1Char('.'));
-  const QStringList sb = b.split(QLatin1Char('.'));
-  for (qsizetype i = 0; i < std::min(sa.size(), sb.size()); ++i) {
-    const qint64 na = sa[i].toLongLong();
-    const qint64 nb = sb[i].toLongLong();
-    if (na != nb) return na < nb;
-  }
-  return sa.size() < sb.size();
-}
-
 void showFailure(MessagePresenter& presenter, const QString& head, const std::exception& e) {
   const auto* dbError = dynamic_cast<const db::DbError*>(&e);
   ShowErrorMessage(presenter,
@@ -238,7 +226,7 @@ std::vector<LedgerAccount> LedgerPage::Accounts(const WorkbenchContext& context,
   guard.commit();
   if (!accounts.empty()) {
     const auto byCode = [](const LedgerAccount& a, const LedgerAccount& b) {
-      return codeBefore(a.code, b.code);
+      return masterdata::AccountCodeBefore(a.code, b.code);
     };
     const auto [lo, hi] = std::minmax_element(accounts.begin(), accounts.end(), byCode);
     if (first) *first = *lo;

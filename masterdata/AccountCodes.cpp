@@ -5,6 +5,7 @@
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace ld::masterdata {
@@ -163,6 +164,19 @@ QString FormatAccountCode(const QString& mask, const QString& code) {
       out += kDot + text;
   }
   return out;
+}
+
+bool AccountCodeBefore(const QString& a, const QString& b) {
+  const QStringList left = a.split(kDot);
+  const QStringList right = b.split(kDot);
+  const qsizetype common = std::min(left.size(), right.size());
+  for (qsizetype i = 0; i < common; ++i) {
+    const QString x = numberText(left.at(i));
+    const QString y = numberText(right.at(i));
+    if (x.size() != y.size()) return x.size() < y.size();
+    if (x != y) return x < y;
+  }
+  return left.size() < right.size();
 }
 
 int AccountGroupOf(const QString& code) {

@@ -65,6 +65,12 @@ int CodeSegmentCount(const QString& code);
 // segments and patterns are used.
 QString FormatAccountCode(const QString& mask, const QString& code);
 
+// True when classified code `a` comes before `b` in chart order: segment by
+// segment, each read as a number of any width ("2" before "10", "1.99"
+// before "1.100"; a segment that is not a number counts as 0); a code comes
+// before the codes under it.
+bool AccountCodeBefore(const QString& a, const QString& b);
+
 // 0 for assets (code beginning with "1"), 1 for liabilities ("2"), 2 for
 // every other code, the empty one included.
 int AccountGroupOf(const QString& code);

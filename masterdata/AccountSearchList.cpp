@@ -2,6 +2,7 @@
 
 #include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/SysDataModules.h"
+#include "masterdata/AccountCodes.h"
 #include "masterdata/AccountingLib.h"
 
 #include <algorithm>
@@ -9,33 +10,6 @@
 namespace ld::masterdata {
 
 namespace {
-
-// A code segment as a number written without leading zeros; text that is
-// not all digits counts as 0.
-QString segmentNumber(QStringView segment) {
-  for (const QChar c : segment)
-    if (!c.isDigit()) return {};
-  qsizetype first = 0;
-  while (first < segment.size() && segment.at(first) == QLatin1Char('0'))
-    ++first;
-  return segment.mid(first).toString();
-}
-
-// Classified codes in chart order: segment by segment, each as a number of
-// any width ("2" before "10", "1.99" before "1.100"); a code comes before the
-// codes under it.
-bool codeBefore(const QString& a, const QString& b) {
-  const QStringList left = a.split(QLatin1Char('.'));
-  const QStringList right = b.split(QLatin1Char('.'));
-  const qsizetype common = std::min(left.size(), right.size());
-  for (qsizetype i = 0; i < common; ++i) {
-    const QString x = segmentNumber(left.at(i));
-    const QString y = segmentNumber(right.at(i));
-    if (x.size() != y.size()) return x.size() < y.size();
-    if (x != y) return x < y;
-  }
-  return left.size() < right.size();
-}
 
 QString text(const fw::SqlQuery& query, int record, const QString& field) {
   const int index = query.fields().indexOf(field);
@@ -75,8 +49,9 @@ void AccountSearchListModel::load(fw::TsysDataModules& modules, int company, int
       if (groups.empty() || row.grade < lastGrau) groups.emplace_back();
       groups.back().push_back(std::move(row));
     }
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const auto& a, const auto& b) { return codeBefore(a.front().code, b.front().code); });
+    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+      return AccountCodeBefore(a.front().code, b.front().code);
+    });
     rows.clear();
     for (auto& group : groups)
       for (SearchListAccount& row : group)

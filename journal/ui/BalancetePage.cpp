@@ -7,21 +7,18 @@
 #include "journal/WorkbenchContext.h"
 #include "journal/ui/CodeEditFilter.h"
 #include "masterdata/AccountCodes.h"
+#include "ui_BalancetePage.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace ld::journal {
 
@@ -45,21 +42,6 @@ QStandardItem* cell(const QString& text, bool right = false) {
   return item;
 }
 
-QDateEdit* dateEdit(QWidget* parent) {
-  auto* e = new QDateEdit(parent);
-  e->setCalendarPopup(true);
-  e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  return e;
-}
-
-QLineEdit* numberEdit(QWidget* parent, int width) {
-  auto* e = new QLineEdit(parent);
-  e->setMaximumWidth(width);
-  e->setAlignment(Qt::AlignRight);
-  CodeEditFilter::install(e);
-  return e;
-}
-
 int numberOf(const QLineEdit* e) {
   return e->isEnabled() ? e->text().trimmed().toInt() : 0;
 }
@@ -74,7 +56,8 @@ bool isEnter(const QEvent* event) {
 
 BalancetePage::BalancetePage(fw::TsysDataModules& modules, WorkbenchContext& ctx, MessagePresenter& presenter,
                              QWidget* parent)
-    : QWidget(parent), m_modules(modules), m_ctx(ctx), m_presenter(presenter), m_logic(modules, presenter) {
+    : QWidget(parent), m_ui(std::make_unique<Ui::BalancetePage>()), m_modules(modules), m_ctx(ctx),
+      m_presenter(presenter), m_logic(modules, presenter) {
   build();
   const QDate start = m_modules.control().GetPeriodStart();
   if (start.isValid()) setDates(start, start.addMonths(1).addDays(-1));
@@ -87,76 +70,34 @@ QColor BalancetePage::analyticColour() {
 }
 
 void BalancetePage::build() {
-  auto* top = new QVBoxLayout(this);
-  auto* box = new QGroupBox(QStringLiteral("Balancete"), this);
-  auto* g = new QGridLayout(box);
-  edtContaInicial = numberEdit(box, 110);
-  edtContaFinal = numberEdit(box, 110);
-  cboContaInicial = new QComboBox(box);
-  cboContaFinal = new QComboBox(box);
-  for (QComboBox* c : {cboContaInicial, cboContaFinal})
-    c->setMinimumWidth(300);
-  edtDataInicial = dateEdit(box);
-  edtDataFinal = dateEdit(box);
-  edtFilialInicial = numberEdit(box, 70);
-  edtFilialFinal = numberEdit(box, 70);
-  edtCustoInicial = numberEdit(box, 70);
-  edtCustoFinal = numberEdit(box, 70);
-  btnExecutar = new QPushButton(QStringLiteral("Executar"), box);
-  btnExecutar->setToolTip(QStringLiteral("Executar consulta"));
-
-  const auto label = [box](const QString& text, QWidget* buddy) {
-    auto* l = new QLabel(text, box);
-    l->setBuddy(buddy);
-    return l;
-  };
-  g->addWidget(label(QStringLiteral("Conta Inicial"), edtContaInicial), 0, 0);
-  g->addWidget(edtContaInicial, 1, 0);
-  g->addWidget(cboContaInicial, 1, 1, 1, 4);
-  g->addWidget(label(QStringLiteral("Conta Final"), edtContaFinal), 2, 0);
-  g->addWidget(edtContaFinal, 3, 0);
-  g->addWidget(cboContaFinal, 3, 1, 1, 4);
-  g->addWidget(label(QStringLiteral("Data Inical"), edtDataInicial), 0, 5);
-  g->addWidget(edtDataInicial, 1, 5);
-  g->addWidget(label(QStringLiteral("Data Final"), edtDataFinal), 0, 6);
-  g->addWidget(edtDataFinal, 1, 6);
-  g->addWidget(label(QStringLiteral("Filial Incial"), edtFilialInicial), 4, 0);
-  g->addWidget(edtFilialInicial, 5, 0);
-  g->addWidget(label(QStringLiteral("Filial Final"), edtFilialFinal), 4, 1);
-  g->addWidget(edtFilialFinal, 5, 1);
-  g->addWidget(label(QStringLiteral("Custo Incial"), edtCustoInicial), 4, 2);
-  g->addWidget(edtCustoInicial, 5, 2);
-  g->addWidget(label(QStringLiteral("Custo Final"), edtCustoFinal), 4, 3);
-  g->addWidget(edtCustoFinal, 5, 3);
-  g->addWidget(btnExecutar, 5, 6);
-  g->setColumnStretch(4, 1);
-  top->addWidget(box);
+  m_ui->setupUi(this);
+  edtContaInicial = m_ui->edtContaInicial;
+  cboContaInicial = m_ui->cboContaInicial;
+  edtContaFinal = m_ui->edtContaFinal;
+  cboContaFinal = m_ui->cboContaFinal;
+  edtDataInicial = m_ui->edtDataInicial;
+  edtDataFinal = m_ui->edtDataFinal;
+  edtFilialInicial = m_ui->edtFilialInicial;
+  edtFilialFinal = m_ui->edtFilialFinal;
+  edtCustoInicial = m_ui->edtCustoInicial;
+  edtCustoFinal = m_ui->edtCustoFinal;
+  btnExecutar = m_ui->btnExecutar;
+  grdBalancete = m_ui->grdBalancete;
+  for (QLineEdit* e :
+       {edtContaInicial, edtContaFinal, edtFilialInicial, edtFilialFinal, edtCustoInicial, edtCustoFinal})
+    CodeEditFilter::install(e);
 
   m_rows = new QStandardItemModel(0, ColumnCount, this);
   m_rows->setHorizontalHeaderLabels({QStringLiteral("Cód"), QStringLiteral("Conta"), QStringLiteral("Grau"),
                                      QStringLiteral("Sinal"), QStringLiteral("Saldo Anterior"),
                                      QStringLiteral("Débito"), QStringLiteral("Crédito"),
                                      QStringLiteral("Saldo Atual")});
-  grdBalancete = new QTableView(this);
-  grdBalancete->setObjectName(QStringLiteral("grdBalancete"));
   grdBalancete->setModel(m_rows);
-  grdBalancete->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grdBalancete->setSelectionMode(QAbstractItemView::SingleSelection);
-  grdBalancete->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdBalancete->verticalHeader()->hide();
-  grdBalancete->verticalHeader()->setDefaultSectionSize(20);
   grdBalancete->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   grdBalancete->horizontalHeader()->setSectionResizeMode(ColConta, QHeaderView::Stretch);
   // Wide enough for a code with its check digit.
   grdBalancete->horizontalHeader()->setSectionResizeMode(ColCodigo, QHeaderView::Fixed);
   grdBalancete->setColumnWidth(ColCodigo, fontMetrics().horizontalAdvance(QStringLiteral("00000000-0")) + 16);
-  top->addWidget(grdBalancete, 1);
-
-  QWidget* order[] = {edtContaInicial, cboContaInicial, edtContaFinal,    cboContaFinal,
-                      edtDataInicial,  edtDataFinal,    edtFilialInicial, edtFilialFinal,
-                      edtCustoInicial, edtCustoFinal,   btnExecutar};
-  for (size_t i = 1; i < std::size(order); ++i)
-    setTabOrder(order[i - 1], order[i]);
 
   connect(btnExecutar, &QPushButton::clicked, this, &BalancetePage::RunTrialBalance);
   connect(cboContaInicial, &QComboBox::activated, this,

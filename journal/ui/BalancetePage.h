@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -18,6 +20,10 @@ class MessagePresenter;
 namespace ld::fw {
 class TsysDataModules;
 } // namespace ld::fw
+
+namespace Ui {
+class BalancetePage;
+} // namespace Ui
 
 namespace ld::journal {
 
@@ -79,6 +85,7 @@ private:
   void codeLeft(QLineEdit* code, QComboBox* list);
   void selectAccount(QComboBox* list, int account);
 
+  std::unique_ptr<Ui::BalancetePage> m_ui;
   fw::TsysDataModules& m_modules;
   WorkbenchContext& m_ctx;
   MessagePresenter& m_presenter;

@@ -134,7 +134,7 @@ void TDlgCadLancamentosContabeis::build() {
   for (QAction* a : {btnNovoLote, btnExcluirLote, btnSelecionarLote, btnLocalizarLancamento})
     toolbar->addAction(a);
   toolbar->addSeparator();
-  for (QAction* a : {btnConsultaDiferenca, btnLalurAdicao, btnLalurExclusao})
+  for (QAction* a : {btnConsultaDiferenca, btnLalurAdicao, btnFcont})
     toolbar->addAction(a);
   toolbar->addSeparator();
   toolbar->addAction(btnFechar);
@@ -221,7 +221,7 @@ void TDlgCadLancamentosContabeis::build() {
   // Regrouped entries change the open group's totals.
   connect(agruparPage, &AgruparPage::grouped, entryPage, &EntryPage::refreshTotals);
   connect(btnLalurAdicao, &QAction::triggered, entryPage, &EntryPage::LalurForEntry);
-  connect(btnLalurExclusao, &QAction::triggered, entryPage, &EntryPage::FContForEntry);
+  connect(btnFcont, &QAction::triggered, entryPage, &EntryPage::FContForEntry);
   connect(menLalur, &QAction::triggered, this, [this] { fiscalMark(true); });
   connect(menFcont, &QAction::triggered, this, [this] { fiscalMark(false); });
   connect(btnConsultaDiferenca, &QAction::triggered, this,
@@ -307,7 +307,7 @@ void TDlgCadLancamentosContabeis::buildActions() {
                                     QStringLiteral("Consultar Diferença"), QStyle::SP_MessageBoxQuestion);
   btnLalurAdicao = makeAction(this, "btnLalurDebito", QStringLiteral("LALUR"),
                               QStringLiteral("LALUR - Informar adições e exclusões"));
-  btnLalurExclusao =
+  btnFcont =
       makeAction(this, "btnFcont", QStringLiteral("FCont"), QStringLiteral("FCont - Lançamento Fiscal"));
   btnFechar = makeAction(this, "btnFechar", QStringLiteral("Fechar"), QStringLiteral("Fechar"),
                          QStyle::SP_DialogCloseButton);
@@ -404,7 +404,7 @@ void TDlgCadLancamentosContabeis::showActions(const WorkbenchActions& a) {
   btnLocalizarLancamento->setEnabled(a.findEntryButton);
   memLocalizarLanamento->setEnabled(a.findEntryMenu);
   if (entryPage->btnLocalizarLancamento) entryPage->btnLocalizarLancamento->setEnabled(a.findEntryMenu);
-  for (QAction* b : {btnConsultaDiferenca, btnLalurAdicao, btnLalurExclusao})
+  for (QAction* b : {btnConsultaDiferenca, btnLalurAdicao, btnFcont})
     b->setEnabled(a.entryPageButtons);
   lblFcont->setVisible(a.purgedNoteVisible);
   setStatus(1, a.modeText);

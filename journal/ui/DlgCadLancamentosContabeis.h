@@ -94,7 +94,7 @@ public:
   QAction* btnSelecionarLote = nullptr;
   QAction* btnConsultaDiferenca = nullptr;
   QAction* btnLalurAdicao = nullptr;
-  QAction* btnLalurExclusao = nullptr;
+  QAction* btnFcont = nullptr;
   QAction* btnFechar = nullptr;
   QMenu* popMenu = nullptr;
   QAction* menNovoItem = nullptr;

@@ -116,6 +116,26 @@ TEST(AccountCodes, SubtreesEndAtSegmentBoundaries) {
   }
 }
 
+TEST(AccountCodes, ChartOrderComparesSegmentsAsNumbers) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool before;
+  } cases[] = {
+      {"2", "10", true},           {"10", "2", false},          // not text order
+      {"1.99", "1.100", true},     {"1.100", "1.99", false},    // an over-width child last
+      {"1.01", "1.1", false},      {"1.1", "1.01", false},      // leading zeros do not count
+      {"1", "1.01", true},         {"1.01", "1", false},        // a parent before its children
+      {"1.99.001", "1.100", true}, {"2.01", "1.99.999", false}, // the first differing segment decides
+      {"1.x", "1.01", true},       {"1.x", "1.0", false},       // not a number: 0
+      {"3", "3", false},           {"123456789012345678901", "123456789012345678902", true}, // no width limit
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " before " + c.b);
+    EXPECT_EQ(AccountCodeBefore(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.before);
+  }
+}
+
 TEST(AccountCodes, NumberPatterns) {
   const struct {
     const char* pattern;
