@@ -234,6 +234,21 @@ TEST_F(LedgerRowsTest, QuietAccountsFollowTheDisplayFlags) {
   EXPECT_EQ(sides.toString(), "CAIXA|CAIXA E BANCOS|0|0");
 }
 
+// Accounts come by their parent's code, then by their own name: VEÍCULOS
+// renamed "AUTOMOVEIS" comes before its sibling CAIXA, and FORNECEDOR
+// renamed "A PAGAR" still comes last, under a parent of higher code.
+TEST_F(LedgerRowsTest, AccountsFollowTheirParentsCodeThenTheirName) {
+  for (const auto& [account, name] : {std::pair{kVeiculos, "AUTOMOVEIS"}, std::pair{kFornecedor, "A PAGAR"}})
+    exec(QStringLiteral("update PLANO_CONTA set PL_DESCRICAO = :D where ID_EMPRESA = 1 and ID_PLANO = :P"),
+         {{QStringLiteral("D"), QString::fromLatin1(name)}, {QStringLiteral("P"), account}});
+  LedgerArgs a;
+  a.showZero = a.showQuiet = QStringLiteral("S");
+  QStringList accounts;
+  for (const QString& row : ledger(a))
+    accounts << row.section(QLatin1Char('|'), 0, 0);
+  EXPECT_EQ(accounts, (QStringList{"1006", "1005", "1011"}));
+}
+
 TEST_F(LedgerRowsTest, AnAccountThatMovedBackToZeroIsShown) {
   entry({kVeiculos}, {kFornecedor}, "40", QDate(2024, 2, 3), "IDA");
   entry({kFornecedor}, {kVeiculos}, "40", QDate(2024, 2, 4), "VOLTA");
