@@ -22,23 +22,6 @@ namespace {
 
 constexpr int kLastBodyLine = 60;
 
-// A document under a mask of '9' positions (stored without the mask's
-// literal characters; missing positions show "*").
-QString maskDigits(const QString& value, const QString& mask) {
-  QString data;
-  for (const QChar c : value)
-    if (c.isLetterOrNumber()) data += c;
-  QString out;
-  qsizetype next = 0;
-  for (const QChar m : mask) {
-    if (m == QLatin1Char('9'))
-      out += next < data.size() ? data.at(next++) : QLatin1Char('*');
-    else
-      out += m;
-  }
-  return out;
-}
-
 bool readsBranchTable() {
   return !fw::hasCompanyHeader() || fw::companyHeader().DatabaseVersion.isEmpty() ||
          fw::companyHeader().readsBranchTable();
@@ -52,6 +35,57 @@ int index(RangeEdit edit) {
 
 int AccountRangeReport::companyLastGrau() {
   return fw::hasCompanyHeader() ? fw::companyHeader().LastGrau : 5;
+}
+
+const fw::CompanyHeader& AccountRangeReport::companyHeaderOrBlank() {
+  static const fw::CompanyHeader blank;
+  return fw::hasCompanyHeader() ? fw::companyHeader() : blank;
+}
+
+QString AccountRangeReport::dmy(const QDate& date) {
+  return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+std::vector<std::pair<QString, db::Value>>
+AccountRangeReport::balanceListParams(const BalanceListOptions& options) const {
+  constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+  const auto yesNo = [](bool on, const char* yes) {
+    return db::Value(on ? QString::fromLatin1(yes) : QStringLiteral("N"));
+  };
+  const RangeSelection selection = rangeSelection();
+  const int grau = companyLastGrau();
+  const std::array<QString, 8> grades = accountCodeGrades(InitialCode);
+  std::vector<std::pair<QString, db::Value>> p;
+  p.reserve(28);
+  p.emplace_back(QStringLiteral("PID_EMPRESA"), db::Value(std::int64_t(session().Empresa)));
+  p.emplace_back(QStringLiteral("PID_FILIAL_INI"), db::Value(std::int64_t(selection.initialBranch)));
+  p.emplace_back(QStringLiteral("PID_FILIAL_FIM"),
+                 db::Value(selection.finalBranch > 0 ? std::int64_t(selection.finalBranch) : highest));
+  p.emplace_back(QStringLiteral("PID_CUSTO_INI"), db::Value(std::int64_t(selection.initialCostCentre)));
+  p.emplace_back(
+      QStringLiteral("PID_CUSTO_FIM"),
+      db::Value(selection.finalCostCentre > 0 ? std::int64_t(selection.finalCostCentre) : highest));
+  p.emplace_back(QStringLiteral("PVALOR_MOEDA"), db::Value(CurrencyRate));
+  for (std::size_t k = 0; k < grades.size(); ++k) {
+    // Only the grades above the last one are ancestors of the first account.
+    const bool used = grau > int(k) + 1 && !grades[k].isEmpty();
+    p.emplace_back(QStringLiteral("PCOD_GRAU%1").arg(k + 1), used ? db::Value(grades[k]) : db::Value());
+  }
+  p.emplace_back(QStringLiteral("PCOD_PLANO_INI"), db::Value(InitialCode));
+  p.emplace_back(QStringLiteral("PCOD_PLANO_FIM"), db::Value(FinalCode));
+  p.emplace_back(QStringLiteral("PLAST_GRAU"), db::Value(QString::number(grau)));
+  p.emplace_back(QStringLiteral("PEXERCICIO"), db::Value(ExerciseStart));
+  p.emplace_back(QStringLiteral("PDATA_INI"), db::Value(options.start));
+  p.emplace_back(QStringLiteral("PDATA_FIM"), db::Value(options.end));
+  p.emplace_back(QStringLiteral("PTIPO1"), db::Value(QStringLiteral("N")));
+  p.emplace_back(QStringLiteral("PTIPO2"), yesNo(def_cheImpSaldosCorrigidosDep, "D"));
+  p.emplace_back(QStringLiteral("PTIPO3"), yesNo(def_cheSaldosEncerrados, "E"));
+  p.emplace_back(QStringLiteral("PEX_SALDOS_ZERO"), yesNo(options.zeroBalances, "S"));
+  p.emplace_back(QStringLiteral("PEX_CONTA_SEM_MOV"), yesNo(options.unmovedAccounts, "S"));
+  p.emplace_back(QStringLiteral("PTIPOSELECAO"), db::Value(selection.type));
+  p.emplace_back(QStringLiteral("PTIPOBALANCO"), yesNo(options.balanceSheet, "S"));
+  p.emplace_back(QStringLiteral("PSINAL_MOEDA"), db::Value(CurrencySign));
+  return p;
 }
 
 int rangeNumber(const QString& text) {
@@ -199,9 +233,9 @@ void AccountRangeReport::readCompanyRow() {
 QString AccountRangeReport::accountantDocument() const {
   if (!m_companyRow) return QString();
   const db::Value cpf = m_companyRow->value(QStringLiteral("CO_CPF"));
-  if (!cpf.isNull()) return maskDigits(cpf.toString(), QStringLiteral("999.999.999-99"));
-  return maskDigits(m_companyRow->value(QStringLiteral("CO_CNPJ")).toString(),
-                    QStringLiteral("99.999.999/9999-99"));
+  if (!cpf.isNull()) return fw::formatDigits(cpf.toString(), QStringLiteral("999.999.999-99"));
+  return fw::formatDigits(m_companyRow->value(QStringLiteral("CO_CNPJ")).toString(),
+                          QStringLiteral("99.999.999/9999-99"));
 }
 
 // --- The account range ------------------------------------------------------------------

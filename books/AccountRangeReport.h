@@ -11,11 +11,13 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ld::fw {
+struct CompanyHeader;
 class TsysDataModules;
-}
+} // namespace ld::fw
 namespace ld::masterdata {
 class AccountTreeModel;
 }
@@ -57,6 +59,17 @@ struct RangeSelection {
   int finalBranch = 0;
   int initialCostCentre = 0;
   int finalCostCentre = 0;
+};
+
+// What differs between the reports that read SP_LIST_BALANCETE: the period
+// the procedure reads, the two display switches and the balance-sheet
+// switch (asset and liability accounts only).
+struct BalanceListOptions {
+  QDate start;
+  QDate end;
+  bool zeroBalances = false;
+  bool unmovedAccounts = false;
+  bool balanceSheet = false;
 };
 
 // The four branch and cost-centre edits.
@@ -161,8 +174,17 @@ public:
   // through the company's mask, or PL_COD_PERSONALIZADO.
   QString accountCodeText(const db::Row& row, AccountCodeStyle style) const;
 
+  // SP_LIST_BALANCETE's 28 inputs, in the procedure's order, from the
+  // current values and the options. A final end of 0 goes as the highest
+  // number, so a selection never runs on a stale or empty end.
+  std::vector<std::pair<QString, db::Value>> balanceListParams(const BalanceListOptions& options) const;
+
   // The company's grade count (5 while no company header is installed).
   static int companyLastGrau();
+  // The installed company header, or one of blank values while none is.
+  static const fw::CompanyHeader& companyHeaderOrBlank();
+  // A date as the reports print it: "31/03/2024".
+  static QString dmy(const QDate& date);
   // "Fol.: ".
   static QString pageLabel() { return QStringLiteral("Fol.: "); }
   // The base's texts.

@@ -19,20 +19,6 @@ namespace {
 constexpr int kLastBodyLine = 60;
 const QString kAmountFormat = QStringLiteral("#,0.00;(#,0.00)");
 
-QString dmy(const QDate& date) {
-  return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-// The company values the headers print (placeholders while none are read).
-const fw::CompanyHeader& header() {
-  static const fw::CompanyHeader none;
-  return fw::hasCompanyHeader() ? fw::companyHeader() : none;
-}
-
-QString yesNo(bool on, const char* yes) {
-  return on ? QLatin1String(yes) : QStringLiteral("N");
-}
-
 // A row's grade (PL_GRAU) is the company's last one.
 bool isAnalytic(const db::Value& grade) {
   return grade.toString().trimmed() == QString::number(AccountRangeReport::companyLastGrau());
@@ -49,11 +35,7 @@ BalanceSheetReport::BalanceSheetReport(BalanceSheetKind kind, fw::TsysControl& s
   SetReport(m_report);
 }
 
-BalanceSheetReport::~BalanceSheetReport() {
-  // The statement goes before its transaction.
-  qryBalanco.reset();
-  m_queryTransaction.reset();
-}
+BalanceSheetReport::~BalanceSheetReport() = default;
 
 QString BalanceSheetReport::templateName() const {
   return isOpening() ? QStringLiteral("rbBalancoAbertura.rtm") : QStringLiteral("rbBalancoEnc.rtm");
@@ -99,84 +81,58 @@ std::pair<QDate, QDate> BalanceSheetReport::dataPeriod() const {
 }
 
 std::vector<std::pair<QString, db::Value>> BalanceSheetReport::balanceParams() const {
-  const RangeSelection selection = rangeSelection();
-  const std::array<QString, 8> grades = accountCodeGrades(InitialCode);
   const auto [start, end] = dataPeriod();
   // The closing sheet hides both display switches: they always go as "N".
-  const bool zeros = !isOpening() ? false : def_cheSaldosZerados;
-  const bool unmoved = !isOpening() ? false : def_cheContasSemMovimento;
-
-  std::vector<std::pair<QString, db::Value>> p;
-  p.reserve(28);
-  p.emplace_back(QStringLiteral("Empresa"), session().Empresa);
-  p.emplace_back(QStringLiteral("FilialInicial"), selection.initialBranch);
-  p.emplace_back(QStringLiteral("FilialFinal"), selection.finalBranch);
-  p.emplace_back(QStringLiteral("CustoInicial"), selection.initialCostCentre);
-  p.emplace_back(QStringLiteral("CustoFinal"), selection.finalCostCentre);
-  p.emplace_back(QStringLiteral("ValorMoeda"), CurrencyRate);
-  for (int k = 1; k <= 8; ++k) {
-    const QString& prefix = grades[static_cast<std::size_t>(k - 1)];
-    // The analytic grade itself is never passed.
-    p.emplace_back(QStringLiteral("Grau%1").arg(k),
-                   companyLastGrau() > k && !prefix.isEmpty() ? db::Value(prefix) : db::Value());
-  }
-  p.emplace_back(QStringLiteral("CodPlanoInicial"), InitialCode);
-  p.emplace_back(QStringLiteral("CodPlanoFinal"), FinalCode);
-  p.emplace_back(QStringLiteral("LastGrau"), QString::number(companyLastGrau()));
-  p.emplace_back(QStringLiteral("Exercicio"), ExerciseStart);
-  p.emplace_back(QStringLiteral("DataInicial"), start);
-  p.emplace_back(QStringLiteral("DataFinal"), end);
-  p.emplace_back(QStringLiteral("Tipo1"), QStringLiteral("N"));
-  p.emplace_back(QStringLiteral("Tipo2"), yesNo(def_cheImpSaldosCorrigidosDep, "D"));
-  p.emplace_back(QStringLiteral("Tipo3"), yesNo(def_cheSaldosEncerrados, "E"));
-  p.emplace_back(QStringLiteral("ExibirSaldoZerado"), yesNo(zeros, "S"));
-  p.emplace_back(QStringLiteral("ExibirContaSLanc"), yesNo(unmoved, "S"));
-  p.emplace_back(QStringLiteral("TipoSelecao"), selection.type);
-  p.emplace_back(QStringLiteral("TipoBalanco"), isOpening() ? QStringLiteral("N") : QStringLiteral("S"));
-  p.emplace_back(QStringLiteral("PSINAL_MOEDA"), CurrencySign);
-  return p;
+  return balanceListParams({start, end, isOpening() && def_cheSaldosZerados,
+                            isOpening() && def_cheContasSemMovimento, !isOpening()});
 }
 
 bool BalanceSheetReport::OpenReportData() {
+  m_rows.reset();
+  m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
   try {
     const auto params = balanceParams();
     QString sql = QStringLiteral("select * from SP_LIST_BALANCETE (");
     for (std::size_t i = 0; i < params.size(); ++i)
       sql += (i ? QStringLiteral(", :") : QStringLiteral(":")) + params[i].first;
     sql += QLatin1Char(')');
-    qryBalanco.reset();
-    m_queryTransaction.reset();
-    m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
     // A transaction of the run's own: read committed, so each run sees
     // what was posted since the form opened.
     db::TransactionOptions options;
     options.readOnly = true;
-    m_queryTransaction = std::make_unique<db::Transaction>(modules().VantorServer(), options);
-    m_queryTransaction->start();
-    qryBalanco =
-        std::make_unique<report::QueryDataSource>(modules().VantorServer(), *m_queryTransaction, sql);
+    db::Transaction transaction(modules().VantorServer(), options);
+    transaction.start();
+    db::Statement query(modules().VantorServer(), transaction, sql);
     for (const auto& [name, value] : params)
-      qryBalanco->setParam(name, value);
-    qryBalanco->first();
-    m_report.setDataSource(QString::fromLatin1(kRows), qryBalanco.get());
+      query.setParam(name, value);
+    // Every row is read here: the procedure raises its errors as the rows
+    // are fetched, and the run then reads them without computing them again.
+    query.open(transaction);
+    QStringList names;
+    for (int i = 0; i < query.columnCount(); ++i)
+      names << query.columnName(i);
+    auto rows = std::make_unique<report::MemoryDataSource>(names);
+    for (const db::Row& row : query.fetchAll())
+      rows->addRow(row.values());
+    query.close();
+    m_rows = std::move(rows);
+    m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
     return true;
   } catch (const std::exception& e) {
-    qryBalanco.reset();
-    m_queryTransaction.reset();
     ShowErrorMessage(errorText() + QLatin1Char('\n') + QString::fromUtf8(e.what()));
     return false;
   }
 }
 
 report::DataSource& BalanceSheetReport::rows() {
-  if (qryBalanco) return *qryBalanco;
+  if (m_rows) return *m_rows;
   return m_closed;
 }
 
 // --- Template -------------------------------------------------------------------------------
 
 QDate BalanceSheetReport::printedStart() const {
-  return CkDataAbertura ? header().CompanyOpeningDate : def_datInicial;
+  return CkDataAbertura ? companyHeaderOrBlank().CompanyOpeningDate : def_datInicial;
 }
 
 QString BalanceSheetReport::periodText() const {
@@ -193,7 +149,7 @@ void BalanceSheetReport::bindHooks() {
     c.band(QStringLiteral("ppSummaryBand1")).setVisible(SignReports);
   });
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    const fw::CompanyHeader& h = header();
+    const fw::CompanyHeader& h = companyHeaderOrBlank();
     const auto set = [&c](const char* name, const QString& text) {
       c.component(QLatin1String(name)).setText(text);
     };
@@ -261,10 +217,10 @@ QString BalanceSheetReport::textAmount(const db::Value& value, int width) const 
 void BalanceSheetReport::def_NewPage() {
   using report::Pitch;
   TextTitle = textTitle();
-  TextCompany = header().CompanyLegalName;
+  TextCompany = companyHeaderOrBlank().CompanyLegalName;
   AccountRangeReport::def_NewPage();
   report::TextPrinter& p = def_TextPrint;
-  p.print(5, 4, QStringLiteral("C.N.P.J.: ") + header().HeadOfficeCNPJ, Pitch::Cpi17);
+  p.print(5, 4, QStringLiteral("C.N.P.J.: ") + companyHeaderOrBlank().HeadOfficeCNPJ, Pitch::Cpi17);
   const QString currency = QStringLiteral("Moeda: ") + CurrencyName;
   p.print(5, 80 - static_cast<int>(currency.size()), currency, Pitch::Cpi17);
   if (isOpening())

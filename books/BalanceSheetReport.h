@@ -44,8 +44,9 @@ public:
   // The base's creation, then the stored fonts; the opening sheet's
   // hidden final date follows its chosen date.
   bool FormCreate() override;
-  // SP_LIST_BALANCETE with balanceParams(); on an error shows the sheet's
-  // text, a line break and the message, and returns false.
+  // Reads every row of SP_LIST_BALANCETE with balanceParams(); on an error
+  // (also one raised on a later row) shows the sheet's text, a line break
+  // and the message, and returns false: nothing runs then.
   bool OpenReportData() override;
   // The sheet in text mode through def_TextPrint.
   void PrintTextMode() override;
@@ -90,9 +91,9 @@ private:
 
   BalanceSheetKind m_kind;
   report::Report m_report;
-  std::unique_ptr<db::Transaction> m_queryTransaction;
-  std::unique_ptr<report::QueryDataSource> qryBalanco;
   report::MemoryDataSource m_closed;
+  // The rows of the last open that succeeded.
+  std::unique_ptr<report::MemoryDataSource> m_rows;
   int m_firstPage = 1;
 };
 

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include <limits>
 #include <stdexcept>
 
 namespace ld::books {
@@ -25,7 +24,6 @@ namespace {
 using report::Pitch;
 
 constexpr int kLastBodyLine = 60;
-constexpr int kHighest = std::numeric_limits<std::int32_t>::max();
 
 const QString kHeaderPrint =
     QStringLiteral(" CONTA                                            |GR.|D/C    | SD. ANTERIOR  "
@@ -36,18 +34,6 @@ const QString kHeaderFile =
 
 QString yesNo(bool yes) {
   return yes ? QStringLiteral("S") : QStringLiteral("N");
-}
-
-QString dmy(const QDate& date) {
-  return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-QString companyName() {
-  return fw::hasCompanyHeader() ? fw::companyHeader().CompanyLegalName : QString();
-}
-
-int lastGrau() {
-  return fw::hasCompanyHeader() ? fw::companyHeader().LastGrau : 5;
 }
 
 } // namespace
@@ -115,46 +101,8 @@ void TrialBalanceReport::saveFonts() const {
 // --- Parameters ----------------------------------------------------------------------------
 
 std::vector<std::pair<QString, db::Value>> TrialBalanceReport::balanceteParams() const {
-  const bool byBranch = UseBranches && InitialBranch > 0 && FinalBranch > 0;
-  const bool byCostCentre = InitialCostCentre > 0 && FinalCostCentre > 0;
-  const QString selection = byCostCentre ? QStringLiteral("C")
-                            : byBranch   ? QStringLiteral("F")
-                                         : QStringLiteral("N");
-  const int grau = lastGrau();
-  const std::array<QString, 8> grades = accountCodeGrades(InitialCode);
-  std::vector<std::pair<QString, db::Value>> p;
-  p.reserve(28);
-  p.emplace_back(QStringLiteral("PID_EMPRESA"), db::Value(std::int64_t(session().Empresa)));
-  // Every run assigns the four range ends: a blank start is 0, a blank end
-  // the highest number, so a selection never runs on stale values.
-  p.emplace_back(QStringLiteral("PID_FILIAL_INI"), db::Value(std::int64_t(InitialBranch)));
-  p.emplace_back(QStringLiteral("PID_FILIAL_FIM"),
-                 db::Value(std::int64_t(FinalBranch > 0 ? FinalBranch : kHighest)));
-  p.emplace_back(QStringLiteral("PID_CUSTO_INI"), db::Value(std::int64_t(InitialCostCentre)));
-  p.emplace_back(QStringLiteral("PID_CUSTO_FIM"),
-                 db::Value(std::int64_t(FinalCostCentre > 0 ? FinalCostCentre : kHighest)));
-  p.emplace_back(QStringLiteral("PVALOR_MOEDA"), db::Value(CurrencyRate));
-  for (std::size_t k = 0; k < grades.size(); ++k) {
-    const bool used = grau > int(k) + 1 && !grades[k].isEmpty();
-    p.emplace_back(QStringLiteral("PCOD_GRAU%1").arg(k + 1), used ? db::Value(grades[k]) : db::Value());
-  }
-  p.emplace_back(QStringLiteral("PCOD_PLANO_INI"), db::Value(InitialCode));
-  p.emplace_back(QStringLiteral("PCOD_PLANO_FIM"), db::Value(FinalCode));
-  p.emplace_back(QStringLiteral("PLAST_GRAU"), db::Value(QString::number(grau)));
-  p.emplace_back(QStringLiteral("PEXERCICIO"), db::Value(ExerciseStart));
-  p.emplace_back(QStringLiteral("PDATA_INI"), db::Value(def_datInicial));
-  p.emplace_back(QStringLiteral("PDATA_FIM"), db::Value(def_datFinal));
-  p.emplace_back(QStringLiteral("PTIPO1"), db::Value(QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PTIPO2"),
-                 db::Value(def_cheImpSaldosCorrigidosDep ? QStringLiteral("D") : QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PTIPO3"),
-                 db::Value(def_cheSaldosEncerrados ? QStringLiteral("E") : QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PEX_SALDOS_ZERO"), db::Value(yesNo(def_cheSaldosZerados)));
-  p.emplace_back(QStringLiteral("PEX_CONTA_SEM_MOV"), db::Value(yesNo(def_cheContasSemMovimento)));
-  p.emplace_back(QStringLiteral("PTIPOSELECAO"), db::Value(selection));
-  p.emplace_back(QStringLiteral("PTIPOBALANCO"), db::Value(QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PSINAL_MOEDA"), db::Value(CurrencySign));
-  return p;
+  return balanceListParams(
+      {def_datInicial, def_datFinal, def_cheSaldosZerados, def_cheContasSemMovimento, false});
 }
 
 std::vector<std::pair<QString, db::Value>> TrialBalanceReport::branchParams(int accountId,
@@ -300,8 +248,7 @@ QString TrialBalanceReport::pageLabel(int reportPage) const {
 }
 
 QString TrialBalanceReport::periodText() const {
-  const QDate start =
-      CkDataAbertura && fw::hasCompanyHeader() ? fw::companyHeader().CompanyOpeningDate : def_datInicial;
+  const QDate start = CkDataAbertura ? companyHeaderOrBlank().CompanyOpeningDate : def_datInicial;
   return dmy(start) + QString::fromUtf8(" à ") + dmy(def_datFinal);
 }
 
@@ -319,9 +266,7 @@ void TrialBalanceReport::bindHooks() {
         .setText(QStringLiteral("CPF/CNPJ: ") + accountantDocument());
   });
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    const bool hasHeader = fw::hasCompanyHeader();
-    const fw::CompanyHeader empty;
-    const fw::CompanyHeader& h = hasHeader ? fw::companyHeader() : empty;
+    const fw::CompanyHeader& h = companyHeaderOrBlank();
     c.component(QStringLiteral("def_Pagina")).setText(pageLabel(c.pageNumber()));
     c.component(QStringLiteral("rblabMoeda")).setText(QStringLiteral("Moeda: ") + CurrencyName);
     c.component(QStringLiteral("def_NomeEmpresa"))
@@ -345,7 +290,7 @@ void TrialBalanceReport::bindHooks() {
   });
   hooks.onBandBeforePrint(QStringLiteral("ppDetailBand1"), [this](report::ReportContext& c) {
     const QString grade = c.value(QStringLiteral("PL_GRAU")).toString().trimmed();
-    const bool analytic = grade == QString::number(lastGrau());
+    const bool analytic = grade == QString::number(companyLastGrau());
     c.band(QStringLiteral("ppDetailBand2")).setVisible(!analytic || chkAnalitico);
     report::FontSpec font = analytic ? labFonteAnalitica : labFonteSintetica;
     if (grade == QStringLiteral("1")) font.bold = true;
@@ -404,18 +349,14 @@ void TrialBalanceReport::bindHooks() {
 
 void TrialBalanceReport::def_NewPage() {
   TextTitle = QStringLiteral("BALANCETE DEMONSTRATIVO");
-  TextCompany = companyName();
-  def_TextPrint.options().title = companyName();
+  TextCompany = companyHeaderOrBlank().CompanyLegalName;
+  def_TextPrint.options().title = companyHeaderOrBlank().CompanyLegalName;
   AccountRangeReport::def_NewPage();
   report::TextPrinter& p = def_TextPrint;
-  p.print(5, 4,
-          QStringLiteral("C.N.P.J.: ") +
-              (fw::hasCompanyHeader() ? fw::companyHeader().HeadOfficeCNPJ : QString()),
-          Pitch::Cpi17);
+  p.print(5, 4, QStringLiteral("C.N.P.J.: ") + companyHeaderOrBlank().HeadOfficeCNPJ, Pitch::Cpi17);
   const QString currency = QStringLiteral("Moeda: ") + CurrencyName;
   p.print(5, 80 - int(currency.size()), currency, Pitch::Cpi17);
-  const QDate start =
-      CkDataAbertura && fw::hasCompanyHeader() ? fw::companyHeader().CompanyOpeningDate : def_datInicial;
+  const QDate start = CkDataAbertura ? companyHeaderOrBlank().CompanyOpeningDate : def_datInicial;
   p.print(6, 30, QStringLiteral("Periodo de : ") + dmy(start) + QStringLiteral(" a ") + dmy(def_datFinal),
           Pitch::Cpi17);
   const QString branches = branchRangeText(QStringLiteral("Estabelecimento: "), QStringLiteral("  a  "));
@@ -465,7 +406,7 @@ void TrialBalanceReport::printLine(const db::Row& row, int& group) {
   const int lineGroup = int(row.value(QStringLiteral("GRUPO1")).toInt());
   pageCheck(lineGroup, group);
   const QString grade = row.value(QStringLiteral("PL_GRAU")).toString().trimmed();
-  const bool analytic = grade == QString::number(lastGrau());
+  const bool analytic = grade == QString::number(companyLastGrau());
   if (analytic && !chkAnalitico) return;
   const QString code = accountCodeText(row, RGImpressao);
   const int descriptionColumn = columns.code + (RGImpressao == AccountCodeStyle::Reduced ? 4 : 12);

@@ -2,12 +2,10 @@
 
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "platform/report/Fonts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,22 +14,6 @@
 #include <QVBoxLayout>
 
 namespace ld::books {
-
-namespace {
-
-report::FontSpec toFontSpec(const QFont& font, const QColor& color) {
-  report::FontSpec chosen;
-  chosen.family = font.family();
-  chosen.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : 8;
-  chosen.bold = font.bold();
-  chosen.italic = font.italic();
-  chosen.underline = font.underline();
-  chosen.strikeOut = font.strikeOut();
-  chosen.color = color;
-  return chosen;
-}
-
-} // namespace
 
 TsysRepBalanceteVerificacao::TsysRepBalanceteVerificacao(QWidget* parent)
     : TsysRepBalanceteVerificacao(fw::sysControl(), fw::sysDataModules(), parent) {}
@@ -45,12 +27,6 @@ TsysRepBalanceteVerificacao::TsysRepBalanceteVerificacao(fw::TsysControl& sessio
   def_labComentario->setText(QStringLiteral("Imprimir Balancete"));
   buildOptions();
   showCheckStates();
-  askFont = [this](const QFont& current) -> std::optional<QFont> {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, current, this);
-    if (!ok) return std::nullopt;
-    return chosen;
-  };
   balancete().askTextFileName = [this](const QString& folder) -> std::optional<QString> {
     const QString name = QFileDialog::getSaveFileName(this, QString(), folder, QStringLiteral("*.txt "));
     if (name.isEmpty()) return std::nullopt;
@@ -86,17 +62,7 @@ void TsysRepBalanceteVerificacao::buildOptions() {
     grid->addWidget(radio, i / 2, i % 2);
   }
   RGImpressaoItems->button(0)->setChecked(true);
-  const auto link = [this](const QString& text, const char* name) {
-    auto* label = new QLabel(QStringLiteral("<a href=\"#\">") + text.toHtmlEscaped() + QStringLiteral("</a>"),
-                             reportOptions);
-    label->setObjectName(QLatin1String(name));
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    return label;
-  };
-  labFonteSintetica1 = link(QString::fromUtf8("[Alterar Fonte Conta Sintética]"), "labFonteSintetica1");
-  labFonteAnalitica1 = link(QString::fromUtf8("[Alterar Fonte Conta Analítica]"), "labFonteAnalitica1");
-  connect(labFonteSintetica1, &QLabel::linkActivated, this, [this] { labFonteSintetica1Click(); });
-  connect(labFonteAnalitica1, &QLabel::linkActivated, this, [this] { labFonteAnalitica1Click(); });
+  createFontLinks(balancete().labFonteSintetica, balancete().labFonteAnalitica);
   for (QWidget* w : std::initializer_list<QWidget*>{chePuloPagina, chkFiliais, chkCustos, CkDataAbertura,
                                                     RGImpressao, labFonteSintetica1, labFonteAnalitica1})
     layout->addWidget(w);
@@ -131,20 +97,6 @@ void TsysRepBalanceteVerificacao::showCheckStates() {
   chkCustos->setEnabled(b.chkCustosEnabled);
   chkFiliais->setChecked(b.chkFiliais);
   chkCustos->setChecked(b.chkCustos);
-}
-
-void TsysRepBalanceteVerificacao::changeFont(report::FontSpec& font) {
-  if (!askFont) return;
-  const auto chosen = askFont(report::makeFont(font));
-  if (chosen) font = toFontSpec(*chosen, font.color);
-}
-
-void TsysRepBalanceteVerificacao::labFonteSintetica1Click() {
-  changeFont(balancete().labFonteSintetica);
-}
-
-void TsysRepBalanceteVerificacao::labFonteAnalitica1Click() {
-  changeFont(balancete().labFonteAnalitica);
 }
 
 void TsysRepBalanceteVerificacao::copyToEditor() {

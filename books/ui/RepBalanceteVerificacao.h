@@ -3,11 +3,6 @@
 #include "books/TrialBalanceReport.h"
 #include "books/ui/RepDefPlanoContas.h"
 
-#include <QFont>
-
-#include <functional>
-#include <optional>
-
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -39,18 +34,9 @@ public:
   QButtonGroup* RGImpressaoItems = nullptr;
   QCheckBox* CkDataAbertura = nullptr;
   QCheckBox* chkModoTextoArquivo = nullptr;
-  QLabel* labFonteSintetica1 = nullptr;
-  QLabel* labFonteAnalitica1 = nullptr;
-
-  // The font dialog of "[Alterar Fonte ...]" (tests answer it): given the
-  // current font, the chosen one or nothing when cancelled.
-  std::function<std::optional<QFont>(const QFont&)> askFont;
-  void labFonteSintetica1Click();
-  void labFonteAnalitica1Click();
 
 private:
   void buildOptions();
-  void changeFont(report::FontSpec& font);
   // The check boxes' enabled and checked states from the editor.
   void showCheckStates();
 };

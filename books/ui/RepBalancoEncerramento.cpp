@@ -2,11 +2,9 @@
 
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "platform/report/Fonts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,23 +12,6 @@
 #include <QVBoxLayout>
 
 namespace ld::books {
-
-namespace {
-
-// A font chosen in the dialog as the report draws it (the colour stays).
-report::FontSpec reportFont(const QFont& font, const QColor& color) {
-  report::FontSpec out;
-  out.family = font.family();
-  out.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : 8;
-  out.bold = font.bold();
-  out.italic = font.italic();
-  out.underline = font.underline();
-  out.strikeOut = font.strikeOut();
-  out.color = color;
-  return out;
-}
-
-} // namespace
 
 TsysRepBalancoEncerramento::TsysRepBalancoEncerramento(QWidget* parent)
     : TsysRepBalancoEncerramento(fw::sysControl(), fw::sysDataModules(), parent) {}
@@ -58,12 +39,6 @@ TsysRepBalancoEncerramento::TsysRepBalancoEncerramento(BalanceSheetKind kind, fw
       box->hide();
     }
   }
-  askFont = [this](const QFont& current) -> std::optional<QFont> {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, current, this);
-    if (!ok) return std::nullopt;
-    return chosen;
-  };
 }
 
 TsysRepBalancoEncerramento::~TsysRepBalancoEncerramento() {
@@ -89,36 +64,12 @@ void TsysRepBalancoEncerramento::buildOptions() {
     grid->addWidget(radio, i / 2, i % 2);
   }
   RGImpressaoItems->button(0)->setChecked(true);
-  const auto link = [this](const QString& text, const char* name) {
-    auto* label = new QLabel(QStringLiteral("<a href=\"#\">") + text.toHtmlEscaped() + QStringLiteral("</a>"),
-                             reportOptions);
-    label->setObjectName(QLatin1String(name));
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    return label;
-  };
-  labFonteSintetica1 = link(QString::fromUtf8("[Alterar Fonte Conta Sintética]"), "labFonteSintetica1");
-  labFonteAnalitica1 = link(QString::fromUtf8("[Alterar Fonte Conta Analítica]"), "labFonteAnalitica1");
-  connect(labFonteSintetica1, &QLabel::linkActivated, this, [this] { labFonteSintetica1Click(); });
-  connect(labFonteAnalitica1, &QLabel::linkActivated, this, [this] { labFonteAnalitica1Click(); });
+  createFontLinks(sheet().fonts.synthetic, sheet().fonts.analytic);
   layout->addWidget(chePuloPagina);
   layout->addWidget(CkDataAbertura);
   layout->addWidget(RGImpressao);
   layout->addWidget(labFonteSintetica1);
   layout->addWidget(labFonteAnalitica1);
-}
-
-void TsysRepBalancoEncerramento::changeFont(report::FontSpec& font) {
-  if (!askFont) return;
-  const auto chosen = askFont(report::makeFont(font));
-  if (chosen) font = reportFont(*chosen, font.color);
-}
-
-void TsysRepBalancoEncerramento::labFonteSintetica1Click() {
-  changeFont(sheet().fonts.synthetic);
-}
-
-void TsysRepBalancoEncerramento::labFonteAnalitica1Click() {
-  changeFont(sheet().fonts.analytic);
 }
 
 void TsysRepBalancoEncerramento::copyToEditor() {

@@ -29,14 +29,6 @@ public:
   QGroupBox* RGImpressao = nullptr;
   QButtonGroup* RGImpressaoItems = nullptr;
   QCheckBox* CkDataAbertura = nullptr;
-  QLabel* labFonteSintetica1 = nullptr;
-  QLabel* labFonteAnalitica1 = nullptr;
-
-  // The font dialog of "[Alterar Fonte ...]" (tests answer it): given the
-  // current font, the chosen one or nothing when cancelled.
-  std::function<std::optional<QFont>(const QFont&)> askFont;
-  void labFonteSintetica1Click();
-  void labFonteAnalitica1Click();
 
 protected:
   TsysRepBalancoEncerramento(BalanceSheetKind kind, fw::TsysControl& session, fw::TsysDataModules& modules,
@@ -44,7 +36,6 @@ protected:
 
 private:
   void buildOptions();
-  void changeFont(report::FontSpec& font);
 };
 
 } // namespace ld::books

@@ -2,6 +2,7 @@
 
 #include "masterdata/AccountTreeModel.h"
 #include "masterdata/ui/AccountTreeView.h"
+#include "platform/report/Fonts.h"
 #include "ui_RepDefPlanoContas.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,12 @@ TsysRepDefPlanoContas::TsysRepDefPlanoContas(std::unique_ptr<AccountRangeReport>
     TsysFormReport::def_btnVisualizarClick();
   });
   setTextModeVisible(true);
+  askFont = [this](const QFont& current) -> std::optional<QFont> {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, current, this);
+    if (!ok) return std::nullopt;
+    return chosen;
+  };
 
   AccountRangeReport& r = range();
   bool created = false;
@@ -307,6 +315,42 @@ void TsysRepDefPlanoContas::browseTemplate() {
   if (file.isEmpty()) return;
   RptName->setText(file);
   range().setRptName(file);
+}
+
+void TsysRepDefPlanoContas::createFontLinks(report::FontSpec& synthetic, report::FontSpec& analytic) {
+  m_syntheticFont = &synthetic;
+  m_analyticFont = &analytic;
+  const auto link = [this](const QString& text, const char* name) {
+    auto* label = new QLabel(QStringLiteral("<a href=\"#\">") + text.toHtmlEscaped() + QStringLiteral("</a>"),
+                             reportOptions);
+    label->setObjectName(QLatin1String(name));
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    return label;
+  };
+  labFonteSintetica1 = link(QString::fromUtf8("[Alterar Fonte Conta Sintética]"), "labFonteSintetica1");
+  labFonteAnalitica1 = link(QString::fromUtf8("[Alterar Fonte Conta Analítica]"), "labFonteAnalitica1");
+  connect(labFonteSintetica1, &QLabel::linkActivated, this, [this] { labFonteSintetica1Click(); });
+  connect(labFonteAnalitica1, &QLabel::linkActivated, this, [this] { labFonteAnalitica1Click(); });
+}
+
+void TsysRepDefPlanoContas::labFonteSintetica1Click() {
+  changeFont(m_syntheticFont);
+}
+
+void TsysRepDefPlanoContas::labFonteAnalitica1Click() {
+  changeFont(m_analyticFont);
+}
+
+void TsysRepDefPlanoContas::changeFont(report::FontSpec* font) {
+  if (!font || !askFont) return;
+  const std::optional<QFont> chosen = askFont(report::makeFont(*font));
+  if (!chosen) return;
+  font->family = chosen->family();
+  font->pointSize = chosen->pointSizeF() > 0 ? chosen->pointSizeF() : 8;
+  font->bold = chosen->bold();
+  font->italic = chosen->italic();
+  font->underline = chosen->underline();
+  font->strikeOut = chosen->strikeOut();
 }
 
 } // namespace ld::books

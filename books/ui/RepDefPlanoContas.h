@@ -3,6 +3,11 @@
 #include "books/AccountRangeReport.h"
 #include "framework/report/ui/SysFormReport.h"
 
+#include <QFont>
+
+#include <functional>
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -17,6 +22,9 @@ class RepDefPlanoContas;
 
 namespace ld::masterdata {
 class AccountTreeView;
+}
+namespace ld::report {
+struct FontSpec;
 }
 
 namespace ld::books {
@@ -92,8 +100,24 @@ public:
   // "Imprimir" / "Visualizar" with the controls copied first.
   void printClicked();
 
+  // --- The two line fonts of the reports that keep them -------------------------------
+  // "[Alterar Fonte Conta Sintética]" and "[Alterar Fonte Conta Analítica]"
+  // (created by createFontLinks, null otherwise).
+  QLabel* labFonteSintetica1 = nullptr;
+  QLabel* labFonteAnalitica1 = nullptr;
+  // The font dialog of "[Alterar Fonte ...]" (tests answer it): given the
+  // current font, the chosen one or nothing when cancelled.
+  std::function<std::optional<QFont>(const QFont&)> askFont;
+  // The dialog's family, size and style replace the font's; its colour
+  // stays. Nothing changes when cancelled.
+  void labFonteSintetica1Click();
+  void labFonteAnalitica1Click();
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The two font links in reportOptions (the report lays them out), over the
+  // editor's two fonts.
+  void createFontLinks(report::FontSpec& synthetic, report::FontSpec& analytic);
 
 private:
   void build();
@@ -101,9 +125,12 @@ private:
   void chooseFromCombo(QComboBox* combo, bool initial);
   void browseTemplate();
   QLineEdit* rangeNameEdit(RangeEdit which) const;
+  void changeFont(report::FontSpec* font);
 
   std::unique_ptr<Ui::RepDefPlanoContas> m_ui; // the controls, from RepDefPlanoContas.ui
   bool m_closedOnCreate = false;
+  report::FontSpec* m_syntheticFont = nullptr;
+  report::FontSpec* m_analyticFont = nullptr;
 };
 
 } // namespace ld::books

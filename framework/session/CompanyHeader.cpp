@@ -137,7 +137,10 @@ QString registryOfficeName(const QString& kind) {
 }
 
 QString formatCnpj(const QString& value) {
-  static const QString mask = QStringLiteral("99.999.999/9999-99");
+  return formatDigits(value, QStringLiteral("99.999.999/9999-99"));
+}
+
+QString formatDigits(const QString& value, const QString& mask) {
   QString data;
   for (const QChar c : value)
     if (c.isLetterOrNumber()) data += c;

@@ -70,6 +70,10 @@ QString registryOfficeName(const QString& kind);
 // A CNPJ under the mask "99.999.999/9999-99" (stored without the mask
 // characters; missing positions show "*").
 QString formatCnpj(const QString& value);
+// A document under a mask whose '9' positions take the value's letters and
+// digits in order (the mask's other characters are copied; missing
+// positions show "*").
+QString formatDigits(const QString& value, const QString& mask);
 
 // The header the program shares. Throws std::logic_error when none is
 // installed (the main window installs its own).

@@ -182,23 +182,23 @@ TEST_F(BalanceSheetReportTest, TheParametersFollowTheSheetAndTheForm) {
   ASSERT_EQ(params.size(), 28u);
   for (const auto& [name, value] : params)
     p[name] = value.isNull() ? QStringLiteral("null") : value.toString();
-  EXPECT_EQ(p["Grau1"], "1");
-  EXPECT_EQ(p["Grau4"], "1.1.01.001");
-  EXPECT_EQ(p["Grau5"], "null"); // the analytic grade itself is never passed
-  EXPECT_EQ(p["TipoSelecao"], "F");
-  EXPECT_EQ(p["FilialInicial"] + "-" + p["FilialFinal"], "1-2");
-  EXPECT_EQ(p["Tipo2"], "N");
-  EXPECT_EQ(p["Tipo3"], "E");
-  EXPECT_EQ(p["ExibirSaldoZerado"], "N");
-  EXPECT_EQ(p["TipoBalanco"], "S");
-  EXPECT_EQ(p["DataInicial"] + "-" + p["DataFinal"], "01/05/2024-31/05/2024");
+  EXPECT_EQ(p["PCOD_GRAU1"], "1");
+  EXPECT_EQ(p["PCOD_GRAU4"], "1.1.01.001");
+  EXPECT_EQ(p["PCOD_GRAU5"], "null"); // the analytic grade itself is never passed
+  EXPECT_EQ(p["PTIPOSELECAO"], "F");
+  EXPECT_EQ(p["PID_FILIAL_INI"] + "-" + p["PID_FILIAL_FIM"], "1-2");
+  EXPECT_EQ(p["PTIPO2"], "N");
+  EXPECT_EQ(p["PTIPO3"], "E");
+  EXPECT_EQ(p["PEX_SALDOS_ZERO"], "N");
+  EXPECT_EQ(p["PTIPOBALANCO"], "S");
+  EXPECT_EQ(p["PDATA_INI"] + "-" + p["PDATA_FIM"], "01/05/2024-31/05/2024");
 
   BalanceSheetReport& opening = sheet(BalanceSheetKind::Opening);
   opening.def_cheSaldosZerados = true;
   for (const auto& [name, value] : opening.balanceParams())
     p[name] = value.toString();
-  EXPECT_EQ(p["ExibirSaldoZerado"], "S");
-  EXPECT_EQ(p["TipoBalanco"], "N");
+  EXPECT_EQ(p["PEX_SALDOS_ZERO"], "S");
+  EXPECT_EQ(p["PTIPOBALANCO"], "N");
 }
 
 TEST_F(BalanceSheetReportTest, ClosingTextModeLayout) {
@@ -328,6 +328,34 @@ TEST_F(BalanceSheetReportTest, AFailedOpenShowsTheSheetsTextAndStops) {
         << text.toStdString();
     EXPECT_GT(text.size(), 45);
   }
+}
+
+TEST_F(BalanceSheetReportTest, AnErrorOnALaterRowIsTheOpensErrorAndNothingIsShown) {
+  // The range starts under ATIVO, whose line comes first and fits; then the
+  // rate makes the liability amounts overflow as they are read.
+  postMoved(13, 11, "100000", QDate(2024, 3, 10));
+  for (const bool textMode : {true, false})
+    for (const auto kind : {BalanceSheetKind::Closing, BalanceSheetKind::Opening}) {
+      presenter.clear();
+      BalanceSheetReport& r = sheet(kind);
+      r.def_datInicial = QDate(2024, 3, 1);
+      r.def_datFinal = QDate(2024, 3, 31);
+      if (r.isOpening()) r.setOpeningDate(QDate(2024, 4, 10));
+      r.InitialCode = QStringLiteral("1.1");
+      r.CurrencySign = QStringLiteral("*");
+      r.CurrencyRate = Money::fromInt(1000000000);
+      r.setTextMode(textMode);
+      Output output;
+      r.setOutput(&output);
+      r.def_btnVisualizarClick();
+      EXPECT_EQ(output.previews, 0);
+      ASSERT_EQ(presenter.calls().size(), 1u);
+      EXPECT_TRUE(presenter.last().text.startsWith(
+          kind == BalanceSheetKind::Closing
+              ? QString::fromUtf8("Erro ao exibir o Balanço Patrimonial !!! \n")
+              : QString::fromUtf8("Erro ao exibir o Balanço de Abertura !!! \n")))
+          << presenter.last().text.toStdString();
+    }
 }
 
 } // namespace
