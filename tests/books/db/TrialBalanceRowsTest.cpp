@@ -102,21 +102,8 @@ protected:
         {23, "3.01.001.0001", "VENDAS", "C"},
         {24, "3.01.001.0001.00001", "RECEITA", "C"},
     };
-    for (const auto& a : chart) {
-      const QString code = QString::fromUtf8(a.code);
-      const QString parent = parentOf(code);
-      exec(
-          QStringLiteral("insert into PLANO_CONTA (ID_EMPRESA, ID_PLANO, PL_COD_ORDEM, PL_COD_ORDEM_PARENTE, "
-                         "PL_GRAU, PL_DESCRICAO, PL_SINAL, PL_TIPO, PL_COD_PERSONALIZADO) "
-                         "values (1, :ID, :C, :P, :G, :N, :S, '3', :X)"),
-          {{"ID", a.id},
-           {"C", code},
-           {"P", parent.isEmpty() ? db::Value() : db::Value(parent)},
-           {"G", QString::number(code.count(QLatin1Char('.')) + 1)},
-           {"N", QString::fromUtf8(a.name)},
-           {"S", QString::fromUtf8(a.sign)},
-           {"X", QStringLiteral("P-%1").arg(a.id)}});
-    }
+    for (const auto& a : chart)
+      addAccount(a.id, a.code, a.name, a.sign);
     for (const int account : {5, 6, 7, 33, 43, 14, 24}) {
       linkBranch(account, 1);
       linkCentre(account, 1, 1);
@@ -138,6 +125,21 @@ protected:
     post(5, 1, 2, 14, QDate(2024, 3, 5), 40, "D");
     post(24, 1, 1, 14, QDate(2024, 12, 31), 300, "E");
     ASSERT_EQ(journalInvariantProblems(modules.VantorServer(), 1).join(QLatin1Char('\n')), QString());
+  }
+
+  void addAccount(int id, const char* codeText, const char* name, const char* sign) {
+    const QString code = QString::fromUtf8(codeText);
+    const QString parent = parentOf(code);
+    exec(QStringLiteral("insert into PLANO_CONTA (ID_EMPRESA, ID_PLANO, PL_COD_ORDEM, PL_COD_ORDEM_PARENTE, "
+                        "PL_GRAU, PL_DESCRICAO, PL_SINAL, PL_TIPO, PL_COD_PERSONALIZADO) "
+                        "values (1, :ID, :C, :P, :G, :N, :S, '3', :X)"),
+         {{"ID", id},
+          {"C", code},
+          {"P", parent.isEmpty() ? db::Value() : db::Value(parent)},
+          {"G", QString::number(code.count(QLatin1Char('.')) + 1)},
+          {"N", QString::fromUtf8(name)},
+          {"S", QString::fromUtf8(sign)},
+          {"X", QStringLiteral("P-%1").arg(id)}});
   }
 
   void post(int debit, int branch, int centre, int credit, QDate date, int value, const char* type = "N") {
@@ -466,6 +468,34 @@ TEST_F(TrialBalanceRows, TheClosingBalanceSheetModeReturnsNoResultGroupAccount) 
   EXPECT_EQ(balancete(r), QStringList());
 }
 
+TEST_F(TrialBalanceRows, TheBalanceSheetKeepsAZeroGroupOverNonZeroAccountsOnlyWhileAFlagIsN) {
+  // A second fund takes the first one's 80: the funds' group nets to zero.
+  addAccount(34, "1.10.001.0001.00002", "FUNDO B", "D");
+  linkBranch(34, 1);
+  linkCentre(34, 1, 1);
+  post(33, 1, 1, 34, QDate(2024, 4, 10), 80);
+  const QString fundA = QStringLiteral("1.10.001.0001.00001|      FUNDO|D|5|0.00|80.00|0.00|80.00|1");
+  const QString fundB = QStringLiteral("1.10.001.0001.00002|      FUNDO B|D|5|0.00|0.00|80.00|-80.00|1");
+  const struct {
+    const char* zero;
+    const char* noMovement;
+    bool groups;
+  } cases[] = {{"N", "N", true}, {"S", "N", true}, {"N", "S", true}, {"S", "S", false}};
+  for (const auto& c : cases) {
+    Inputs r;
+    r.sheet = QStringLiteral("S");
+    r.showZero = QString::fromUtf8(c.zero);
+    r.showQuiet = QString::fromUtf8(c.noMovement);
+    const QStringList all = balancete(r);
+    for (const char* group : {"1.10", "1.10.001", "1.10.001.0001"})
+      EXPECT_EQ(lineOf(all, QString::fromUtf8(group)).isEmpty(), !c.groups)
+          << group << ' ' << c.zero << c.noMovement;
+    // The funds pass on their own balances.
+    EXPECT_TRUE(all.contains(fundA)) << c.zero << c.noMovement;
+    EXPECT_TRUE(all.contains(fundB)) << c.zero << c.noMovement;
+  }
+}
+
 TEST_F(TrialBalanceRows, RowsAndEntriesOfTheExerciseBeforeCountNothing) {
   // A 2023 entry leaves its own accumulator rows; the 2024 balances start
   // from the 2024 opening rows.
@@ -497,6 +527,30 @@ TEST_F(TrialBalanceRows, BadInputReturnsNothingWithoutAnError) {
   noRows([](Inputs& r) { r.end = QDate(2023, 12, 31); }, "end before the exercise");
   noRows([](Inputs& r) { r.from = ""; }, "empty first code");
   noRows([](Inputs& r) { r.to = db::Value(); }, "no last code");
+  // Not even the ancestors named ahead of the range.
+  noRows(
+      [](Inputs& r) {
+        r.grades = QStringList{"1", "1.01"};
+        r.from = "1.01.001";
+        r.start = QDate(2024, 3, 1);
+        r.end = QDate(2024, 2, 1);
+      },
+      "period ending before it starts");
+  noRows(
+      [](Inputs& r) {
+        r.grades = QStringList{"1"};
+        r.from = "1.01";
+        r.start = QDate(2023, 12, 1);
+      },
+      "ancestors, start before the exercise");
+  // The lines per branch and per cost centre likewise.
+  Lines early;
+  early.start = QDate(2023, 12, 31);
+  EXPECT_EQ(branchLines(5, early), QStringList());
+  EXPECT_EQ(centreLines(5, 1, early), QStringList());
+  Lines any;
+  EXPECT_EQ(branchLines(999, any), QStringList()) << "unknown account";
+  EXPECT_EQ(centreLines(999, 1, any), QStringList()) << "unknown account";
 }
 
 TEST_F(TrialBalanceRows, CurrencyRulesConvertAccountBranchAndCostCentreLinesAlikeSoTheyAddUp) {
