@@ -6,10 +6,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -50,18 +48,7 @@ void TsysRepBalanceteVerificacao::buildOptions() {
   chkFiliais = check(QStringLiteral("Visualizar Filiais"), "chkFiliais");
   chkCustos = check(QStringLiteral("Visualizar Custos"), "chkCustos");
   CkDataAbertura = check(QStringLiteral("Data Abertura"), "CkDataAbertura");
-  RGImpressao = new QGroupBox(QString::fromUtf8("Impressão"), reportOptions);
-  RGImpressao->setObjectName(QStringLiteral("RGImpressao"));
-  RGImpressaoItems = new QButtonGroup(RGImpressao);
-  auto* grid = new QGridLayout(RGImpressao);
-  const QStringList items = {QString::fromUtf8("Código Reduzido"), QString::fromUtf8("Código Ordenado"),
-                             QString::fromUtf8("Código Personalizado")};
-  for (int i = 0; i < items.size(); ++i) {
-    auto* radio = new QRadioButton(items[i], RGImpressao);
-    RGImpressaoItems->addButton(radio, i);
-    grid->addWidget(radio, i / 2, i % 2);
-  }
-  RGImpressaoItems->button(0)->setChecked(true);
+  RGImpressao = createCodeStyleGroup(&RGImpressaoItems);
   createFontLinks(balancete().labFonteSintetica, balancete().labFonteAnalitica);
   for (QWidget* w : std::initializer_list<QWidget*>{chePuloPagina, chkFiliais, chkCustos, CkDataAbertura,
                                                     RGImpressao, labFonteSintetica1, labFonteAnalitica1})

@@ -5,10 +5,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace ld::books {
@@ -52,18 +50,7 @@ void TsysRepBalancoEncerramento::buildOptions() {
   chePuloPagina->setChecked(true);
   CkDataAbertura = new QCheckBox(QStringLiteral("Data Abertura"), reportOptions);
   CkDataAbertura->setObjectName(QStringLiteral("CkDataAbertura"));
-  RGImpressao = new QGroupBox(QString::fromUtf8("Impressão"), reportOptions);
-  RGImpressao->setObjectName(QStringLiteral("RGImpressao"));
-  RGImpressaoItems = new QButtonGroup(RGImpressao);
-  auto* grid = new QGridLayout(RGImpressao);
-  const QStringList items = {QString::fromUtf8("Código Reduzido"), QString::fromUtf8("Código Ordenado"),
-                             QString::fromUtf8("Código Personalizado")};
-  for (int i = 0; i < items.size(); ++i) {
-    auto* radio = new QRadioButton(items[i], RGImpressao);
-    RGImpressaoItems->addButton(radio, i);
-    grid->addWidget(radio, i / 2, i % 2);
-  }
-  RGImpressaoItems->button(0)->setChecked(true);
+  RGImpressao = createCodeStyleGroup(&RGImpressaoItems);
   createFontLinks(sheet().fonts.synthetic, sheet().fonts.analytic);
   layout->addWidget(chePuloPagina);
   layout->addWidget(CkDataAbertura);

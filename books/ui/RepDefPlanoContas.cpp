@@ -5,6 +5,7 @@
 #include "platform/report/Fonts.h"
 #include "ui_RepDefPlanoContas.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,9 +13,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -315,6 +319,22 @@ void TsysRepDefPlanoContas::browseTemplate() {
   if (file.isEmpty()) return;
   RptName->setText(file);
   range().setRptName(file);
+}
+
+QGroupBox* TsysRepDefPlanoContas::createCodeStyleGroup(QButtonGroup** items) {
+  auto* box = new QGroupBox(QString::fromUtf8("Impressão"), reportOptions);
+  box->setObjectName(QStringLiteral("RGImpressao"));
+  *items = new QButtonGroup(box);
+  auto* grid = new QGridLayout(box);
+  const QStringList captions = {QString::fromUtf8("Código Reduzido"), QString::fromUtf8("Código Ordenado"),
+                                QString::fromUtf8("Código Personalizado")};
+  for (int i = 0; i < captions.size(); ++i) {
+    auto* radio = new QRadioButton(captions[i], box);
+    (*items)->addButton(radio, i);
+    grid->addWidget(radio, i / 2, i % 2);
+  }
+  (*items)->button(0)->setChecked(true);
+  return box;
 }
 
 void TsysRepDefPlanoContas::createFontLinks(report::FontSpec& synthetic, report::FontSpec& analytic) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -118,6 +119,10 @@ protected:
   // The two font links in reportOptions (the report lays them out), over the
   // editor's two fonts.
   void createFontLinks(report::FontSpec& synthetic, report::FontSpec& analytic);
+  // The "Impressão" radio group in reportOptions (the report lays it out):
+  // the three code styles in AccountCodeStyle's order, the first checked.
+  // Its button group goes to *items.
+  QGroupBox* createCodeStyleGroup(QButtonGroup** items);
 
 private:
   void build();

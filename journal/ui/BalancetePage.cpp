@@ -6,6 +6,7 @@
 #include "journal/EntryTotals.h"
 #include "journal/WorkbenchContext.h"
 #include "journal/ui/CodeEditFilter.h"
+#include "journal/ui/PageWidgets.h"
 #include "masterdata/AccountCodes.h"
 #include "ui_BalancetePage.h"
 
@@ -13,7 +14,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -35,22 +35,6 @@ enum Column {
   ColAtual,
   ColumnCount
 };
-
-QStandardItem* cell(const QString& text, bool right = false) {
-  auto* item = new QStandardItem(text);
-  if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return item;
-}
-
-int numberOf(const QLineEdit* e) {
-  return e->isEnabled() ? e->text().trimmed().toInt() : 0;
-}
-
-bool isEnter(const QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<const QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 } // namespace
 

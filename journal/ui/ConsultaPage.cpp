@@ -10,6 +10,7 @@
 #include "journal/LoadFoundEntry.h"
 #include "journal/ui/DlgContaSelLanc.h"
 #include "journal/ui/DlgLocateLancamento.h"
+#include "journal/ui/PageWidgets.h"
 #include "journal/ui/SearchResultModel.h"
 #include "masterdata/AccountCodes.h"
 #include "platform/db/DbError.h"
@@ -375,15 +376,8 @@ void ConsultaPage::pageShown() {
 
 void ConsultaPage::loadAccounts() {
   try {
-    const std::vector<IdName> accounts =
-        readLastGradeAccounts(m_modules.VantorServer(), m_ctx.Company, m_ctx.LastGrau);
-    const int current = cboConta->currentData().toInt();
-    const QSignalBlocker block(cboConta);
-    cboConta->clear();
-    cboConta->addItem(QString(), 0);
-    for (const IdName& a : accounts)
-      cboConta->addItem(a.name, a.id);
-    cboConta->setCurrentIndex(std::max(0, cboConta->findData(current)));
+    fillAccountList(cboConta, readLastGradeAccounts(m_modules.VantorServer(), m_ctx.Company, m_ctx.LastGrau),
+                    true);
   } catch (const std::exception& e) {
     ShowErrorMessage(m_presenter, QString::fromUtf8(e.what()));
   }

@@ -7,6 +7,7 @@
 #include "journal/EntryTotals.h"
 #include "journal/WorkbenchContext.h"
 #include "journal/ui/CodeEditFilter.h"
+#include "journal/ui/PageWidgets.h"
 #include "journal/ui/SearchResultModel.h"
 #include "masterdata/AccountCodes.h"
 #include "ui_RazaoPage.h"
@@ -15,7 +16,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,22 +32,6 @@ enum Column { ColLote, ColItem, ColHistorico, ColData, ColDebito, ColCredito, Co
 QString moneyOrBlank(const db::Row& row, const QString& name) {
   const db::Value& v = row.value(name);
   return v.isNull() ? QString() : FormatTotal(v.toMoney());
-}
-
-QStandardItem* cell(const QString& text, bool right = false) {
-  auto* item = new QStandardItem(text);
-  if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return item;
-}
-
-int numberOf(const QLineEdit* e) {
-  return e->isEnabled() ? e->text().trimmed().toInt() : 0;
-}
-
-bool isEnter(const QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<const QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -129,14 +113,8 @@ void RazaoPage::pageShown() {
 
 void RazaoPage::reloadAccounts() {
   try {
-    const std::vector<IdName> accounts =
-        readLastGradeAccounts(m_modules.VantorServer(), m_ctx.Company, m_ctx.LastGrau);
-    const int current = cboConta->currentData().toInt();
-    const QSignalBlocker block(cboConta);
-    cboConta->clear();
-    for (const IdName& a : accounts)
-      cboConta->addItem(a.name, a.id);
-    cboConta->setCurrentIndex(cboConta->findData(current));
+    fillAccountList(cboConta, readLastGradeAccounts(m_modules.VantorServer(), m_ctx.Company, m_ctx.LastGrau),
+                    false);
   } catch (const std::exception& e) {
     ShowErrorMessage(m_presenter, QString::fromUtf8(e.what()));
   }

@@ -225,4 +225,27 @@ protected:
   ld::journal::WorkbenchContext context;
 };
 
+// JournalDb with the session of user 1 (ANA, not a super user) in March
+// 2024 over a connection of its own and a clock stopped on 2024-03-20
+// 09:00: the set-up of the tests that open the workbench window. The
+// company is the test's to choose.
+class JournalWindowDb : public JournalDb {
+protected:
+  void SetUp() override {
+    JournalDb::SetUp();
+    session.setWriteBackOnDestroy(false);
+    session.UserId = 1;
+    session.Ano = 2024;
+    session.Mes = 3;
+    modules.setMainConnection(database.connect());
+    modules.setClock([] { return QDateTime(QDate(2024, 3, 20), QTime(9, 0)); });
+    exec(QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN, US_SUPER) values (1, 'ANA', "
+                        "'ana', 'N')"));
+  }
+
+  fw::TsysControl session;
+  fw::TsysDataModules modules{session};
+  RecordingPresenter presenter;
+};
+
 } // namespace ld::test::journal

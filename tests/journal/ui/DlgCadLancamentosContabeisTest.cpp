@@ -37,19 +37,11 @@ using namespace ld::test::journal;
 
 namespace {
 
-class DlgCadLancamentosContabeisTest : public JournalDb {
+class DlgCadLancamentosContabeisTest : public JournalWindowDb {
 protected:
   void SetUp() override {
     test::QtTestApplication::ensure();
-    JournalDb::SetUp();
-    session.setWriteBackOnDestroy(false);
-    session.UserId = 1;
-    session.Ano = 2024;
-    session.Mes = 3;
-    modules.setMainConnection(database.connect());
-    modules.setClock([] { return QDateTime(QDate(2024, 3, 20), QTime(9, 0)); });
-    exec(QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN, US_SUPER) values (1, 'ANA', "
-                        "'ana', 'N')"));
+    JournalWindowDb::SetUp();
   }
 
   std::unique_ptr<TDlgCadLancamentosContabeis> open(int company) {
@@ -78,9 +70,6 @@ protected:
     post(e);
   }
 
-  fw::TsysControl session;
-  fw::TsysDataModules modules{session};
-  test::RecordingPresenter presenter;
   std::deque<std::optional<QString>> answers;
   QTemporaryDir settings;
 };

@@ -34,20 +34,12 @@ using namespace ld::test::journal;
 
 namespace {
 
-class LedgerPagesTest : public JournalDb {
+class LedgerPagesTest : public JournalWindowDb {
 protected:
   void SetUp() override {
     test::QtTestApplication::ensure();
-    JournalDb::SetUp();
-    session.setWriteBackOnDestroy(false);
-    session.UserId = 1;
-    session.Ano = 2024;
-    session.Mes = 3;
+    JournalWindowDb::SetUp();
     session.Empresa = 1;
-    modules.setMainConnection(database.connect());
-    modules.setClock([] { return QDateTime(QDate(2024, 3, 20), QTime(9, 0)); });
-    exec(QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN, US_SUPER) values (1, 'ANA', "
-                        "'ana', 'N')"));
   }
 
   void entry(int debitLocal, int creditLocal, const char* amount, QDate date, const char* history) {
@@ -90,9 +82,6 @@ protected:
     entry(5, 11, "80.50", QDate(2024, 3, 15), "DEVOLUÇÃO");
   }
 
-  fw::TsysControl session;
-  fw::TsysDataModules modules{session};
-  test::RecordingPresenter presenter;
   QTemporaryDir settings;
 };
 
