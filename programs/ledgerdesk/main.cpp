@@ -22,6 +22,7 @@
 #include "journal/ui/JournalScreens.h"
 #include "masterdata/ui/MasterdataScreens.h"
 #include "platform/TerminationSignals.h"
+#include "statements/ui/StatementsScreens.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   ld::books::registerBooksScreens();
   ld::masterdata::registerMasterdataScreens();
   ld::journal::registerJournalScreens();
+  ld::statements::registerStatementsScreens();
 
   // Wardlock comes from the installation this executable belongs to.
   SecurityLibrary library;
