@@ -71,4 +71,25 @@ int JournalWriteRetry::run(const Unit& unit) {
   }
 }
 
+bool JournalWriteRetry::run(const Unit& unit, const std::function<bool()>& keep) {
+  for (int attempt = 1;; ++attempt) {
+    db::Transaction transaction(m_connection, transactionOptions());
+    try {
+      transaction.start();
+      unit(transaction);
+    } catch (const db::DbError& e) {
+      // Leaving this scope rolls the transaction back.
+      if (attempt >= kMaxAttempts || !isRetryable(e)) throw;
+      ++m_retries;
+      continue;
+    }
+    if (!keep()) {
+      transaction.rollback();
+      return false;
+    }
+    transaction.commit();
+    return true;
+  }
+}
+
 } // namespace ld::journal

@@ -33,6 +33,13 @@ public:
   // that error is thrown (isRetryable() still answers true for it).
   int run(const Unit& unit);
 
+  // Runs the unit as run() does, then asks keep() once before committing:
+  // true commits, false rolls back. For a run whose question reports the
+  // finished work: the transaction keeps its locks while the user answers,
+  // and another workstation writing the same rows waits (and retries)
+  // meanwhile. Returns whether the work was committed.
+  bool run(const Unit& unit, const std::function<bool()>& keep);
+
   // Attempts beyond the first, over every run of this object.
   int retries() const { return m_retries; }
 

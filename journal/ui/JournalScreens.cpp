@@ -4,7 +4,9 @@
 #include "journal/ChartMoveTotals.h"
 #include "journal/ui/DlgAgruparLancamento.h"
 #include "journal/ui/DlgCadLancamentosContabeis.h"
+#include "journal/ui/DlgDepreciacao.h"
 #include "journal/ui/DlgDesfazerImport.h"
+#include "journal/ui/DlgEncerramento.h"
 #include "journal/ui/FrmUpdateSaldo.h"
 
 namespace ld::journal {
@@ -15,6 +17,10 @@ void registerJournalScreens() {
   masterdata::SetDefaultMonthlyTotalsSync(MonthlyTotalsMover());
   fw::RegisterScreenClass(QStringLiteral("TsysDlgDesfazerImport"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgDesfazerImport; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgEncerramento"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgEncerramento; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgDepreciacao"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgDepreciacao; });
   fw::RegisterScreenClass(QStringLiteral("TsysDlgAgruparLancamento"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgAgruparLancamento; });
   fw::RegisterScreenClass(QStringLiteral("TfrmUpdateSaldo"),

@@ -1,0 +1,235 @@
+#include "journal/DepreciationRun.h"
+
+#include "framework/base/Messages.h"
+#include "framework/data/SqlBuilderQuery.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "journal/JournalWriteRetry.h"
+#include "masterdata/AccountingLib.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/StoredProc.h"
+#include "platform/db/Transaction.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace ld::journal {
+
+namespace {
+
+const QString kOutsideExercise = QStringLiteral("Período fora do exercicio !!!");
+const QString kReversedPeriod = QStringLiteral("Data final menor que data inicial !!!");
+
+QString monthText(const QDate& date) {
+  return date.toString(QStringLiteral("MM/yyyy"));
+}
+
+QDate firstDayOfMonth(const QDate& date) {
+  return QDate(date.year(), date.month(), 1);
+}
+
+// The depreciation entries ("D") of the company dated within the period.
+int countItems(db::Transaction& tx, int company, const QDate& first, const QDate& last) {
+  db::Statement s(tx.connection(), tx,
+                  QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = :E "
+                                 "and IT_TIPO = 'D' and IT_DATA between :D1 and :D2"));
+  s.setParam(QStringLiteral("E"), company);
+  s.setParam(QStringLiteral("D1"), first);
+  s.setParam(QStringLiteral("D2"), last);
+  s.execute(tx);
+  return static_cast<int>(s.value(0).toInt(0));
+}
+
+} // namespace
+
+DepreciationRun::DepreciationRun(fw::TsysDataModules& modules, const fw::TsysControl& session,
+                                 MessagePresenter& presenter)
+    : m_modules(modules), m_session(session), m_presenter(presenter) {}
+
+bool DepreciationRun::open() {
+  const QString grade = m_session.CompanyProperties.value(QStringLiteral("PR_GRAU")).trimmed();
+  m_lastGrau = grade.toInt() > 0 ? grade.toInt() : 5;
+  m_useBatches =
+      m_session.CompanyProperties.value(QStringLiteral("PR_USAR_LOTE")).trimmed() == QLatin1String("S");
+
+  const masterdata::AccountingLib lib(m_modules, m_lastGrau);
+  {
+    fw::SqlQuery query(m_modules.VantorServer(), nullptr);
+    m_exerciseStart = lib.GetExerciseStart(query);
+  }
+
+  db::Connection& connection = m_modules.VantorServer();
+  db::TransactionOptions readOnly;
+  readOnly.readOnly = true;
+  db::TransactionGuard tx(connection, readOnly);
+  db::Statement q(connection, *tx,
+                  QStringLiteral("select first 1 ID_FILIAL from FILIAL where ID_EMPRESA = :E "
+                                 "and FL_MATRIZ = 'S' order by ID_FILIAL"));
+  q.setParam(QStringLiteral("E"), m_session.Empresa);
+  q.open(*tx);
+  m_headOffice = q.fetch() ? static_cast<int>(q.value(0).toInt(0)) : 0;
+  if (m_headOffice == 0) {
+    ShowErrorMessage(m_presenter, QStringLiteral("Você precisa informar uma matriz !!! "));
+    return false;
+  }
+  return true;
+}
+
+DepreciationPeriod DepreciationRun::period(const DepreciationRequest& request) {
+  return {masterdata::LastDayOfMonth(QDate(request.year, request.firstMonth, 1)),
+          masterdata::LastDayOfMonth(QDate(request.year, request.lastMonth, 1))};
+}
+
+bool DepreciationRun::checkPeriod(const DepreciationPeriod& p) {
+  if (!m_exerciseStart.isValid() || p.first < m_exerciseStart || p.last < m_exerciseStart) {
+    ShowErrorMessage(m_presenter, kOutsideExercise);
+    return false;
+  }
+  if (p.last < p.first) {
+    ShowErrorMessage(m_presenter, kReversedPeriod);
+    return false;
+  }
+  return true;
+}
+
+bool DepreciationRun::run(const DepreciationRequest& request) {
+  const DepreciationPeriod p = period(request);
+  if (!checkPeriod(p)) return false;
+
+  const int company = m_session.Empresa;
+  const masterdata::AccountingLib lib(m_modules, m_lastGrau);
+  db::Connection& connection = m_modules.VantorServer();
+  bool depreciated = false;
+  try {
+    const bool committed =
+        JournalWriteRetry(connection)
+            .run(
+                [&](db::Transaction& tx) {
+                  depreciated = false;
+                  int batch = 0;
+                  if (m_useBatches) {
+                    db::StoredProc newBatch(connection, QStringLiteral("SP_INSERT_LANCAMENTO"));
+                    batch = lib.NewBatch(newBatch, tx, QStringLiteral("D"), 0);
+                  }
+                  db::StoredProc sp(connection, QStringLiteral("SP_DEPRECIACAO"));
+                  for (QDate month = p.first; month <= p.last;
+                       month = masterdata::LastDayOfMonth(month.addDays(1))) {
+                    sp.clearParams();
+                    sp.setParam(QStringLiteral("PID_EMPRESA"), company);
+                    sp.setParam(QStringLiteral("PEXERCICIO"), m_exerciseStart);
+                    sp.setParam(QStringLiteral("MES_ANT"), firstDayOfMonth(month).addDays(-1));
+                    sp.setParam(QStringLiteral("MES_ATU"), month);
+                    sp.setParam(QStringLiteral("PHISTORICO"),
+                                QStringLiteral("DEPRECIACAO DO MES ") + monthText(month));
+                    sp.setParam(QStringLiteral("PCORRIGIR"),
+                                request.correct ? QStringLiteral("S") : QStringLiteral("N"));
+                    sp.setParam(QStringLiteral("PLAST_GRAU"), QString::number(m_lastGrau));
+                    sp.setParam(QStringLiteral("PUSA_LOTE"),
+                                m_useBatches ? QStringLiteral("S") : QStringLiteral("N"));
+                    if (m_useBatches) sp.setParam(QStringLiteral("PLOTE"), batch);
+                    sp.setParam(QStringLiteral("PCODMATRIZ"), m_headOffice);
+                    sp.setParam(QStringLiteral("PDT_UPDATE"), m_modules.now().date());
+                    sp.setParam(QStringLiteral("PID_USUARIO"), static_cast<int>(m_session.UserId));
+                    sp.execute(tx);
+                    const qint64 result = sp.value(QStringLiteral("RRESULT")).toInt(0);
+                    if (result == -1)
+                      throw std::runtime_error(
+                          QStringLiteral(
+                              "Parâmetrização das contas: Depreciação Comércio, Depreciação Indústria e "
+                              "Depreciação Serviço\nestá incorreta!!!")
+                              .toStdString());
+                    if (result == 1) depreciated = true;
+                  }
+                  if (!depreciated) return;
+                  const int posted = countItems(tx, company, firstDayOfMonth(p.first), p.last);
+                  m_modules.InsertLogRecord(tx, m_session, QStringLiteral("ITEM_LANCAMENTO"),
+                                            QStringLiteral("Depreciação: [Período:=%1 a %2; Lançamentos:=%3]")
+                                                .arg(monthText(p.first), monthText(p.last))
+                                                .arg(posted),
+                                            company);
+                },
+                [&] { return depreciated; });
+    if (!committed) {
+      ShowInfoMessage(m_presenter, QStringLiteral("Não foi depreciado nenhum Bem !!!"));
+      return false;
+    }
+  } catch (const std::exception& e) {
+    ShowErrorMessage(m_presenter, QStringLiteral("Ocorreu um erro na depreciação/correção do período: \n") +
+                                      db::errorMessage(e));
+    return false;
+  }
+  ShowInfoMessage(m_presenter, QStringLiteral("Operação concluída !!!"));
+  return true;
+}
+
+bool DepreciationRun::undo(const DepreciationRequest& request) {
+  const DepreciationPeriod p = period(request);
+  if (!checkPeriod(p)) return false;
+
+  const int company = m_session.Empresa;
+  db::Connection& connection = m_modules.VantorServer();
+  try {
+    const bool committed =
+        JournalWriteRetry(connection)
+            .run(
+                [&](db::Transaction& tx) {
+                  int removed = 0;
+                  struct Listed {
+                    int batch;
+                    int item;
+                    QDate date;
+                  };
+                  std::vector<Listed> listed;
+                  {
+                    // From the first day of the first month: the whole months, as a
+                    // run replaces them.
+                    db::Statement s(connection, tx,
+                                    QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA from "
+                                                   "SP_LIST_LANCAMENTO_EC(:E, :D1, :D2, 'D', 0, 0)"));
+                    s.setParam(QStringLiteral("E"), company);
+                    s.setParam(QStringLiteral("D1"), firstDayOfMonth(p.first));
+                    s.setParam(QStringLiteral("D2"), p.last);
+                    s.open(tx);
+                    while (s.fetch())
+                      listed.push_back({static_cast<int>(s.value(0).toInt()),
+                                        static_cast<int>(s.value(1).toInt()), s.value(2).toDate()});
+                  }
+                  db::StoredProc remove(connection, QStringLiteral("SP_DELETE_ITEM_LANCAMENTO"));
+                  for (const Listed& l : listed) {
+                    remove.clearParams();
+                    remove.setParam(QStringLiteral("PID_EMPRESA"), company);
+                    remove.setParam(QStringLiteral("PEXERCICIO"), masterdata::LastDayOfMonth(l.date));
+                    remove.setParam(QStringLiteral("PID_LANCAMENTO"), l.batch);
+                    remove.setParam(QStringLiteral("PID_ITEM"), l.item);
+                    remove.setParam(QStringLiteral("PEXCLUIR_LANC"), QStringLiteral("S"));
+                    remove.setParam(QStringLiteral("PTIPO"), QStringLiteral("D"));
+                    remove.execute(tx);
+                    ++removed;
+                  }
+                  // Nothing removed, nothing changed: no audit row.
+                  if (removed > 0)
+                    m_modules.InsertLogRecord(tx, m_session, QStringLiteral("ITEM_LANCAMENTO"),
+                                              QStringLiteral("Desfazer Depreciação: [Período:=%1 a %2; "
+                                                             "Lançamentos excluídos:=%3]")
+                                                  .arg(monthText(p.first), monthText(p.last))
+                                                  .arg(removed),
+                                              company);
+                },
+                [&] {
+                  return ConfirmYesNo(m_presenter,
+                                      QStringLiteral("O sistema desfez a depreciação/correção do período!!!\n"
+                                                     "Deja gravar definitivamente?"));
+                });
+    if (!committed) return false;
+  } catch (const std::exception& e) {
+    ShowErrorMessage(m_presenter,
+                     QStringLiteral("Ocorreu um erro desfazendo a depreciação/correção do período: \n") +
+                         db::errorMessage(e));
+    return false;
+  }
+  return true;
+}
+
+} // namespace ld::journal

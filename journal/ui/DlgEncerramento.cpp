@@ -1,0 +1,139 @@
+#include "journal/ui/DlgEncerramento.h"
+
+#include "framework/base/Messages.h"
+#include "framework/base/Words.h"
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
+#include "ui_DlgEncerramento.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace ld::journal {
+
+namespace {
+
+// The year list runs from 1995 to 2030 or, when later, the next year or
+// the working year.
+constexpr int kFirstYear = 1995;
+
+int lastYear(int workingYear) {
+  return std::max({2030, QDate::currentDate().year() + 1, workingYear});
+}
+
+} // namespace
+
+TsysDlgEncerramento::TsysDlgEncerramento(QWidget* parent)
+    : TsysDlgEncerramento(fw::sysDataModules(), fw::sysControl(), currentMessagePresenter(), parent) {}
+
+TsysDlgEncerramento::TsysDlgEncerramento(fw::TsysDataModules& modules, fw::TsysControl& session,
+                                         MessagePresenter& presenter, QWidget* parent)
+    : fw::TsysFormDialogo(parent), m_ui(std::make_unique<Ui::DlgEncerramento>()), m_session(session),
+      m_presenter(presenter), m_run(modules, session, presenter) {
+  setObjectName(QStringLiteral("sysDlgEncerramento"));
+  setWindowTitle(QStringLiteral("Encerramento Rarorivu"));
+  def_labComentario->setText(QStringLiteral("Efetua ou desfaz o encerramento contábil da empresa atual"));
+  def_labDescComentario->setText(QStringLiteral("Selecione o período desejado"));
+  def_btnCancelar->setText(QStringLiteral("&Fechar"));
+
+  auto* client = new QVBoxLayout(clientArea());
+  client->setContentsMargins(8, 8, 8, 8);
+  auto* page = new QWidget(clientArea());
+  m_ui->setupUi(page);
+  client->addWidget(page);
+
+  btnEncerrar = new QPushButton(QStringLiteral("&Encerrar"), buttonRow());
+  btnEncerrar->setObjectName(QStringLiteral("btnEncerrar"));
+  btnEncerrar->setToolTip(QStringLiteral("Efetua o encerramento do período"));
+  btnEncerrar->setDefault(true);
+  btnDesfazer = new QPushButton(QStringLiteral("&Desfazer"), buttonRow());
+  btnDesfazer->setObjectName(QStringLiteral("btnDesfazer"));
+  btnDesfazer->setToolTip(QStringLiteral("Desfaz o processo de encerramento do período selecionado"));
+  auto* buttons = qobject_cast<QHBoxLayout*>(buttonRow()->layout());
+  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnEncerrar);
+  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnDesfazer);
+
+  cboAno = m_ui->cboAno;
+  cboMesInicial = m_ui->cboMesInicial;
+  cboMesFinal = m_ui->cboMesFinal;
+  prgAnimate = m_ui->prgAnimate;
+  labAnimate = m_ui->labAnimate;
+  setTabOrder(cboAno, btnEncerrar);
+  setTabOrder(btnEncerrar, btnDesfazer);
+  setTabOrder(btnDesfazer, def_btnCancelar);
+
+  connect(btnEncerrar, &QPushButton::clicked, this, [this] { btnEncerrarClick(); });
+  connect(btnDesfazer, &QPushButton::clicked, this, [this] { btnDesfazerClick(); });
+
+  FormCreate();
+}
+
+TsysDlgEncerramento::~TsysDlgEncerramento() = default;
+
+void TsysDlgEncerramento::FormCreate() {
+  for (QComboBox* months : {cboMesInicial, cboMesFinal})
+    for (int m = 1; m <= 12; ++m)
+      months->addItem(MonthName(m));
+  const int workingYear = m_session.Ano;
+  for (int y = kFirstYear; y <= lastYear(workingYear); ++y)
+    cboAno->addItem(QString::number(y));
+  const int month = m_session.Mes >= 1 && m_session.Mes <= 12 ? m_session.Mes : 1;
+  cboMesInicial->setCurrentIndex(month - 1);
+  cboMesFinal->setCurrentIndex(month - 1);
+  cboAno->setCurrentIndex(cboAno->findText(QString::number(workingYear)));
+  showProgress(false);
+
+  m_ready = m_run.load();
+  // Without a head office the dialog goes away as soon as it is shown.
+  if (!m_ready) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+std::optional<ClosingPeriod> TsysDlgEncerramento::period() const {
+  if (cboAno->currentIndex() < 0) return std::nullopt;
+  return ClosingRun::period(cboAno->currentText().toInt(), cboMesInicial->currentIndex() + 1,
+                            cboMesFinal->currentIndex() + 1);
+}
+
+ClosingRun::Progress TsysDlgEncerramento::progress() {
+  return [this](int done, int total) {
+    if (done == 0) showProgress(true);
+    prgAnimate->setMaximum(std::max(total, 1));
+    prgAnimate->setValue(done);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (done >= total) showProgress(false);
+  };
+}
+
+void TsysDlgEncerramento::btnEncerrarClick() {
+  const std::optional<ClosingPeriod> p = period();
+  if (!p) {
+    ShowErrorMessage(m_presenter, QStringLiteral("Data Inválida !!!"));
+    return;
+  }
+  m_run.close(*p, progress());
+  showProgress(false);
+}
+
+void TsysDlgEncerramento::btnDesfazerClick() {
+  const std::optional<ClosingPeriod> p = period();
+  if (!p) {
+    ShowErrorMessage(m_presenter, QStringLiteral("Data Inválida !!!"));
+    return;
+  }
+  m_run.undo(*p, progress());
+  showProgress(false);
+}
+
+void TsysDlgEncerramento::showProgress(bool on) {
+  prgAnimate->setValue(0);
+  prgAnimate->setVisible(on);
+  labAnimate->setVisible(on);
+}
+
+} // namespace ld::journal
