@@ -39,7 +39,11 @@ bool ClosingRun::load() {
   m_setup = ClosingSetup();
   m_setup.useBatches =
       m_session.CompanyProperties.value(QStringLiteral("PR_USAR_LOTE")) == QLatin1String("S");
-  m_setup.lastGrau = m_session.CompanyProperties.value(QStringLiteral("PR_GRAU")).trimmed().left(1);
+  // Without a grade count the company has the usual five grades, as its
+  // header takes it: an empty grade would find no result account at all and
+  // report a closing that moved nothing.
+  const int grades = m_session.CompanyProperties.value(QStringLiteral("PR_GRAU")).trimmed().toInt();
+  m_setup.lastGrau = QString::number(grades > 0 ? grades : 5);
   const masterdata::AccountingLib lib(m_modules, m_setup.lastGrau.toInt());
   {
     fw::SqlQuery query(m_modules.VantorServer(), nullptr);

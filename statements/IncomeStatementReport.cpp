@@ -341,6 +341,7 @@ void IncomeStatementReport::ComputeDLPA() {
       result = row.value(QStringLiteral("PL_SALDO_ATUAL")).toMoney();
   }
   m_dlpa.prior += result;
+  m_dlpa.period = m_result - result;
 }
 
 // --- Texts ------------------------------------------------------------------------------------
@@ -378,6 +379,7 @@ void IncomeStatementReport::bindHooks() {
     m_firstPage = def_edtZodadInicial;
     m_previousType.clear();
     m_dlpaPage = 0;
+    m_result = Money();
   });
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
     const fw::CompanyHeader& h = AccountRangeReport::companyHeaderOrBlank();
@@ -426,7 +428,7 @@ void IncomeStatementReport::bindHooks() {
       line.setVisible(!hides);
       amount.setVisible(!hides);
     }
-    if (type == QLatin1String("T")) m_dlpa.period = c.value(QStringLiteral("PL_SALDO_ATUAL")).toMoney();
+    if (type == QLatin1String("T")) m_result = c.value(QStringLiteral("PL_SALDO_ATUAL")).toMoney();
     m_previousType = type;
     c.band(QStringLiteral("ppDetailBand1"))
         .setVisible(dreRowShown(c.value(QStringLiteral("PL_GRAU")).toString(),
@@ -544,7 +546,7 @@ void IncomeStatementReport::printTextRow(const db::Row& row, QString& previousTy
     printTextAmount(TextLine, amount);
     p.print(TextLine, 72, row.value(QStringLiteral("PL_SINAL")).toString(), Pitch::Cpi17);
     p.print(TextLine, 74, row.value(QStringLiteral("PL_GRAU")).toString(), Pitch::Cpi17);
-    if (type == QLatin1String("T")) m_dlpa.period = amount;
+    if (type == QLatin1String("T")) m_result = amount;
   }
   previousType = type;
   TextLine += 1;
@@ -570,6 +572,7 @@ void IncomeStatementReport::PrintTextMode() {
   PageNumber = def_edtZodadInicial;
   m_dlpaMode = false;
   m_dlpa = DlpaLines();
+  m_result = Money();
   def_TextPrint.options().title = AccountRangeReport::companyHeaderOrBlank().CompanyLegalName;
   def_TextPrint.open();
   QString previousType;

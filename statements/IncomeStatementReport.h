@@ -89,9 +89,12 @@ public:
   void def_btnPrinterClick() override;
   void def_btnVisualizarClick() override;
   // The DLPA's prior balance: the typed amount when "Informar saldo
-  // anterior DLPA" is on, plus the result of the period from the exercise
-  // start to the day before "Data Inicial" (the last group total of that
-  // run).
+  // anterior DLPA" is on, plus the result from the exercise start to the
+  // day before "Data Inicial" (the last group total of that run). The
+  // statement values its accounts from the exercise start, so its final
+  // line already holds that earlier result: the DLPA's period line is the
+  // final line less it, and the accumulated line is the typed amount plus
+  // the final line (the earlier months count once).
   void ComputeDLPA();
   void PrintTextMode() override;
   void def_NewPage() override;
@@ -125,7 +128,8 @@ public:
 
   // --- Print-time state -------------------------------------------------------------
   const DlpaLines& dlpa() const { return m_dlpa; }
-  Money periodResult() const { return m_dlpa.period; }
+  // The final line's amount (the statement's result).
+  Money periodResult() const { return m_result; }
   int dlpaPage() const { return m_dlpaPage; }
 
   // SP_LIST_DRE's inputs, in the procedure's order, for a period.
@@ -166,6 +170,7 @@ private:
   QString m_previousType;
   int m_dlpaPage = 0;
   bool m_dlpaMode = false;
+  Money m_result;
   DlpaLines m_dlpa;
 };
 

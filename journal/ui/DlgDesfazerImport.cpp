@@ -4,6 +4,7 @@
 #include "framework/base/Words.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/ui/FrmUpdateSaldo.h"
 #include "ui_DlgDesfazerImport.h"
 
 #include <QApplication>
@@ -22,18 +23,6 @@
 #include <algorithm>
 
 namespace ld::journal {
-
-namespace {
-
-// The first year of the year list; the last is 2030 or, when later, the
-// next year or the working year.
-constexpr int kFirstYear = 1995;
-
-int lastYear(int workingYear) {
-  return std::max({2030, QDate::currentDate().year() + 1, workingYear});
-}
-
-} // namespace
 
 TsysDlgDesfazerImport::TsysDlgDesfazerImport(QWidget* parent)
     : TsysDlgDesfazerImport(fw::sysDataModules(), fw::sysControl(), currentMessagePresenter(), parent) {}
@@ -105,8 +94,7 @@ void TsysDlgDesfazerImport::FormCreate() {
     for (int m = 1; m <= 12; ++m)
       months->addItem(MonthName(m));
   const int workingYear = m_session.Ano;
-  for (int y = kFirstYear; y <= lastYear(workingYear); ++y)
-    cboAno->addItem(QString::number(y));
+  cboAno->addItems(TfrmUpdateSaldo::yearList(QDate::currentDate().year(), workingYear));
 
   // The period check box matters only to companies that work by batch; the
   // others always filter by the period.

@@ -4,6 +4,7 @@
 #include "framework/base/Words.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/ui/FrmUpdateSaldo.h"
 #include "ui_DlgEncerramento.h"
 
 #include <QApplication>
@@ -16,18 +17,6 @@
 #include <algorithm>
 
 namespace ld::journal {
-
-namespace {
-
-// The year list runs from 1995 to 2030 or, when later, the next year or
-// the working year.
-constexpr int kFirstYear = 1995;
-
-int lastYear(int workingYear) {
-  return std::max({2030, QDate::currentDate().year() + 1, workingYear});
-}
-
-} // namespace
 
 TsysDlgEncerramento::TsysDlgEncerramento(QWidget* parent)
     : TsysDlgEncerramento(fw::sysDataModules(), fw::sysControl(), currentMessagePresenter(), parent) {}
@@ -81,8 +70,7 @@ void TsysDlgEncerramento::FormCreate() {
     for (int m = 1; m <= 12; ++m)
       months->addItem(MonthName(m));
   const int workingYear = m_session.Ano;
-  for (int y = kFirstYear; y <= lastYear(workingYear); ++y)
-    cboAno->addItem(QString::number(y));
+  cboAno->addItems(TfrmUpdateSaldo::yearList(QDate::currentDate().year(), workingYear));
   const int month = m_session.Mes >= 1 && m_session.Mes <= 12 ? m_session.Mes : 1;
   cboMesInicial->setCurrentIndex(month - 1);
   cboMesFinal->setCurrentIndex(month - 1);

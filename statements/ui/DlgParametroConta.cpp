@@ -101,6 +101,14 @@ const TsysDlgParametroConta::AccountRow* TsysDlgParametroConta::accountRow(const
 }
 
 void TsysDlgParametroConta::fillLookups() {
+  const auto index = [](const QList<ParametroAccount>& accounts, QHash<int, int>& rows) {
+    rows.clear();
+    rows.reserve(accounts.size());
+    for (int r = 0; r < accounts.size(); ++r)
+      rows.insert(accounts.at(r).id, r);
+  };
+  index(parameters().lastGradeAccounts(), m_lastGradeRow);
+  index(parameters().allAccounts(), m_allRow);
   for (const AccountRow& row : accountRows)
     fillLookup(row);
   showLookups();
@@ -130,12 +138,9 @@ void TsysDlgParametroConta::showLookups() {
 void TsysDlgParametroConta::showLookup(const AccountRow& row) {
   const db::Value value = masterdata::FieldBinder::recordReader(editor(), row.field)();
   const int id = value.isNull() ? 0 : static_cast<int>(value.toInt());
-  const QAbstractItemModel* list = row.lookup->model();
-  int found = -1;
-  for (int r = 0; r < list->rowCount() && found < 0 && id > 0; ++r)
-    if (list->index(r, 0).data(kIdRole).toInt() == id) found = r;
+  const QHash<int, int>& rows = row.allAccounts ? m_allRow : m_lastGradeRow;
   const QSignalBlocker block(row.lookup);
-  row.lookup->setCurrentIndex(found);
+  row.lookup->setCurrentIndex(id > 0 ? rows.value(id, -1) : -1);
 }
 
 void TsysDlgParametroConta::chooseFromLookup(const AccountRow& row, int index) {

@@ -3,6 +3,7 @@
 #include "framework/ui/record/DlgDefault.h"
 #include "statements/ParametroContaEditor.h"
 
+#include <QHash>
 #include <QList>
 
 #include <memory>
@@ -68,6 +69,10 @@ private:
 
   std::unique_ptr<Ui::DlgParametroConta> m_ui;
   bool m_showing = false;
+  // The row of each account in the lookups, by account id: every field
+  // change shows all fifteen lookups again, without scanning the lists.
+  QHash<int, int> m_lastGradeRow;
+  QHash<int, int> m_allRow;
 };
 
 } // namespace ld::statements

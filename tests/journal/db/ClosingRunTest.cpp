@@ -98,6 +98,17 @@ TEST_F(ClosingRunTest, ClosingTheYearTransfersEveryLinkAndTheResultToProfit) {
   EXPECT_EQ(invariant(), QString());
 }
 
+TEST_F(ClosingRunTest, ACompanyWithoutAGradeCountClosesItsFifthGrade) {
+  postYear(1);
+  openSession(1);
+  session.CompanyProperties.clear();
+  session.CompanyProperties.add(QStringLiteral("PR_USAR_LOTE"), QStringLiteral("N"));
+  run = std::make_unique<ClosingRun>(modules, session, presenter);
+  ASSERT_TRUE(run->load());
+  EXPECT_EQ(closeYear(), 4);
+  EXPECT_EQ(balance(1, kProfit, "P", kYearEnd), money("900"));
+}
+
 TEST_F(ClosingRunTest, InBatchModeOneClosingBatchAndTheResultSitsOnTheHeadOffice) {
   // Company 2's head office is branch 3, which no account is linked to.
   exec(QStringLiteral(
@@ -260,6 +271,41 @@ TEST_F(ClosingRunTest, UnsetAccountsAreRefusedAndTheEarlierClosingStays) {
   presenter.clear();
   EXPECT_EQ(run->close(ClosingRun::period(2024, 1, 12)), std::nullopt);
   EXPECT_EQ(presenter.texts(MessageKind::Error).size(), 1);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ClosingRunTest, AnEngineErrorRollsTheRemovalAndTheNewClosingBack) {
+  postYear(1);
+  start(1);
+  ASSERT_EQ(closeYear(), 4);
+  postYear(1); // the closing is out of date now
+  // The final transfer cannot be written: the earlier closing was removed
+  // and three transfers posted by then.
+  exec(QStringLiteral("create trigger TST_FALHA_INSERT for ITEM_LANCAMENTO before insert as "
+                      "declare variable X integer; begin "
+                      "if (new.IT_HISTORICO = 'LUCRO ACUMULADO') then X = 1 / 0; end"));
+  modules.setMainConnection(database.connect()); // one that knows the trigger
+  const QStringList before = snapshot();
+  presenter.clear();
+  EXPECT_EQ(run->close(ClosingRun::period(2024, 1, 12)), std::nullopt);
+  ASSERT_EQ(presenter.texts().size(), 1); // no question: the run failed first
+  EXPECT_TRUE(
+      presenter.texts().front().startsWith(QStringLiteral("Ocorreu um erro ao encerrar do período: \n")))
+      << presenter.texts().front().toStdString();
+  EXPECT_EQ(presenter.calls().front().kind, MessageKind::Error);
+  EXPECT_EQ(snapshot(), before);
+
+  // The expense's transfer cannot be removed, after the revenue's were.
+  exec(QStringLiteral("create trigger TST_FALHA_DELETE for ITEM_LANCAMENTO before delete as "
+                      "declare variable X integer; begin "
+                      "if (old.IT_TIPO = 'E' and old.ID_PLANO_CREDITO = 1044) then X = 1 / 0; end"));
+  modules.setMainConnection(database.connect());
+  presenter.clear();
+  EXPECT_EQ(run->undo(ClosingRun::period(2024, 1, 12)), std::nullopt);
+  ASSERT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(presenter.texts().front().startsWith(
+      QStringLiteral("Ocorreu um erro desfazendo o encerramento do período: \n")))
+      << presenter.texts().front().toStdString();
   EXPECT_EQ(snapshot(), before);
 }
 

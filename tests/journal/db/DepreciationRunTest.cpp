@@ -126,6 +126,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, DepreciationProRatingTest,
                            return std::string(p.param.name);
                          });
 
+// Part of the asset leaving within the month (a credit to the truck): the
+// value held at the end of February still gets the whole month, never more
+// than what is left of the value; all of it gone, nothing is posted.
+TEST_F(DepreciationRunTest, ADisposalInTheMonthKeepsTheFullMonthOnTheValueBefore) {
+  struct Case {
+    const char* sold;
+    QStringList items;
+  };
+  const Case cases[] = {
+      {"2000", {"31/03 19 14/7 99,96"}},
+      {"11950", {"31/03 19 14/7 50,00"}},
+      {"12000", {}},
+  };
+  boughtEarlier(1, "12000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sold);
+    Entry e;
+    e.debit = {account(1, 11), 1, 1, 0};
+    e.credit = {account(1, kSource), 1, 1, 1};
+    e.amount = money(c.sold);
+    e.date = QDate(2024, 3, 15);
+    const Posted sale = post(e);
+    presenter.clear();
+    EXPECT_EQ(run(months(3, 3)), !c.items.isEmpty());
+    EXPECT_EQ(depreciationItems(1), c.items);
+    if (!c.items.isEmpty()) {
+      presenter.answerYes();
+      EXPECT_TRUE(undo(months(3, 3)));
+    }
+    exec(QStringLiteral("execute procedure SP_DELETE_ITEM_LANCAMENTO(1, '2024-03-31', :L, :I, 'S', 'N')"),
+         {{QStringLiteral("L"), sale.batch}, {QStringLiteral("I"), sale.item}});
+  }
+  EXPECT_EQ(invariant(), QString());
+}
+
 TEST_F(DepreciationRunTest, EachMonthOfARangeBuildsOnTheMonthsBefore) {
   // Bought on 15 January: half of January, then whole months.
   buy(1, QDate(2024, 1, 15), "12000");

@@ -227,6 +227,34 @@ TEST_F(DreDb, DetailListsTheLastTwoGradesUnderTheConfiguredCodeOnly) {
   EXPECT_EQ(invariant(), QString());
 }
 
+// Sub-accounts over a period inside the month are valued as the configured
+// account is: the balance of the day before the start (a closing entry
+// before it counts) plus the period's movement (a closing entry in it, and
+// anything after the end, does not).
+TEST_F(DreDb, DetailValuesSubAccountsFromTheDayBeforeTheStart) {
+  entry(jan(5), kCaixa, 24, "1000");
+  entry(jan(6), 24, kCaixa, "5", "E");
+  entry(jan(15), kCaixa, 24, "11");
+  entry(jan(18), kCaixa, 24, "200");
+  entry(jan(20), kCaixa, 53, "3");
+  entry(jan(25), kCaixa, 24, "70", "E");
+  entry(jan(29), kCaixa, 53, "500");
+  configure(21, "1");
+  Run r;
+  r.from = jan(15);
+  r.to = jan(28);
+  r.detail = QStringLiteral("S");
+  const QStringList expected{
+      "21|1|1209.00|RECEITAS|2",
+      "23|1|1209.00|    VENDAS|4",
+      "24|1|1206.00|        VENDA DE MERCADORIAS|5",
+      "53|1|3.00|        VENDA DE SUCATA|5",
+      "-|1|1209.00|-|-",
+  };
+  EXPECT_EQ(dre(r).mid(0, 5), expected);
+  EXPECT_EQ(invariant(), QString());
+}
+
 // Rows of a group come by their order, then by classified code, whatever
 // order they were stored in.
 TEST_F(DreDb, GroupRowsFollowOrderThenCode) {

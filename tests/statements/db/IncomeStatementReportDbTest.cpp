@@ -68,7 +68,11 @@ TEST_F(IncomeStatementDb, OpensOnTheWorkingMonthAndPrintsTheDlpaFromTheEarlierRe
   EXPECT_EQ(dre.periodResult(), m("1080"));
   // 100 typed + January's 600.
   EXPECT_EQ(dre.dlpa().prior, m("700"));
-  EXPECT_EQ(dre.dlpa().accumulated(), m("1780"));
+  // The final line already holds January, so the DLPA's period line is
+  // February alone (500 less the provision of 20) and January counts once
+  // in the accumulated line: 100 + 1080.
+  EXPECT_EQ(dre.dlpa().period, m("480"));
+  EXPECT_EQ(dre.dlpa().accumulated(), m("1180"));
   const auto& pages = dre.def_TextPrint.pages();
   ASSERT_EQ(pages.size(), 2u);
   const QString first = report::toPlainText(pages[0], dre.def_TextPrint.options());
@@ -78,6 +82,14 @@ TEST_F(IncomeStatementDb, OpensOnTheWorkingMonthAndPrintsTheDlpaFromTheEarlierRe
   const QString dlpa = report::toPlainText(pages[1], dre.def_TextPrint.options());
   EXPECT_TRUE(dlpa.contains(QStringLiteral("LUCRO ACUMULADO EXERCICIO ANTERIOR  = >")));
   EXPECT_TRUE(dlpa.contains(QStringLiteral("LUCROS ACUMULADOS  = >")));
+
+  // From the exercise start nothing comes before the period.
+  dre.def_datInicial = QDate(2024, 1, 1);
+  ASSERT_TRUE(dre.OpenReportData()) << presenter.texts().join(u'|').toStdString();
+  dre.PrintTextMode();
+  EXPECT_EQ(dre.dlpa().prior, m("100"));
+  EXPECT_EQ(dre.dlpa().period, m("1080"));
+  EXPECT_EQ(dre.dlpa().accumulated(), m("1180"));
 }
 
 TEST_F(IncomeStatementDb, PrintedPagesCaptionTheTotalsAndFilterGradesButNotTheProvisions) {

@@ -73,6 +73,23 @@ TEST_F(DlgParametroContaTest, CodeAndLookupShowTheSameColumnAndALookupChoiceWrit
   EXPECT_EQ(ir->lookup->count(), 2);
   EXPECT_EQ(ir->lookup->currentText(), QStringLiteral("CLIENTE A"));
   EXPECT_EQ(ativo->lookup->count(), 11);
+
+  // A code put into the record shows its account in the refreshed list
+  // (the list of every account was not read again); a code the row's list
+  // lacks (a synthetic account on a last-grade row) shows none.
+  const struct {
+    int code;
+    QString lastGradeRow;
+    QString allRow;
+  } codes[] = {{37, "CLIENTE B", ""}, {31, "", "RECEITA BRUTA"}, {999, "", ""}};
+  ASSERT_TRUE(f->parameters().acEdit());
+  for (const auto& k : codes) {
+    SCOPED_TRACE(k.code);
+    f->parameters().defTable.fieldByName(QStringLiteral("PL_PROVISAO_IR")).setValue(k.code);
+    f->parameters().defTable.fieldByName(QStringLiteral("PL_ID_ATIVO_CIRCULANTE")).setValue(k.code);
+    EXPECT_EQ(ir->lookup->currentText(), k.lastGradeRow);
+    EXPECT_EQ(ativo->lookup->currentText(), k.allRow);
+  }
 }
 
 TEST_F(DlgParametroContaTest, ANewRowShowsTheHistoryTexts) {

@@ -328,10 +328,13 @@ TEST_F(IncomeStatementTest, DlpaAddsTheEarlierGroupTotalToTheTypedAmountOnAPageO
   EXPECT_EQ(textsOf(printed, QStringLiteral("ppLabel13")), QStringList{local("400,00")});
   EXPECT_EQ(textsOf(printed, QStringLiteral("ppLabel7")),
             QStringList{QString::fromUtf8("LUCRO LÍQUIDO DO PERÍODO =>")});
-  EXPECT_EQ(textsOf(printed, QStringLiteral("ppLabel14")), QStringList{local("450,00")});
+  // The statement's final line (450) counts from the exercise start and so
+  // holds the earlier 300: the period line is 150, and the accumulated line
+  // is 100 + 450, the earlier months counted once.
+  EXPECT_EQ(textsOf(printed, QStringLiteral("ppLabel14")), QStringList{local("150,00")});
   EXPECT_EQ(textsOf(printed, QStringLiteral("ppLabel9")),
             QStringList{QStringLiteral("LUCROS ACUMULADOS =>")});
-  EXPECT_EQ(textsOf(printed, QStringLiteral("ppLabel15")), QStringList{local("850,00")});
+  EXPECT_EQ(textsOf(printed, QStringLiteral("ppLabel15")), QStringList{local("550,00")});
   // The DLPA starts the second page, which carries its title and no column
   // headings.
   int dlpaPage = 0;
@@ -351,14 +354,22 @@ TEST_F(IncomeStatementTest, DlpaAddsTheEarlierGroupTotalToTheTypedAmountOnAPageO
   // Without "Informar saldo anterior DLPA" the typed amount is ignored; a
   // loss before the period turns the captions.
   dre.chkInfoSaldoAntDLPA = false;
+  // A loss of 700 before the period and of 200 up to its end: the period
+  // itself made 500.
   dre.earlier = {{std::nullopt, "", "", "1", "-700"}, {0, "", "", nullptr, "0"}};
+  dre.period.back() = {999999, "PREJUIZO LIQUIDO DO PERIODO = >", "", "T", "-200"};
   const std::vector<Printed> loss = runTemplate();
   EXPECT_EQ(dre.dlpa().prior, m("-700"));
   EXPECT_EQ(textsOf(loss, QStringLiteral("ppLabel5")),
             QStringList{QString::fromUtf8("PREJUÍZO ACUMULADO EXERCÍCIO ANTERIOR =>")});
   EXPECT_EQ(textsOf(loss, QStringLiteral("ppLabel13")), QStringList{local("(700,00)")});
+  EXPECT_EQ(textsOf(loss, QStringLiteral("ppLabel7")),
+            QStringList{QString::fromUtf8("LUCRO LÍQUIDO DO PERÍODO =>")});
+  EXPECT_EQ(textsOf(loss, QStringLiteral("ppLabel14")), QStringList{local("500,00")});
   EXPECT_EQ(textsOf(loss, QStringLiteral("ppLabel9")),
             QStringList{QString::fromUtf8("PREJUÍZOS ACUMULADOS =>")});
+  EXPECT_EQ(textsOf(loss, QStringLiteral("ppLabel15")), QStringList{local("(200,00)")});
+  dre.period = kJanuary;
 
   // The earlier result cannot be read: the error, and no DLPA figures.
   dre.earlierFailure = QStringLiteral("deadlock");
@@ -452,9 +463,10 @@ TEST_F(IncomeStatementTest, TextModeDlpaPageAndSignatureDueAtLine59GoesToANewPag
   EXPECT_EQ(dlpa[1].mid(3, 47), QStringLiteral("DEMONSTRACAO DOS LUCROS OU PREJUIZOS ACUMULADOS"));
   EXPECT_TRUE(dlpa[8].startsWith(QStringLiteral("      LUCRO ACUMULADO EXERCICIO ANTERIOR  = >")));
   EXPECT_TRUE(dlpa[10].startsWith(QStringLiteral("      LUCRO LIQUIDO DO PERIODO  = >")));
-  EXPECT_TRUE(dlpa[10].endsWith(local("450,00")));
+  // The final line's 450 less the earlier 300; accumulated: 300 + 150.
+  EXPECT_TRUE(dlpa[10].endsWith(local("150,00")));
   EXPECT_TRUE(dlpa[12].startsWith(QStringLiteral("      LUCROS ACUMULADOS  = >")));
-  EXPECT_TRUE(dlpa[12].endsWith(local("750,00")));
+  EXPECT_TRUE(dlpa[12].endsWith(local("450,00")));
 }
 
 TEST_F(IncomeStatementTest, FailedOpenShowsTheErrorAndPrintsNothing) {
