@@ -16,7 +16,11 @@
 #include "bench/JournalBenchData.h"
 #include "platform/db/ScriptRunner.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace ld::bench {
@@ -201,6 +205,25 @@ inline std::unique_ptr<db::Connection> openBooksDatabase() {
   auto c = open(keptBooksDatabase());
   replayBooksProcedures(*c);
   return c;
+}
+
+// The best of three runs that fetch every row, after one to warm the
+// cache; `row` sees the rows of the last run.
+inline double bestSeconds(db::Connection& c, const QString& sql,
+                          const std::function<void(db::Statement&)>& row) {
+  double best = 1e9;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    db::TransactionGuard tx(c);
+    QElapsedTimer t;
+    t.start();
+    db::Statement s(c, *tx, sql);
+    s.open(*tx);
+    while (s.fetch())
+      if (attempt == 3) row(s);
+    const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    if (attempt > 0) best = std::min(best, seconds);
+  }
+  return best;
 }
 
 } // namespace ld::bench

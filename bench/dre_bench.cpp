@@ -106,25 +106,6 @@ db::Connection& books() {
   return *c;
 }
 
-// The best of three runs that fetch every row, after one to warm the
-// cache; `row` sees the rows of the last run.
-double bestSeconds(const QString& sql, const std::function<void(db::Statement&)>& row) {
-  db::Connection& c = books();
-  double best = 1e9;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    db::TransactionGuard tx(c);
-    QElapsedTimer t;
-    t.start();
-    db::Statement s(c, *tx, sql);
-    s.open(*tx);
-    while (s.fetch())
-      if (attempt == 3) row(s);
-    const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    if (attempt > 0) best = std::min(best, seconds);
-  }
-  return best;
-}
-
 // Zero lines kept, so that every configured account has its line.
 QString statement(const char* from, const char* to, const char* detail) {
   return QStringLiteral("SELECT ID_PLANO, PL_TIPO, PL_SALDO_ATUAL FROM SP_LIST_DRE(%1, 1, DATE '2024-01-01', "
@@ -166,7 +147,7 @@ void measure(benchmark::State& state, const std::string& name, const QString& sq
   for (auto _ : state) {
     Amounts lines;
     int rows = 0;
-    const double seconds = bestSeconds(sql, [&](db::Statement& s) {
+    const double seconds = bestSeconds(books(), sql, [&](db::Statement& s) {
       ++rows;
       if (isFloor)
         lines[static_cast<int>(s.value(0).toInt())] = thousandths(s.value(1));

@@ -55,25 +55,6 @@ db::Connection& books() {
   return *c;
 }
 
-// The best of three runs that fetch every row, after one to warm the
-// cache; `row` sees the rows of the last run.
-double bestSeconds(const QString& sql, const std::function<void(db::Statement&)>& row) {
-  db::Connection& c = books();
-  double best = 1e9;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    db::TransactionGuard tx(c);
-    QElapsedTimer t;
-    t.start();
-    db::Statement s(c, *tx, sql);
-    s.open(*tx);
-    while (s.fetch())
-      if (attempt == 3) row(s);
-    const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    if (attempt > 0) best = std::min(best, seconds);
-  }
-  return best;
-}
-
 QString trialBalance(const char* from, const char* to) {
   return QStringLiteral("SELECT ID_PLANO, PL_GRAU, IT_SALDO_ANTERIOR, IT_DEBITO, IT_CREDITO, IT_SALDO_ATUAL "
                         "FROM SP_LIST_BALANCETE(%1, 0, 0, 0, 0, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
@@ -152,10 +133,11 @@ void BM_a_TrialBalanceYear(benchmark::State& state) {
   for (auto _ : state) {
     g_a.clear();
     g_aRows = 0;
-    const double seconds = bestSeconds(trialBalance("2024-01-01", "2024-12-31"), [](db::Statement& s) {
-      ++g_aRows;
-      trialLine(s, g_a);
-    });
+    const double seconds =
+        bestSeconds(books(), trialBalance("2024-01-01", "2024-12-31"), [](db::Statement& s) {
+          ++g_aRows;
+          trialLine(s, g_a);
+        });
     g_seconds["a"] = seconds;
     state.SetIterationTime(seconds);
     state.counters["rows"] = g_aRows;
@@ -166,6 +148,7 @@ void BM_b_AccumulatorFloor(benchmark::State& state) {
   for (auto _ : state) {
     int rows = 0;
     const double seconds = bestSeconds(
+        books(),
         QStringLiteral(
             "SELECT P.ID_PLANO, O.SD_SALDO_ANTERIOR, S.D, S.C FROM PLANO_CONTA P "
             "LEFT JOIN PLANO_SALDO_ANTERIOR O ON O.ID_EMPRESA = P.ID_EMPRESA AND O.ID_PLANO = P.ID_PLANO "
@@ -187,7 +170,7 @@ void BM_c_EntryScan(benchmark::State& state) {
   for (auto _ : state) {
     g_c.clear();
     const double seconds =
-        bestSeconds(scanSql("2024-01-01", "2024-12-31"), [](db::Statement& s) { scanLine(s, g_c); });
+        bestSeconds(books(), scanSql("2024-01-01", "2024-12-31"), [](db::Statement& s) { scanLine(s, g_c); });
     g_seconds["c"] = seconds;
     state.SetIterationTime(seconds);
     state.counters["rows"] = static_cast<double>(g_c.size());
@@ -201,10 +184,11 @@ void BM_d_TrialBalanceMidMonths(benchmark::State& state) {
   for (auto _ : state) {
     g_d.clear();
     g_dRows = 0;
-    const double seconds = bestSeconds(trialBalance("2024-01-15", "2024-12-15"), [](db::Statement& s) {
-      ++g_dRows;
-      trialLine(s, g_d);
-    });
+    const double seconds =
+        bestSeconds(books(), trialBalance("2024-01-15", "2024-12-15"), [](db::Statement& s) {
+          ++g_dRows;
+          trialLine(s, g_d);
+        });
     g_seconds["d"] = seconds;
     state.SetIterationTime(seconds);
     state.counters["rows"] = g_dRows;

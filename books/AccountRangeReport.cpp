@@ -202,31 +202,42 @@ std::optional<std::pair<int, QString>> AccountRangeReport::readHeadOffice() {
   return std::make_pair(static_cast<int>(q.value(0).toInt()), q.value(1).toString().trimmed());
 }
 
-void AccountRangeReport::readCompanyRow() {
-  db::Transaction& tx = readTransaction();
+std::optional<db::Row> AccountRangeReport::queryCompanyRow(db::Connection& connection, db::Transaction& tx,
+                                                           int company) {
   const QString branchTable = readsBranchTable() ? QStringLiteral("FILIAL") : QStringLiteral("FILIAL_DADOS");
-  db::Statement q(m_modules.VantorServer(), tx,
+  db::Statement q(connection, tx,
                   QStringLiteral("select * from EMPRESA E join ") + branchTable +
                       QStringLiteral(" F on F.ID_EMPRESA = E.ID_EMPRESA "
                                      "join PROPRIEDADE_EMPRESA P on P.ID_EMPRESA = E.ID_EMPRESA "
                                      "left outer join CONTADOR C on C.ID_CONTADOR = P.ID_CONTADOR "
                                      "where E.ID_EMPRESA = :EMPRESA and F.FL_MATRIZ = 'S'"));
-  q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
+  q.setParam(QStringLiteral("EMPRESA"), company);
   q.open(tx);
-  m_companyRow.reset();
-  if (q.fetch()) m_companyRow = q.row();
+  std::optional<db::Row> row;
+  if (q.fetch()) row = q.row();
+  q.close();
+  return row;
+}
 
+std::unique_ptr<report::MemoryDataSource>
+AccountRangeReport::companySource(const std::optional<db::Row>& row) {
   QStringList names;
   std::vector<db::Value> values;
-  if (m_companyRow) {
-    values.reserve(static_cast<size_t>(m_companyRow->size()));
-    for (int i = 0; i < m_companyRow->size(); ++i) {
-      names << m_companyRow->name(i);
-      values.push_back(m_companyRow->value(i));
+  if (row) {
+    values.reserve(static_cast<size_t>(row->size()));
+    for (int i = 0; i < row->size(); ++i) {
+      names << row->name(i);
+      values.push_back(row->value(i));
     }
   }
-  m_defEmpresa = std::make_unique<report::MemoryDataSource>(names);
-  if (m_companyRow) m_defEmpresa->addRow(std::move(values));
+  auto source = std::make_unique<report::MemoryDataSource>(names);
+  if (row) source->addRow(std::move(values));
+  return source;
+}
+
+void AccountRangeReport::readCompanyRow() {
+  m_companyRow = queryCompanyRow(m_modules.VantorServer(), readTransaction(), session().Empresa);
+  m_defEmpresa = companySource(m_companyRow);
   if (Report) Report->setDataSource(QStringLiteral("DefEmpresa"), m_defEmpresa.get());
 }
 

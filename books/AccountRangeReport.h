@@ -21,6 +21,10 @@ class TsysDataModules;
 namespace ld::masterdata {
 class AccountTreeModel;
 }
+namespace ld::db {
+class Connection;
+class Transaction;
+} // namespace ld::db
 
 // The base of every report over a range of accounts (TsysRepDefPlanoContas's
 // logic, without widgets): the company switches, the head office, the
@@ -181,6 +185,12 @@ public:
 
   // The company's grade count (5 while no company header is installed).
   static int companyLastGrau();
+  // The company joined with its head office, its properties and its
+  // accountant (every column); nullopt when it has no head office.
+  static std::optional<db::Row> queryCompanyRow(db::Connection& connection, db::Transaction& tx, int company);
+  // A source of the row's columns holding the row; no columns nor rows for
+  // nullopt.
+  static std::unique_ptr<report::MemoryDataSource> companySource(const std::optional<db::Row>& row);
   // The installed company header, or one of blank values while none is.
   static const fw::CompanyHeader& companyHeaderOrBlank();
   // A date as the reports print it: "31/03/2024".

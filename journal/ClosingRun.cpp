@@ -1,7 +1,6 @@
 #include "journal/ClosingRun.h"
 
 #include "framework/base/Messages.h"
-#include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/JournalWriteRetry.h"
@@ -36,35 +35,7 @@ ClosingRun::ClosingRun(fw::TsysDataModules& modules, const fw::TsysControl& sess
     : m_modules(modules), m_session(session), m_presenter(presenter) {}
 
 bool ClosingRun::load() {
-  m_setup = ClosingSetup();
-  m_setup.useBatches =
-      m_session.CompanyProperties.value(QStringLiteral("PR_USAR_LOTE")) == QLatin1String("S");
-  // Without a grade count the company has the usual five grades, as its
-  // header takes it: an empty grade would find no result account at all and
-  // report a closing that moved nothing.
-  const int grades = m_session.CompanyProperties.value(QStringLiteral("PR_GRAU")).trimmed().toInt();
-  m_setup.lastGrau = QString::number(grades > 0 ? grades : 5);
-  const masterdata::AccountingLib lib(m_modules, m_setup.lastGrau.toInt());
-  {
-    fw::SqlQuery query(m_modules.VantorServer(), nullptr);
-    query.setSession(&m_session);
-    m_setup.exerciseStart = lib.GetExerciseStart(query);
-  }
-  db::Connection& connection = m_modules.VantorServer();
-  db::TransactionOptions readOnly;
-  readOnly.readOnly = true;
-  db::TransactionGuard tx(connection, readOnly);
-  db::Statement q(connection, *tx,
-                  QStringLiteral("select first 1 ID_FILIAL from FILIAL where ID_EMPRESA = :E "
-                                 "and FL_MATRIZ = 'S' order by ID_FILIAL"));
-  q.setParam(QStringLiteral("E"), static_cast<int>(m_session.Empresa));
-  q.open(*tx);
-  if (q.fetch()) m_setup.headOffice = static_cast<int>(q.value(0).toInt(0));
-  if (m_setup.headOffice == 0) {
-    ShowErrorMessage(m_presenter, QStringLiteral("Você precisa informar uma matriz !!! "));
-    return false;
-  }
-  return true;
+  return readPeriodRunSetup(m_modules, m_session, m_presenter, m_setup);
 }
 
 ClosingPeriod ClosingRun::period(int year, int firstMonth, int lastMonth) {
@@ -186,7 +157,7 @@ int ClosingRun::runProcedure(db::Transaction& tx, const ClosingPeriod& period) {
   sp.setParam(QStringLiteral("PID_EMPRESA"), static_cast<int>(m_session.Empresa));
   sp.setParam(QStringLiteral("PDATA_INI"), period.first);
   sp.setParam(QStringLiteral("PDATA_FIM"), period.last);
-  sp.setParam(QStringLiteral("PLAST_GRAU"), m_setup.lastGrau);
+  sp.setParam(QStringLiteral("PLAST_GRAU"), QString::number(m_setup.lastGrau));
   sp.setParam(QStringLiteral("PEXERCICIO"),
               m_setup.exerciseStart.isValid() ? db::Value(m_setup.exerciseStart) : db::Value());
   sp.setParam(QStringLiteral("PEXERCICIO_M"), masterdata::LastDayOfMonth(period.last));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "journal/PeriodRunSetup.h"
+
 #include <QDate>
 #include <QString>
 
@@ -26,12 +28,7 @@ struct ClosingPeriod {
 };
 
 // What the closing dialog keeps while it is open.
-struct ClosingSetup {
-  int headOffice = 0;  // the branch with FL_MATRIZ "S"; 0 when none
-  QDate exerciseStart; // EM_EXERCICIO
-  bool useBatches = false;
-  QString lastGrau; // PR_GRAU: the grade of the analytic accounts
-};
+using ClosingSetup = PeriodRunSetup;
 
 // Closes a company's period and takes a closing out again. Closing removes
 // the period's closing items ("E") and runs SP_ENCERRAMENTO_ROVEVOZO, which

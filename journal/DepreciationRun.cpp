@@ -1,7 +1,6 @@
 #include "journal/DepreciationRun.h"
 
 #include "framework/base/Messages.h"
-#include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/JournalWriteRetry.h"
@@ -49,32 +48,7 @@ DepreciationRun::DepreciationRun(fw::TsysDataModules& modules, const fw::TsysCon
     : m_modules(modules), m_session(session), m_presenter(presenter) {}
 
 bool DepreciationRun::open() {
-  const QString grade = m_session.CompanyProperties.value(QStringLiteral("PR_GRAU")).trimmed();
-  m_lastGrau = grade.toInt() > 0 ? grade.toInt() : 5;
-  m_useBatches =
-      m_session.CompanyProperties.value(QStringLiteral("PR_USAR_LOTE")).trimmed() == QLatin1String("S");
-
-  const masterdata::AccountingLib lib(m_modules, m_lastGrau);
-  {
-    fw::SqlQuery query(m_modules.VantorServer(), nullptr);
-    m_exerciseStart = lib.GetExerciseStart(query);
-  }
-
-  db::Connection& connection = m_modules.VantorServer();
-  db::TransactionOptions readOnly;
-  readOnly.readOnly = true;
-  db::TransactionGuard tx(connection, readOnly);
-  db::Statement q(connection, *tx,
-                  QStringLiteral("select first 1 ID_FILIAL from FILIAL where ID_EMPRESA = :E "
-                                 "and FL_MATRIZ = 'S' order by ID_FILIAL"));
-  q.setParam(QStringLiteral("E"), m_session.Empresa);
-  q.open(*tx);
-  m_headOffice = q.fetch() ? static_cast<int>(q.value(0).toInt(0)) : 0;
-  if (m_headOffice == 0) {
-    ShowErrorMessage(m_presenter, QStringLiteral("Você precisa informar uma matriz !!! "));
-    return false;
-  }
-  return true;
+  return readPeriodRunSetup(m_modules, m_session, m_presenter, m_setup);
 }
 
 DepreciationPeriod DepreciationRun::period(const DepreciationRequest& request) {
@@ -83,7 +57,7 @@ DepreciationPeriod DepreciationRun::period(const DepreciationRequest& request) {
 }
 
 bool DepreciationRun::checkPeriod(const DepreciationPeriod& p) {
-  if (!m_exerciseStart.isValid() || p.first < m_exerciseStart || p.last < m_exerciseStart) {
+  if (!m_setup.exerciseStart.isValid() || p.first < m_setup.exerciseStart || p.last < m_setup.exerciseStart) {
     ShowErrorMessage(m_presenter, kOutsideExercise);
     return false;
   }
@@ -99,7 +73,7 @@ bool DepreciationRun::run(const DepreciationRequest& request) {
   if (!checkPeriod(p)) return false;
 
   const int company = m_session.Empresa;
-  const masterdata::AccountingLib lib(m_modules, m_lastGrau);
+  const masterdata::AccountingLib lib(m_modules, m_setup.lastGrau);
   db::Connection& connection = m_modules.VantorServer();
   bool depreciated = false;
   try {
@@ -109,7 +83,7 @@ bool DepreciationRun::run(const DepreciationRequest& request) {
                 [&](db::Transaction& tx) {
                   depreciated = false;
                   int batch = 0;
-                  if (m_useBatches) {
+                  if (m_setup.useBatches) {
                     db::StoredProc newBatch(connection, QStringLiteral("SP_INSERT_LANCAMENTO"));
                     batch = lib.NewBatch(newBatch, tx, QStringLiteral("D"), 0);
                   }
@@ -118,18 +92,18 @@ bool DepreciationRun::run(const DepreciationRequest& request) {
                        month = masterdata::LastDayOfMonth(month.addDays(1))) {
                     sp.clearParams();
                     sp.setParam(QStringLiteral("PID_EMPRESA"), company);
-                    sp.setParam(QStringLiteral("PEXERCICIO"), m_exerciseStart);
+                    sp.setParam(QStringLiteral("PEXERCICIO"), m_setup.exerciseStart);
                     sp.setParam(QStringLiteral("MES_ANT"), firstDayOfMonth(month).addDays(-1));
                     sp.setParam(QStringLiteral("MES_ATU"), month);
                     sp.setParam(QStringLiteral("PHISTORICO"),
                                 QStringLiteral("DEPRECIACAO DO MES ") + monthText(month));
                     sp.setParam(QStringLiteral("PCORRIGIR"),
                                 request.correct ? QStringLiteral("S") : QStringLiteral("N"));
-                    sp.setParam(QStringLiteral("PLAST_GRAU"), QString::number(m_lastGrau));
+                    sp.setParam(QStringLiteral("PLAST_GRAU"), QString::number(m_setup.lastGrau));
                     sp.setParam(QStringLiteral("PUSA_LOTE"),
-                                m_useBatches ? QStringLiteral("S") : QStringLiteral("N"));
-                    if (m_useBatches) sp.setParam(QStringLiteral("PLOTE"), batch);
-                    sp.setParam(QStringLiteral("PCODMATRIZ"), m_headOffice);
+                                m_setup.useBatches ? QStringLiteral("S") : QStringLiteral("N"));
+                    if (m_setup.useBatches) sp.setParam(QStringLiteral("PLOTE"), batch);
+                    sp.setParam(QStringLiteral("PCODMATRIZ"), m_setup.headOffice);
                     sp.setParam(QStringLiteral("PDT_UPDATE"), m_modules.now().date());
                     sp.setParam(QStringLiteral("PID_USUARIO"), static_cast<int>(m_session.UserId));
                     sp.execute(tx);

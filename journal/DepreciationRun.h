@@ -1,5 +1,7 @@
 #pragma once
 
+#include "journal/PeriodRunSetup.h"
+
 #include <QDate>
 #include <QString>
 
@@ -46,10 +48,10 @@ public:
   // office shows "Você precisa informar uma matriz !!! " and returns false.
   bool open();
 
-  int headOffice() const { return m_headOffice; }
-  QDate exerciseStart() const { return m_exerciseStart; }
-  bool usesBatches() const { return m_useBatches; }
-  int lastGrau() const { return m_lastGrau; }
+  int headOffice() const { return m_setup.headOffice; }
+  QDate exerciseStart() const { return m_setup.exerciseStart; }
+  bool usesBatches() const { return m_setup.useBatches; }
+  int lastGrau() const { return m_setup.lastGrau; }
 
   static DepreciationPeriod period(const DepreciationRequest& request);
 
@@ -67,10 +69,7 @@ private:
   fw::TsysDataModules& m_modules;
   const fw::TsysControl& m_session;
   MessagePresenter& m_presenter;
-  int m_headOffice = 0;
-  QDate m_exerciseStart;
-  bool m_useBatches = false;
-  int m_lastGrau = 5;
+  PeriodRunSetup m_setup;
 };
 
 } // namespace ld::journal

@@ -4,6 +4,7 @@
 #include "framework/session/Login.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/PeriodRunSetup.h"
 #include "masterdata/AccountingLib.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -63,16 +64,9 @@ WorkbenchContext WorkbenchContext::read(fw::TsysDataModules& modules, fw::TSecur
   db::TransactionOptions readOnly;
   readOnly.readOnly = true;
   db::TransactionGuard tx(connection, readOnly);
-  {
-    db::Statement q(connection, *tx,
-                    QStringLiteral("select first 1 ID_FILIAL, FL_NOME from FILIAL where ID_EMPRESA = :E "
-                                   "and FL_MATRIZ = 'S' order by ID_FILIAL"));
-    q.setParam(QStringLiteral("E"), c.Company);
-    q.open(*tx);
-    if (q.fetch()) {
-      c.HeadOfficeBranch = static_cast<int>(q.value(0).toInt(0));
-      c.HeadOfficeName = q.value(1).isNull() ? QString() : q.value(1).toString();
-    }
+  if (const std::optional<HeadOffice> office = readHeadOffice(connection, *tx, c.Company)) {
+    c.HeadOfficeBranch = office->id;
+    c.HeadOfficeName = office->name;
   }
   {
     db::Statement q(connection, *tx,

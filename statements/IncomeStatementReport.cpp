@@ -43,11 +43,6 @@ QString typeOf(const db::Row& row) {
   return row.value(QStringLiteral("PL_TIPO")).toString().trimmed();
 }
 
-bool readsBranchTable() {
-  return !fw::hasCompanyHeader() || fw::companyHeader().DatabaseVersion.isEmpty() ||
-         fw::companyHeader().readsBranchTable();
-}
-
 } // namespace
 
 // --- Captions -----------------------------------------------------------------------------
@@ -184,34 +179,12 @@ void IncomeStatementReport::readCompanyRow() {
   options.readOnly = true;
   db::Transaction tx(m_modules.VantorServer(), options);
   tx.start();
-  const QString branchTable = readsBranchTable() ? QStringLiteral("FILIAL") : QStringLiteral("FILIAL_DADOS");
-  db::Statement q(m_modules.VantorServer(), tx,
-                  QStringLiteral("select * from EMPRESA E join ") + branchTable +
-                      QStringLiteral(" F on F.ID_EMPRESA = E.ID_EMPRESA "
-                                     "join PROPRIEDADE_EMPRESA P on P.ID_EMPRESA = E.ID_EMPRESA "
-                                     "left outer join CONTADOR C on C.ID_CONTADOR = P.ID_CONTADOR "
-                                     "where E.ID_EMPRESA = :EMPRESA and F.FL_MATRIZ = 'S'"));
-  q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
-  q.open(tx);
-  std::optional<db::Row> row;
-  if (q.fetch()) row = q.row();
-  q.close();
-  setCompanyRow(std::move(row));
+  setCompanyRow(AccountRangeReport::queryCompanyRow(m_modules.VantorServer(), tx, session().Empresa));
 }
 
 void IncomeStatementReport::setCompanyRow(std::optional<db::Row> row) {
   m_companyRow = std::move(row);
-  QStringList names;
-  std::vector<db::Value> values;
-  if (m_companyRow) {
-    values.reserve(static_cast<std::size_t>(m_companyRow->size()));
-    for (int i = 0; i < m_companyRow->size(); ++i) {
-      names << m_companyRow->name(i);
-      values.push_back(m_companyRow->value(i));
-    }
-  }
-  m_defEmpresa = std::make_unique<report::MemoryDataSource>(names);
-  if (m_companyRow) m_defEmpresa->addRow(std::move(values));
+  m_defEmpresa = AccountRangeReport::companySource(m_companyRow);
   m_report.setDataSource(QString::fromLatin1(kCompany), m_defEmpresa.get());
 }
 

@@ -1,7 +1,6 @@
 #include "journal/ui/DlgDepreciacao.h"
 
 #include "framework/base/Messages.h"
-#include "framework/base/Words.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/ui/FrmUpdateSaldo.h"
@@ -9,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
@@ -62,16 +60,7 @@ TsysDlgDepreciacao::TsysDlgDepreciacao(fw::TsysDataModules& modules, fw::TsysCon
 TsysDlgDepreciacao::~TsysDlgDepreciacao() = default;
 
 void TsysDlgDepreciacao::FormCreate() {
-  for (QComboBox* months : {cboMesInicial, cboMesFinal})
-    for (int m = 1; m <= 12; ++m)
-      months->addItem(MonthName(m));
-  const int workingYear = m_session.Ano;
-  cboAno->addItems(TfrmUpdateSaldo::yearList(QDate::currentDate().year(), workingYear));
-
-  const int month = m_session.Mes >= 1 && m_session.Mes <= 12 ? m_session.Mes : 1;
-  cboMesInicial->setCurrentIndex(month - 1);
-  cboMesFinal->setCurrentIndex(month - 1);
-  cboAno->setCurrentIndex(cboAno->findText(QString::number(workingYear)));
+  TfrmUpdateSaldo::setUpPeriodCombos(cboMesInicial, cboMesFinal, cboAno, m_session.Ano, m_session.Mes);
   // No monetary correction is made: the box shows, unchecked and disabled.
   chkCorrigir->setChecked(false);
   chkCorrigir->setEnabled(false);

@@ -1,7 +1,6 @@
 #include "journal/ui/DlgDesfazerImport.h"
 
 #include "framework/base/Messages.h"
-#include "framework/base/Words.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/ui/FrmUpdateSaldo.h"
@@ -90,11 +89,7 @@ TsysDlgDesfazerImport::TsysDlgDesfazerImport(fw::TsysDataModules& modules, fw::T
 TsysDlgDesfazerImport::~TsysDlgDesfazerImport() = default;
 
 void TsysDlgDesfazerImport::FormCreate() {
-  for (QComboBox* months : {cboMesInicial, cboMesFinal})
-    for (int m = 1; m <= 12; ++m)
-      months->addItem(MonthName(m));
-  const int workingYear = m_session.Ano;
-  cboAno->addItems(TfrmUpdateSaldo::yearList(QDate::currentDate().year(), workingYear));
+  TfrmUpdateSaldo::setUpPeriodCombos(cboMesInicial, cboMesFinal, cboAno, m_session.Ano, m_session.Mes);
 
   // The period check box matters only to companies that work by batch; the
   // others always filter by the period.
@@ -102,10 +97,7 @@ void TsysDlgDesfazerImport::FormCreate() {
                                 QLatin1String("S"));
   chkFiltrarPeriodo->setChecked(true);
 
-  const int month = m_session.Mes >= 1 && m_session.Mes <= 12 ? m_session.Mes : 1;
-  cboMesInicial->setCurrentIndex(month - 1);
-  cboMesFinal->setCurrentIndex(month - 1);
-  cboAno->setCurrentIndex(cboAno->findText(QString::number(workingYear)));
+  const int month = cboMesInicial->currentIndex() + 1;
   const QDate start = m_session.GetPeriodStart().isValid() ? m_session.GetPeriodStart()
                                                            : QDate(QDate::currentDate().year(), month, 1);
   dtDataInicial->setDate(start);

@@ -1,6 +1,7 @@
 #include "journal/ui/FrmUpdateSaldo.h"
 
 #include "framework/base/Messages.h"
+#include "framework/base/Words.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "platform/db/DbError.h"
@@ -140,6 +141,18 @@ QStringList TfrmUpdateSaldo::yearList(int currentYear, int workingYear) {
   for (int y = 1995; y <= last; ++y)
     out << QString::number(y);
   return out;
+}
+
+void TfrmUpdateSaldo::setUpPeriodCombos(QComboBox* firstMonth, QComboBox* lastMonth, QComboBox* year,
+                                        int workingYear, int workingMonth) {
+  for (QComboBox* months : {firstMonth, lastMonth})
+    for (int m = 1; m <= 12; ++m)
+      months->addItem(MonthName(m));
+  year->addItems(yearList(QDate::currentDate().year(), workingYear));
+  const int month = workingMonth >= 1 && workingMonth <= 12 ? workingMonth : 1;
+  firstMonth->setCurrentIndex(month - 1);
+  lastMonth->setCurrentIndex(month - 1);
+  year->setCurrentIndex(year->findText(QString::number(workingYear)));
 }
 
 const QStringList& TfrmUpdateSaldo::monthNames() {

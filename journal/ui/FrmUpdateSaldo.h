@@ -59,6 +59,11 @@ public:
 
   // "1995" to the latest of 2030, the current year + 1 and the working year.
   static QStringList yearList(int currentYear, int workingYear);
+  // A period dialog's combos: both month lists with the month names, the
+  // year list from yearList(); they open on the working month (January when
+  // it is unset) and year.
+  static void setUpPeriodCombos(QComboBox* firstMonth, QComboBox* lastMonth, QComboBox* year, int workingYear,
+                                int workingMonth);
   // "janeiro" to "dezembro".
   static const QStringList& monthNames();
 
