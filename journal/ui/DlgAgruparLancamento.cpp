@@ -32,17 +32,10 @@ TsysDlgAgruparLancamento::TsysDlgAgruparLancamento(fw::TsysDataModules& modules,
   def_labDescComentario->setText(QStringLiteral("Selecione o período desejado"));
   def_btnCancelar->setText(QStringLiteral("&Fechar"));
 
-  auto* client = new QVBoxLayout(clientArea());
-  client->setContentsMargins(8, 8, 8, 8);
-  auto* page = new QWidget(clientArea());
-  m_ui->setupUi(page);
-  client->addWidget(page);
+  m_ui->setupUi(addClientPage());
 
-  btnAgrupar = new QPushButton(QStringLiteral("&Agrupar"), buttonRow());
-  btnAgrupar->setObjectName(QStringLiteral("btnAgrupar"));
+  btnAgrupar = addButton(QStringLiteral("&Agrupar"), QStringLiteral("btnAgrupar"));
   btnAgrupar->setDefault(true);
-  auto* buttons = qobject_cast<QHBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnAgrupar);
   setTabOrder(m_ui->chkPartidaSimples, btnAgrupar);
   setTabOrder(btnAgrupar, def_btnCancelar);
 

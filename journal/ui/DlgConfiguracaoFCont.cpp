@@ -29,11 +29,7 @@ TsysDlgConfiguracaoFCont::TsysDlgConfiguracaoFCont(std::vector<IdName> accounts,
   def_labDescComentario->setText(QStringLiteral("Selecione a opção desejada em seguida clique no botão Ok."));
   def_btnCancelar->setText(QStringLiteral("&Fechar"));
 
-  auto* layout = new QVBoxLayout(clientArea());
-  layout->setContentsMargins(8, 8, 8, 8);
-  auto* page = new QWidget(clientArea());
-  m_ui->setupUi(page);
-  layout->addWidget(page);
+  m_ui->setupUi(addClientPage());
   grpFiscal = m_ui->grpF;
   edtDataF = m_ui->edtDataF;
   debitoF = accountField(m_ui->edtCodigoDebitoF, m_ui->cboDebitoF);
@@ -50,10 +46,7 @@ TsysDlgConfiguracaoFCont::TsysDlgConfiguracaoFCont(std::vector<IdName> accounts,
     date->setSpecialValueText(QStringLiteral(" "));
   }
 
-  btnOk = new QPushButton(QStringLiteral("&OK"), buttonRow());
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  auto* buttons = qobject_cast<QHBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnOk);
+  btnOk = addButton(QStringLiteral("&OK"), QStringLiteral("btnOk"));
   for (QPushButton* b : {btnOk, def_btnCancelar})
     b->setAutoDefault(false);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);

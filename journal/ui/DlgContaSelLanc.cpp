@@ -63,10 +63,7 @@ TDlgContaSelLanc::TDlgContaSelLanc(std::vector<IdName> accounts, const QString& 
   grid->addWidget(labAviso, 5, 0, 1, 2);
   grid->setRowStretch(6, 1);
 
-  btnOk = new QPushButton(QStringLiteral("&OK"), buttonRow());
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  auto* buttons = qobject_cast<QHBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnOk);
+  btnOk = addButton(QStringLiteral("&OK"), QStringLiteral("btnOk"));
   for (QPushButton* b : {btnOk, def_btnCancelar})
     b->setAutoDefault(false);
   setTabOrder(edtCodigo, cboConta);

@@ -28,20 +28,11 @@ TsysDlgDepreciacao::TsysDlgDepreciacao(fw::TsysDataModules& modules, fw::TsysCon
   def_labDescComentario->setText(QStringLiteral("Selecione um período em seguida clique em Depreciar"));
   def_btnCancelar->setText(QStringLiteral("&Fechar"));
 
-  auto* client = new QVBoxLayout(clientArea());
-  client->setContentsMargins(8, 8, 8, 8);
-  auto* page = new QWidget(clientArea());
-  m_ui->setupUi(page);
-  client->addWidget(page);
+  m_ui->setupUi(addClientPage());
 
-  btnDepreciar = new QPushButton(QStringLiteral("Depreciar / Corrigir"), buttonRow());
-  btnDepreciar->setObjectName(QStringLiteral("btnDepreciar"));
+  btnDepreciar = addButton(QStringLiteral("Depreciar / Corrigir"), QStringLiteral("btnDepreciar"));
   btnDepreciar->setDefault(true);
-  btnDesfazer = new QPushButton(QStringLiteral("&Desfazer"), buttonRow());
-  btnDesfazer->setObjectName(QStringLiteral("btnDesfazer"));
-  auto* buttons = qobject_cast<QHBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnDepreciar);
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnDesfazer);
+  btnDesfazer = addButton(QStringLiteral("&Desfazer"), QStringLiteral("btnDesfazer"));
 
   cboAno = m_ui->cboAno;
   cboMesInicial = m_ui->cboMesInicial;

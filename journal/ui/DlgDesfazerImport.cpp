@@ -36,17 +36,10 @@ TsysDlgDesfazerImport::TsysDlgDesfazerImport(fw::TsysDataModules& modules, fw::T
   def_labDescComentario->setText(QStringLiteral("Selecione o período desejado"));
   def_btnCancelar->setText(QStringLiteral("&Fechar"));
 
-  auto* client = new QVBoxLayout(clientArea());
-  client->setContentsMargins(8, 8, 8, 8);
-  auto* page = new QWidget(clientArea());
-  m_ui->setupUi(page);
-  client->addWidget(page);
+  m_ui->setupUi(addClientPage());
 
-  btnDesfazer = new QPushButton(QStringLiteral("&Desfazer"), buttonRow());
-  btnDesfazer->setObjectName(QStringLiteral("btnDesfazer"));
+  btnDesfazer = addButton(QStringLiteral("&Desfazer"), QStringLiteral("btnDesfazer"));
   btnDesfazer->setDefault(true);
-  auto* buttons = qobject_cast<QHBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnDesfazer);
   setTabOrder(m_ui->edtLoteFinal, btnDesfazer);
   setTabOrder(btnDesfazer, def_btnCancelar);
 

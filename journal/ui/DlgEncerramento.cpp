@@ -30,22 +30,13 @@ TsysDlgEncerramento::TsysDlgEncerramento(fw::TsysDataModules& modules, fw::TsysC
   def_labDescComentario->setText(QStringLiteral("Selecione o período desejado"));
   def_btnCancelar->setText(QStringLiteral("&Fechar"));
 
-  auto* client = new QVBoxLayout(clientArea());
-  client->setContentsMargins(8, 8, 8, 8);
-  auto* page = new QWidget(clientArea());
-  m_ui->setupUi(page);
-  client->addWidget(page);
+  m_ui->setupUi(addClientPage());
 
-  btnEncerrar = new QPushButton(QStringLiteral("&Encerrar"), buttonRow());
-  btnEncerrar->setObjectName(QStringLiteral("btnEncerrar"));
+  btnEncerrar = addButton(QStringLiteral("&Encerrar"), QStringLiteral("btnEncerrar"));
   btnEncerrar->setToolTip(QStringLiteral("Efetua o encerramento do período"));
   btnEncerrar->setDefault(true);
-  btnDesfazer = new QPushButton(QStringLiteral("&Desfazer"), buttonRow());
-  btnDesfazer->setObjectName(QStringLiteral("btnDesfazer"));
+  btnDesfazer = addButton(QStringLiteral("&Desfazer"), QStringLiteral("btnDesfazer"));
   btnDesfazer->setToolTip(QStringLiteral("Desfaz o processo de encerramento do período selecionado"));
-  auto* buttons = qobject_cast<QHBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnEncerrar);
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnDesfazer);
 
   cboAno = m_ui->cboAno;
   cboMesInicial = m_ui->cboMesInicial;

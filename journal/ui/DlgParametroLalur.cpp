@@ -44,10 +44,7 @@ TsysDlgParametroLalur::TsysDlgParametroLalur(int index, const QString& complemen
   layout->addWidget(edtHistoricoComplementar);
   layout->addStretch(1);
 
-  btnOk = new QPushButton(QStringLiteral("&OK"), buttonRow());
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  auto* buttons = qobject_cast<QHBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnOk);
+  btnOk = addButton(QStringLiteral("&OK"), QStringLiteral("btnOk"));
   for (QPushButton* b : {btnOk, def_btnCancelar})
     b->setAutoDefault(false);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);

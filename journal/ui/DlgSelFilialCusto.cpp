@@ -67,10 +67,7 @@ TsysDlgSelFilialCusto::TsysDlgSelFilialCusto(Kind kind, std::vector<IdName> item
        {static_cast<QWidget*>(labCusto), static_cast<QWidget*>(edtCusto), static_cast<QWidget*>(cboCusto)})
     w->setEnabled(!branch);
 
-  btnOk = new QPushButton(QStringLiteral("Ok"), buttonRow());
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  auto* buttons = qobject_cast<QHBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnOk);
+  btnOk = addButton(QStringLiteral("Ok"), QStringLiteral("btnOk"));
   for (QPushButton* b : {btnOk, def_btnCancelar})
     b->setAutoDefault(false);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);

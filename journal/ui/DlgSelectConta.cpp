@@ -81,10 +81,7 @@ TDlgSelectConta::TDlgSelectConta(const AccountLinkList& list, std::vector<Accoun
   if (!m_rows.empty()) grdItens->setCurrentCell(0, 0);
   client->addWidget(grdItens, 1);
 
-  btnOk = new QPushButton(QStringLiteral("&OK"), buttonRow());
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  auto* buttons = qobject_cast<QHBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnOk);
+  btnOk = addButton(QStringLiteral("&OK"), QStringLiteral("btnOk"));
   for (QPushButton* b : {btnOk, def_btnCancelar})
     b->setAutoDefault(false);
 

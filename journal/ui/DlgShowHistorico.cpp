@@ -53,10 +53,7 @@ void TsysDlgShowHistorico::build() {
   if (!m_histories.empty()) grdHistorico->setCurrentCell(0, 0);
   client->addWidget(grdHistorico, 1);
 
-  btnOk = new QPushButton(QStringLiteral("&Ok"), buttonRow());
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  auto* buttons = qobject_cast<QHBoxLayout*>(buttonRow()->layout());
-  buttons->insertWidget(buttons->indexOf(def_btnCancelar), btnOk);
+  btnOk = addButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"));
   for (QPushButton* b : {btnOk, def_btnCancelar})
     b->setAutoDefault(false);
   setTabOrder(edtNome, grdHistorico);

@@ -55,11 +55,7 @@ TsysDlgConfigDRE::TsysDlgConfigDRE(fw::TsysDataModules& modules, fw::TsysControl
 TsysDlgConfigDRE::~TsysDlgConfigDRE() = default;
 
 void TsysDlgConfigDRE::build() {
-  auto* layout = new QVBoxLayout(clientArea());
-  layout->setContentsMargins(8, 8, 8, 8);
-  auto* page = new QWidget(clientArea());
-  m_ui->setupUi(page);
-  layout->addWidget(page);
+  m_ui->setupUi(addClientPage());
   TreeViewPlano = m_ui->TreeViewPlano;
   addButtons = {m_ui->btnAdicionarReceitas, m_ui->btnAdicionarCustos, m_ui->btnAdicionarDespesas,
                 m_ui->btnAdicionarNOperacionais};

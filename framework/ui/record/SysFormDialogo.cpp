@@ -100,6 +100,22 @@ void TsysFormDialogo::FormShow() {
   }
 }
 
+QWidget* TsysFormDialogo::addClientPage() {
+  auto* layout = new QVBoxLayout(m_client);
+  layout->setContentsMargins(8, 8, 8, 8);
+  auto* page = new QWidget(m_client);
+  layout->addWidget(page);
+  return page;
+}
+
+QPushButton* TsysFormDialogo::addButton(const QString& text, const QString& objectName) {
+  auto* button = new QPushButton(text, m_buttons);
+  button->setObjectName(objectName);
+  auto* buttons = qobject_cast<QHBoxLayout*>(m_buttons->layout());
+  buttons->insertWidget(buttons->indexOf(def_btnCancelar), button);
+  return button;
+}
+
 std::optional<QString> TsysFormDialogo::CheckFileName(const QString& typed) const {
   if (!m_clientError.isEmpty()) {
     ShowErrorMessage(m_clientError);

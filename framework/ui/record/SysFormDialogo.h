@@ -44,8 +44,14 @@ public:
   QPushButton* def_btnCancelar = nullptr;
   // Where a dialog puts its controls.
   QWidget* clientArea() const { return m_client; }
+  // A page filling the client area with the usual margins, for a dialog
+  // whose controls come from a Designer file (setupUi on the page).
+  QWidget* addClientPage();
   // The row of buttons, "&Cancelar" last.
   QWidget* buttonRow() const { return m_buttons; }
+  // A button of the dialog's own, put in the row before "&Cancelar" (after
+  // the ones added earlier).
+  QPushButton* addButton(const QString& text, const QString& objectName);
 
   // The client's file folder in multi-client mode; empty otherwise.
   QString multiClientFolder() const { return m_folder; }
