@@ -68,4 +68,16 @@ void ReportFonts::save(const QString& key) const {
   writeFont(registry, kSynthetic, synthetic);
 }
 
+void loadReportFont(const QString& key, const QString& carrier, report::FontSpec& font) {
+  Registry registry;
+  if (!registry.openKey(key, false)) return;
+  readFont(registry, carrier + QStringLiteral(".Font"), font);
+}
+
+void saveReportFont(const QString& key, const QString& carrier, const report::FontSpec& font) {
+  Registry registry;
+  registry.openKey(key, true);
+  writeFont(registry, carrier + QStringLiteral(".Font"), font);
+}
+
 } // namespace ld::books

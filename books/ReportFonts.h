@@ -23,4 +23,9 @@ struct ReportFonts {
   void save(const QString& key) const;
 };
 
+// One font kept the same way, for forms with a single carrier label (e.g.
+// "labFonteLancamentos"): a font never stored stays as it is.
+void loadReportFont(const QString& key, const QString& carrier, report::FontSpec& font);
+void saveReportFont(const QString& key, const QString& carrier, const report::FontSpec& font);
+
 } // namespace ld::books
