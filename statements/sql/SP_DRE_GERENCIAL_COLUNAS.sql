@@ -1,0 +1,523 @@
+SET TERM ^ ;
+
+-- The six-column managerial income statement: the groups of configured
+-- accounts ("1" revenues, "0" costs, "2" expenses, "3" non-operating;
+-- within a group by CD_ORDEM, then classified code), each account valued
+-- per column k by the movement of its subtree from PDI_k to PDF_k with the
+-- column's branch and cost-centre selection PSEL_k (SP_DRE_GERENCIAL_VALOR:
+-- normal and depreciation entries only; a column whose selection is not
+-- "G", "F" or "C" is 0), each followed by its sub-accounts
+-- (SP_DRE_GERENCIAL_COLUNAS_AN), which do not enter the totals.
+--
+-- PMODO "C" is the grouped statement (one period, six selections), "A" the
+-- statement by period (one selection, six periods). Totals and the running
+-- result are kept per column: net revenue = credit - debit accounts; costs,
+-- expenses and the non-operating net take off their debit-nature accounts
+-- and add back the credit-nature ones. A group's total (ID_PLANO null) and
+-- spacer (ID_PLANO 0) come only when the group listed an account. Unless
+-- PEX_SALDOS_ZERO is "S", with "C" a revenue account is listed when some
+-- column is above 0 and any other account when some column is not 0; with
+-- "A" any account when some column is not 0.
+--
+-- Percentages: the sales base is the first revenue account's column-1
+-- value; PL_PER_VENDAS_k = value * 100 / that base on every line; the gross
+-- base is column 1's net revenue, PL_PER_BRUTO_k = value * 100 / it on
+-- every line after the revenue group. The revenue total: with "C" the
+-- sales percentage is column k's net revenue * 100 / column 1's and there
+-- is no gross percentage; with "A" the sales percentage is column k's net
+-- revenue * 100 / the sales base and the gross percentage 100 (0 when the
+-- column's net revenue is 0). A zero base gives 0.
+--
+-- With "C" the statement goes on with the provisions named in
+-- PARAMETRO_CONTA (social contribution "S", income tax "R"): the line, the
+-- result after it, a spacer after the first; then a spacer and the final
+-- line (999999, "T") whose caption is the profit one when some column's
+-- result is above 0. With "A" it ends after the non-operating group.
+CREATE OR ALTER PROCEDURE SP_DRE_GERENCIAL_COLUNAS (
+  PID_EMPRESA     INTEGER,
+  PMODO           CHAR(1),
+  PFI_1 INTEGER, PFF_1 INTEGER, PCI_1 INTEGER, PCF_1 INTEGER, PSEL_1 CHAR(1),
+  PDI_1 DATE, PDF_1 DATE,
+  PFI_2 INTEGER, PFF_2 INTEGER, PCI_2 INTEGER, PCF_2 INTEGER, PSEL_2 CHAR(1),
+  PDI_2 DATE, PDF_2 DATE,
+  PFI_3 INTEGER, PFF_3 INTEGER, PCI_3 INTEGER, PCF_3 INTEGER, PSEL_3 CHAR(1),
+  PDI_3 DATE, PDF_3 DATE,
+  PFI_4 INTEGER, PFF_4 INTEGER, PCI_4 INTEGER, PCF_4 INTEGER, PSEL_4 CHAR(1),
+  PDI_4 DATE, PDF_4 DATE,
+  PFI_5 INTEGER, PFF_5 INTEGER, PCI_5 INTEGER, PCF_5 INTEGER, PSEL_5 CHAR(1),
+  PDI_5 DATE, PDF_5 DATE,
+  PFI_6 INTEGER, PFF_6 INTEGER, PCI_6 INTEGER, PCF_6 INTEGER, PSEL_6 CHAR(1),
+  PDI_6 DATE, PDF_6 DATE,
+  PVALOR_MOEDA    NUMERIC(15,3),
+  PEX_SALDOS_ZERO CHAR(1),
+  PLAST_GRAU      CHAR(1),
+  PSINAL_MOEDA    CHAR(1))
+RETURNS (
+  ID_PLANO     INTEGER,
+  PL_COD_ORDEM VARCHAR(50),
+  PL_DESCRICAO VARCHAR(100),
+  PL_GRAU      CHAR(1),
+  PL_SINAL     CHAR(1),
+  PL_TIPO      CHAR(1),
+  PL_SALDO_ATUAL_1 NUMERIC(18,3), PL_PER_VENDAS_1 NUMERIC(18,3), PL_PER_BRUTO_1 NUMERIC(18,3),
+  PL_SALDO_ATUAL_2 NUMERIC(18,3), PL_PER_VENDAS_2 NUMERIC(18,3), PL_PER_BRUTO_2 NUMERIC(18,3),
+  PL_SALDO_ATUAL_3 NUMERIC(18,3), PL_PER_VENDAS_3 NUMERIC(18,3), PL_PER_BRUTO_3 NUMERIC(18,3),
+  PL_SALDO_ATUAL_4 NUMERIC(18,3), PL_PER_VENDAS_4 NUMERIC(18,3), PL_PER_BRUTO_4 NUMERIC(18,3),
+  PL_SALDO_ATUAL_5 NUMERIC(18,3), PL_PER_VENDAS_5 NUMERIC(18,3), PL_PER_BRUTO_5 NUMERIC(18,3),
+  PL_SALDO_ATUAL_6 NUMERIC(18,3), PL_PER_VENDAS_6 NUMERIC(18,3), PL_PER_BRUTO_6 NUMERIC(18,3))
+AS
+  DECLARE VARIABLE PROVISAO_CS INTEGER;
+  DECLARE VARIABLE PROVISAO_IR INTEGER;
+  DECLARE VARIABLE PROVISAO INTEGER;
+  DECLARE VARIABLE CAPTION_LUCRO VARCHAR(100);
+  DECLARE VARIABLE CAPTION_PREJUIZO VARCHAR(100);
+  DECLARE VARIABLE G INTEGER;
+  DECLARE VARIABLE P INTEGER;
+  DECLARE VARIABLE GRUPO CHAR(1);
+  DECLARE VARIABLE LISTOU SMALLINT;
+  DECLARE VARIABLE CONTA INTEGER;
+  DECLARE VARIABLE CODIGO VARCHAR(50);
+  DECLARE VARIABLE DESCRICAO VARCHAR(60);
+  DECLARE VARIABLE GRAU CHAR(1);
+  DECLARE VARIABLE SINAL CHAR(1);
+  DECLARE VARIABLE VENDAS NUMERIC(18,3);
+  DECLARE VARIABLE LIQ1 NUMERIC(18,3) = 0;
+  DECLARE VARIABLE V1 NUMERIC(18,3);
+  DECLARE VARIABLE V2 NUMERIC(18,3);
+  DECLARE VARIABLE V3 NUMERIC(18,3);
+  DECLARE VARIABLE V4 NUMERIC(18,3);
+  DECLARE VARIABLE V5 NUMERIC(18,3);
+  DECLARE VARIABLE V6 NUMERIC(18,3);
+  DECLARE VARIABLE DEB1 NUMERIC(18,3);
+  DECLARE VARIABLE DEB2 NUMERIC(18,3);
+  DECLARE VARIABLE DEB3 NUMERIC(18,3);
+  DECLARE VARIABLE DEB4 NUMERIC(18,3);
+  DECLARE VARIABLE DEB5 NUMERIC(18,3);
+  DECLARE VARIABLE DEB6 NUMERIC(18,3);
+  DECLARE VARIABLE CRE1 NUMERIC(18,3);
+  DECLARE VARIABLE CRE2 NUMERIC(18,3);
+  DECLARE VARIABLE CRE3 NUMERIC(18,3);
+  DECLARE VARIABLE CRE4 NUMERIC(18,3);
+  DECLARE VARIABLE CRE5 NUMERIC(18,3);
+  DECLARE VARIABLE CRE6 NUMERIC(18,3);
+  DECLARE VARIABLE RES1 NUMERIC(18,3) = 0;
+  DECLARE VARIABLE RES2 NUMERIC(18,3) = 0;
+  DECLARE VARIABLE RES3 NUMERIC(18,3) = 0;
+  DECLARE VARIABLE RES4 NUMERIC(18,3) = 0;
+  DECLARE VARIABLE RES5 NUMERIC(18,3) = 0;
+  DECLARE VARIABLE RES6 NUMERIC(18,3) = 0;
+  DECLARE VARIABLE LIQ1_ NUMERIC(18,3) = 0;
+  DECLARE VARIABLE LIQ2_ NUMERIC(18,3) = 0;
+  DECLARE VARIABLE LIQ3_ NUMERIC(18,3) = 0;
+  DECLARE VARIABLE LIQ4_ NUMERIC(18,3) = 0;
+  DECLARE VARIABLE LIQ5_ NUMERIC(18,3) = 0;
+  DECLARE VARIABLE LIQ6_ NUMERIC(18,3) = 0;
+BEGIN
+  IF (PID_EMPRESA IS NULL OR PLAST_GRAU IS NULL) THEN
+    EXIT;
+
+  SELECT PL_PROVISAO_CS, PL_PROVISAO_IR, PL_DESCRICAO_LUCRO_DRE, PL_DESCRICAO_PREJUIZO_DRE
+    FROM PARAMETRO_CONTA WHERE ID_EMPRESA = :PID_EMPRESA
+    INTO :PROVISAO_CS, :PROVISAO_IR, :CAPTION_LUCRO, :CAPTION_PREJUIZO;
+  IF (TRIM(COALESCE(CAPTION_LUCRO, '')) = '') THEN
+    CAPTION_LUCRO = 'LUCRO LIQUIDO DO PERIODO';
+  IF (TRIM(COALESCE(CAPTION_PREJUIZO, '')) = '') THEN
+    CAPTION_PREJUIZO = 'PREJUIZO LIQUIDO DO PERIODO';
+
+  G = 1;
+  WHILE (G <= 4) DO
+  BEGIN
+    GRUPO = CASE G WHEN 1 THEN '1' WHEN 2 THEN '0' WHEN 3 THEN '2' ELSE '3' END;
+    DEB1 = 0; CRE1 = 0;
+    DEB2 = 0; CRE2 = 0;
+    DEB3 = 0; CRE3 = 0;
+    DEB4 = 0; CRE4 = 0;
+    DEB5 = 0; CRE5 = 0;
+    DEB6 = 0; CRE6 = 0;
+    LISTOU = 0;
+    FOR SELECT P.ID_PLANO, P.PL_COD_ORDEM, P.PL_DESCRICAO, P.PL_GRAU, P.PL_SINAL
+        FROM CONFIGURACAO_DRE R
+        JOIN PLANO_CONTA P ON P.ID_EMPRESA = R.ID_EMPRESA AND P.ID_PLANO = R.ID_PLANO
+        WHERE R.ID_EMPRESA = :PID_EMPRESA AND R.CD_TIPO = :GRUPO
+        ORDER BY R.CD_ORDEM, P.PL_COD_ORDEM
+        INTO :CONTA, :CODIGO, :DESCRICAO, :GRAU, :SINAL
+    DO
+    BEGIN
+    V1 = 0;
+    IF (PSEL_1 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_1, :PDF_1,
+                                                :PFI_1, :PFF_1, :PCI_1, :PCF_1, :PSEL_1,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V1;
+    V2 = 0;
+    IF (PSEL_2 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_2, :PDF_2,
+                                                :PFI_2, :PFF_2, :PCI_2, :PCF_2, :PSEL_2,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V2;
+    V3 = 0;
+    IF (PSEL_3 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_3, :PDF_3,
+                                                :PFI_3, :PFF_3, :PCI_3, :PCF_3, :PSEL_3,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V3;
+    V4 = 0;
+    IF (PSEL_4 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_4, :PDF_4,
+                                                :PFI_4, :PFF_4, :PCI_4, :PCF_4, :PSEL_4,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V4;
+    V5 = 0;
+    IF (PSEL_5 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_5, :PDF_5,
+                                                :PFI_5, :PFF_5, :PCI_5, :PCF_5, :PSEL_5,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V5;
+    V6 = 0;
+    IF (PSEL_6 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_6, :PDF_6,
+                                                :PFI_6, :PFF_6, :PCI_6, :PCF_6, :PSEL_6,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V6;
+      IF (GRUPO = '1' AND VENDAS IS NULL) THEN
+        VENDAS = V1;
+      IF (SINAL = 'C') THEN
+      BEGIN
+        CRE1 = CRE1 + V1;
+        CRE2 = CRE2 + V2;
+        CRE3 = CRE3 + V3;
+        CRE4 = CRE4 + V4;
+        CRE5 = CRE5 + V5;
+        CRE6 = CRE6 + V6;
+      END
+      ELSE
+      BEGIN
+        DEB1 = DEB1 + V1;
+        DEB2 = DEB2 + V2;
+        DEB3 = DEB3 + V3;
+        DEB4 = DEB4 + V4;
+        DEB5 = DEB5 + V5;
+        DEB6 = DEB6 + V6;
+      END
+
+      IF (PEX_SALDOS_ZERO = 'S'
+          OR (PMODO = 'C' AND GRUPO = '1' AND (V1 > 0 OR V2 > 0 OR V3 > 0 OR V4 > 0 OR V5 > 0 OR V6 > 0))
+          OR ((PMODO <> 'C' OR GRUPO <> '1')
+              AND (V1 <> 0 OR V2 <> 0 OR V3 <> 0 OR V4 <> 0 OR V5 <> 0 OR V6 <> 0))) THEN
+      BEGIN
+        LISTOU = 1;
+        ID_PLANO = CONTA;
+        PL_COD_ORDEM = CODIGO;
+        PL_DESCRICAO = DESCRICAO;
+        PL_GRAU = GRAU;
+        PL_SINAL = SINAL;
+        PL_TIPO = GRUPO;
+    PL_SALDO_ATUAL_1 = V1;
+    PL_SALDO_ATUAL_2 = V2;
+    PL_SALDO_ATUAL_3 = V3;
+    PL_SALDO_ATUAL_4 = V4;
+    PL_SALDO_ATUAL_5 = V5;
+    PL_SALDO_ATUAL_6 = V6;
+    PL_PER_VENDAS_1 = IIF(COALESCE(VENDAS, 0) = 0, 0, V1 * 100 / VENDAS);
+    PL_PER_VENDAS_2 = IIF(COALESCE(VENDAS, 0) = 0, 0, V2 * 100 / VENDAS);
+    PL_PER_VENDAS_3 = IIF(COALESCE(VENDAS, 0) = 0, 0, V3 * 100 / VENDAS);
+    PL_PER_VENDAS_4 = IIF(COALESCE(VENDAS, 0) = 0, 0, V4 * 100 / VENDAS);
+    PL_PER_VENDAS_5 = IIF(COALESCE(VENDAS, 0) = 0, 0, V5 * 100 / VENDAS);
+    PL_PER_VENDAS_6 = IIF(COALESCE(VENDAS, 0) = 0, 0, V6 * 100 / VENDAS);
+    PL_PER_BRUTO_1 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V1 * 100 / LIQ1));
+    PL_PER_BRUTO_2 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V2 * 100 / LIQ1));
+    PL_PER_BRUTO_3 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V3 * 100 / LIQ1));
+    PL_PER_BRUTO_4 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V4 * 100 / LIQ1));
+    PL_PER_BRUTO_5 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V5 * 100 / LIQ1));
+    PL_PER_BRUTO_6 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V6 * 100 / LIQ1));
+        SUSPEND;
+        FOR SELECT ID_PLANO, PL_COD_ORDEM, PL_DESCRICAO, PL_GRAU, PL_SINAL, V1, V2, V3, V4, V5, V6
+            FROM SP_DRE_GERENCIAL_COLUNAS_AN(:PID_EMPRESA, :PMODO, :CODIGO,
+      :PFI_1, :PFF_1, :PCI_1, :PCF_1, :PSEL_1, :PDI_1, :PDF_1,
+      :PFI_2, :PFF_2, :PCI_2, :PCF_2, :PSEL_2, :PDI_2, :PDF_2,
+      :PFI_3, :PFF_3, :PCI_3, :PCF_3, :PSEL_3, :PDI_3, :PDF_3,
+      :PFI_4, :PFF_4, :PCI_4, :PCF_4, :PSEL_4, :PDI_4, :PDF_4,
+      :PFI_5, :PFF_5, :PCI_5, :PCF_5, :PSEL_5, :PDI_5, :PDF_5,
+      :PFI_6, :PFF_6, :PCI_6, :PCF_6, :PSEL_6, :PDI_6, :PDF_6,
+      :PVALOR_MOEDA, :PEX_SALDOS_ZERO, :PLAST_GRAU, :PSINAL_MOEDA)
+            INTO :ID_PLANO, :PL_COD_ORDEM, :PL_DESCRICAO, :PL_GRAU, :PL_SINAL, :V1, :V2, :V3, :V4, :V5, :V6
+        DO
+        BEGIN
+          PL_TIPO = GRUPO;
+    PL_SALDO_ATUAL_1 = V1;
+    PL_SALDO_ATUAL_2 = V2;
+    PL_SALDO_ATUAL_3 = V3;
+    PL_SALDO_ATUAL_4 = V4;
+    PL_SALDO_ATUAL_5 = V5;
+    PL_SALDO_ATUAL_6 = V6;
+    PL_PER_VENDAS_1 = IIF(COALESCE(VENDAS, 0) = 0, 0, V1 * 100 / VENDAS);
+    PL_PER_VENDAS_2 = IIF(COALESCE(VENDAS, 0) = 0, 0, V2 * 100 / VENDAS);
+    PL_PER_VENDAS_3 = IIF(COALESCE(VENDAS, 0) = 0, 0, V3 * 100 / VENDAS);
+    PL_PER_VENDAS_4 = IIF(COALESCE(VENDAS, 0) = 0, 0, V4 * 100 / VENDAS);
+    PL_PER_VENDAS_5 = IIF(COALESCE(VENDAS, 0) = 0, 0, V5 * 100 / VENDAS);
+    PL_PER_VENDAS_6 = IIF(COALESCE(VENDAS, 0) = 0, 0, V6 * 100 / VENDAS);
+    PL_PER_BRUTO_1 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V1 * 100 / LIQ1));
+    PL_PER_BRUTO_2 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V2 * 100 / LIQ1));
+    PL_PER_BRUTO_3 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V3 * 100 / LIQ1));
+    PL_PER_BRUTO_4 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V4 * 100 / LIQ1));
+    PL_PER_BRUTO_5 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V5 * 100 / LIQ1));
+    PL_PER_BRUTO_6 = IIF(GRUPO = '1', NULL, IIF(LIQ1 = 0, 0, V6 * 100 / LIQ1));
+          SUSPEND;
+        END
+      END
+    END
+
+    IF (GRUPO = '1') THEN
+    BEGIN
+      RES1 = CRE1 - DEB1; LIQ1_ = RES1;
+      RES2 = CRE2 - DEB2; LIQ2_ = RES2;
+      RES3 = CRE3 - DEB3; LIQ3_ = RES3;
+      RES4 = CRE4 - DEB4; LIQ4_ = RES4;
+      RES5 = CRE5 - DEB5; LIQ5_ = RES5;
+      RES6 = CRE6 - DEB6; LIQ6_ = RES6;
+      LIQ1 = RES1;
+    END
+    ELSE
+    BEGIN
+      RES1 = RES1 + CRE1 - DEB1;
+      RES2 = RES2 + CRE2 - DEB2;
+      RES3 = RES3 + CRE3 - DEB3;
+      RES4 = RES4 + CRE4 - DEB4;
+      RES5 = RES5 + CRE5 - DEB5;
+      RES6 = RES6 + CRE6 - DEB6;
+    END
+
+    IF (LISTOU = 1) THEN
+    BEGIN
+      ID_PLANO = NULL;
+      PL_COD_ORDEM = NULL;
+      PL_DESCRICAO = NULL;
+      PL_GRAU = NULL;
+      PL_SINAL = NULL;
+      PL_TIPO = GRUPO;
+    PL_SALDO_ATUAL_1 = RES1;
+    PL_SALDO_ATUAL_2 = RES2;
+    PL_SALDO_ATUAL_3 = RES3;
+    PL_SALDO_ATUAL_4 = RES4;
+    PL_SALDO_ATUAL_5 = RES5;
+    PL_SALDO_ATUAL_6 = RES6;
+      IF (GRUPO = '1') THEN
+      BEGIN
+        IF (PMODO = 'C') THEN
+        BEGIN
+          PL_PER_VENDAS_1 = IIF(LIQ1 = 0, 0, LIQ1_ * 100 / LIQ1); PL_PER_BRUTO_1 = NULL;
+          PL_PER_VENDAS_2 = IIF(LIQ1 = 0, 0, LIQ2_ * 100 / LIQ1); PL_PER_BRUTO_2 = NULL;
+          PL_PER_VENDAS_3 = IIF(LIQ1 = 0, 0, LIQ3_ * 100 / LIQ1); PL_PER_BRUTO_3 = NULL;
+          PL_PER_VENDAS_4 = IIF(LIQ1 = 0, 0, LIQ4_ * 100 / LIQ1); PL_PER_BRUTO_4 = NULL;
+          PL_PER_VENDAS_5 = IIF(LIQ1 = 0, 0, LIQ5_ * 100 / LIQ1); PL_PER_BRUTO_5 = NULL;
+          PL_PER_VENDAS_6 = IIF(LIQ1 = 0, 0, LIQ6_ * 100 / LIQ1); PL_PER_BRUTO_6 = NULL;
+        END
+        ELSE
+        BEGIN
+          PL_PER_VENDAS_1 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ1_ * 100 / VENDAS);
+          PL_PER_VENDAS_2 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ2_ * 100 / VENDAS);
+          PL_PER_VENDAS_3 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ3_ * 100 / VENDAS);
+          PL_PER_VENDAS_4 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ4_ * 100 / VENDAS);
+          PL_PER_VENDAS_5 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ5_ * 100 / VENDAS);
+          PL_PER_VENDAS_6 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ6_ * 100 / VENDAS);
+          PL_PER_BRUTO_1 = IIF(LIQ1_ = 0, 0, 100);
+          PL_PER_BRUTO_2 = IIF(LIQ2_ = 0, 0, 100);
+          PL_PER_BRUTO_3 = IIF(LIQ3_ = 0, 0, 100);
+          PL_PER_BRUTO_4 = IIF(LIQ4_ = 0, 0, 100);
+          PL_PER_BRUTO_5 = IIF(LIQ5_ = 0, 0, 100);
+          PL_PER_BRUTO_6 = IIF(LIQ6_ = 0, 0, 100);
+        END
+      END
+      ELSE
+      BEGIN
+    PL_PER_VENDAS_1 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES1 * 100 / VENDAS);
+    PL_PER_VENDAS_2 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES2 * 100 / VENDAS);
+    PL_PER_VENDAS_3 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES3 * 100 / VENDAS);
+    PL_PER_VENDAS_4 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES4 * 100 / VENDAS);
+    PL_PER_VENDAS_5 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES5 * 100 / VENDAS);
+    PL_PER_VENDAS_6 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES6 * 100 / VENDAS);
+    PL_PER_BRUTO_1 = IIF(LIQ1 = 0, 0, RES1 * 100 / LIQ1);
+    PL_PER_BRUTO_2 = IIF(LIQ1 = 0, 0, RES2 * 100 / LIQ1);
+    PL_PER_BRUTO_3 = IIF(LIQ1 = 0, 0, RES3 * 100 / LIQ1);
+    PL_PER_BRUTO_4 = IIF(LIQ1 = 0, 0, RES4 * 100 / LIQ1);
+    PL_PER_BRUTO_5 = IIF(LIQ1 = 0, 0, RES5 * 100 / LIQ1);
+    PL_PER_BRUTO_6 = IIF(LIQ1 = 0, 0, RES6 * 100 / LIQ1);
+      END
+      SUSPEND;
+      ID_PLANO = 0;
+      PL_TIPO = NULL;
+    PL_SALDO_ATUAL_1 = NULL; PL_PER_VENDAS_1 = NULL; PL_PER_BRUTO_1 = NULL;
+    PL_SALDO_ATUAL_2 = NULL; PL_PER_VENDAS_2 = NULL; PL_PER_BRUTO_2 = NULL;
+    PL_SALDO_ATUAL_3 = NULL; PL_PER_VENDAS_3 = NULL; PL_PER_BRUTO_3 = NULL;
+    PL_SALDO_ATUAL_4 = NULL; PL_PER_VENDAS_4 = NULL; PL_PER_BRUTO_4 = NULL;
+    PL_SALDO_ATUAL_5 = NULL; PL_PER_VENDAS_5 = NULL; PL_PER_BRUTO_5 = NULL;
+    PL_SALDO_ATUAL_6 = NULL; PL_PER_VENDAS_6 = NULL; PL_PER_BRUTO_6 = NULL;
+      SUSPEND;
+    END
+    G = G + 1;
+  END
+
+  IF (PMODO <> 'C') THEN
+    EXIT;
+
+  -- The provisions: social contribution, then income tax.
+  P = 1;
+  WHILE (P <= 2) DO
+  BEGIN
+    PROVISAO = IIF(P = 1, PROVISAO_CS, PROVISAO_IR);
+    CONTA = NULL;
+    IF (PROVISAO IS NOT NULL) THEN
+      SELECT ID_PLANO, PL_COD_ORDEM, PL_DESCRICAO, PL_GRAU, PL_SINAL
+        FROM PLANO_CONTA WHERE ID_EMPRESA = :PID_EMPRESA AND ID_PLANO = :PROVISAO
+        INTO :CONTA, :CODIGO, :DESCRICAO, :GRAU, :SINAL;
+    IF (CONTA IS NOT NULL) THEN
+    BEGIN
+    V1 = 0;
+    IF (PSEL_1 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_1, :PDF_1,
+                                                :PFI_1, :PFF_1, :PCI_1, :PCF_1, :PSEL_1,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V1;
+    V2 = 0;
+    IF (PSEL_2 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_2, :PDF_2,
+                                                :PFI_2, :PFF_2, :PCI_2, :PCF_2, :PSEL_2,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V2;
+    V3 = 0;
+    IF (PSEL_3 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_3, :PDF_3,
+                                                :PFI_3, :PFF_3, :PCI_3, :PCF_3, :PSEL_3,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V3;
+    V4 = 0;
+    IF (PSEL_4 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_4, :PDF_4,
+                                                :PFI_4, :PFF_4, :PCI_4, :PCF_4, :PSEL_4,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V4;
+    V5 = 0;
+    IF (PSEL_5 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_5, :PDF_5,
+                                                :PFI_5, :PFF_5, :PCI_5, :PCF_5, :PSEL_5,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V5;
+    V6 = 0;
+    IF (PSEL_6 IN ('G', 'F', 'C')) THEN
+      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_6, :PDF_6,
+                                                :PFI_6, :PFF_6, :PCI_6, :PCF_6, :PSEL_6,
+                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
+        INTO :V6;
+      ID_PLANO = CONTA;
+      PL_COD_ORDEM = CODIGO;
+      PL_DESCRICAO = DESCRICAO;
+      PL_GRAU = GRAU;
+      PL_SINAL = SINAL;
+      PL_TIPO = IIF(P = 1, 'S', 'R');
+    PL_SALDO_ATUAL_1 = V1;
+    PL_SALDO_ATUAL_2 = V2;
+    PL_SALDO_ATUAL_3 = V3;
+    PL_SALDO_ATUAL_4 = V4;
+    PL_SALDO_ATUAL_5 = V5;
+    PL_SALDO_ATUAL_6 = V6;
+    PL_PER_VENDAS_1 = IIF(COALESCE(VENDAS, 0) = 0, 0, V1 * 100 / VENDAS);
+    PL_PER_VENDAS_2 = IIF(COALESCE(VENDAS, 0) = 0, 0, V2 * 100 / VENDAS);
+    PL_PER_VENDAS_3 = IIF(COALESCE(VENDAS, 0) = 0, 0, V3 * 100 / VENDAS);
+    PL_PER_VENDAS_4 = IIF(COALESCE(VENDAS, 0) = 0, 0, V4 * 100 / VENDAS);
+    PL_PER_VENDAS_5 = IIF(COALESCE(VENDAS, 0) = 0, 0, V5 * 100 / VENDAS);
+    PL_PER_VENDAS_6 = IIF(COALESCE(VENDAS, 0) = 0, 0, V6 * 100 / VENDAS);
+    PL_PER_BRUTO_1 = IIF(LIQ1 = 0, 0, V1 * 100 / LIQ1);
+    PL_PER_BRUTO_2 = IIF(LIQ1 = 0, 0, V2 * 100 / LIQ1);
+    PL_PER_BRUTO_3 = IIF(LIQ1 = 0, 0, V3 * 100 / LIQ1);
+    PL_PER_BRUTO_4 = IIF(LIQ1 = 0, 0, V4 * 100 / LIQ1);
+    PL_PER_BRUTO_5 = IIF(LIQ1 = 0, 0, V5 * 100 / LIQ1);
+    PL_PER_BRUTO_6 = IIF(LIQ1 = 0, 0, V6 * 100 / LIQ1);
+      SUSPEND;
+
+      RES1 = RES1 - V1;
+      RES2 = RES2 - V2;
+      RES3 = RES3 - V3;
+      RES4 = RES4 - V4;
+      RES5 = RES5 - V5;
+      RES6 = RES6 - V6;
+      ID_PLANO = NULL;
+      PL_COD_ORDEM = NULL;
+      PL_DESCRICAO = NULL;
+      PL_GRAU = NULL;
+      PL_SINAL = NULL;
+    PL_SALDO_ATUAL_1 = RES1;
+    PL_SALDO_ATUAL_2 = RES2;
+    PL_SALDO_ATUAL_3 = RES3;
+    PL_SALDO_ATUAL_4 = RES4;
+    PL_SALDO_ATUAL_5 = RES5;
+    PL_SALDO_ATUAL_6 = RES6;
+    PL_PER_VENDAS_1 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES1 * 100 / VENDAS);
+    PL_PER_VENDAS_2 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES2 * 100 / VENDAS);
+    PL_PER_VENDAS_3 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES3 * 100 / VENDAS);
+    PL_PER_VENDAS_4 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES4 * 100 / VENDAS);
+    PL_PER_VENDAS_5 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES5 * 100 / VENDAS);
+    PL_PER_VENDAS_6 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES6 * 100 / VENDAS);
+    PL_PER_BRUTO_1 = IIF(LIQ1 = 0, 0, RES1 * 100 / LIQ1);
+    PL_PER_BRUTO_2 = IIF(LIQ1 = 0, 0, RES2 * 100 / LIQ1);
+    PL_PER_BRUTO_3 = IIF(LIQ1 = 0, 0, RES3 * 100 / LIQ1);
+    PL_PER_BRUTO_4 = IIF(LIQ1 = 0, 0, RES4 * 100 / LIQ1);
+    PL_PER_BRUTO_5 = IIF(LIQ1 = 0, 0, RES5 * 100 / LIQ1);
+    PL_PER_BRUTO_6 = IIF(LIQ1 = 0, 0, RES6 * 100 / LIQ1);
+      SUSPEND;
+
+      IF (P = 1) THEN
+      BEGIN
+        ID_PLANO = 0;
+        PL_TIPO = NULL;
+    PL_SALDO_ATUAL_1 = NULL; PL_PER_VENDAS_1 = NULL; PL_PER_BRUTO_1 = NULL;
+    PL_SALDO_ATUAL_2 = NULL; PL_PER_VENDAS_2 = NULL; PL_PER_BRUTO_2 = NULL;
+    PL_SALDO_ATUAL_3 = NULL; PL_PER_VENDAS_3 = NULL; PL_PER_BRUTO_3 = NULL;
+    PL_SALDO_ATUAL_4 = NULL; PL_PER_VENDAS_4 = NULL; PL_PER_BRUTO_4 = NULL;
+    PL_SALDO_ATUAL_5 = NULL; PL_PER_VENDAS_5 = NULL; PL_PER_BRUTO_5 = NULL;
+    PL_SALDO_ATUAL_6 = NULL; PL_PER_VENDAS_6 = NULL; PL_PER_BRUTO_6 = NULL;
+        SUSPEND;
+      END
+    END
+    P = P + 1;
+  END
+
+  ID_PLANO = 0;
+  PL_COD_ORDEM = NULL;
+  PL_DESCRICAO = NULL;
+  PL_GRAU = NULL;
+  PL_SINAL = NULL;
+  PL_TIPO = NULL;
+    PL_SALDO_ATUAL_1 = NULL; PL_PER_VENDAS_1 = NULL; PL_PER_BRUTO_1 = NULL;
+    PL_SALDO_ATUAL_2 = NULL; PL_PER_VENDAS_2 = NULL; PL_PER_BRUTO_2 = NULL;
+    PL_SALDO_ATUAL_3 = NULL; PL_PER_VENDAS_3 = NULL; PL_PER_BRUTO_3 = NULL;
+    PL_SALDO_ATUAL_4 = NULL; PL_PER_VENDAS_4 = NULL; PL_PER_BRUTO_4 = NULL;
+    PL_SALDO_ATUAL_5 = NULL; PL_PER_VENDAS_5 = NULL; PL_PER_BRUTO_5 = NULL;
+    PL_SALDO_ATUAL_6 = NULL; PL_PER_VENDAS_6 = NULL; PL_PER_BRUTO_6 = NULL;
+  SUSPEND;
+
+  ID_PLANO = 999999;
+  PL_TIPO = 'T';
+    PL_SALDO_ATUAL_1 = RES1;
+    PL_SALDO_ATUAL_2 = RES2;
+    PL_SALDO_ATUAL_3 = RES3;
+    PL_SALDO_ATUAL_4 = RES4;
+    PL_SALDO_ATUAL_5 = RES5;
+    PL_SALDO_ATUAL_6 = RES6;
+    PL_PER_VENDAS_1 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES1 * 100 / VENDAS);
+    PL_PER_VENDAS_2 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES2 * 100 / VENDAS);
+    PL_PER_VENDAS_3 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES3 * 100 / VENDAS);
+    PL_PER_VENDAS_4 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES4 * 100 / VENDAS);
+    PL_PER_VENDAS_5 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES5 * 100 / VENDAS);
+    PL_PER_VENDAS_6 = IIF(COALESCE(VENDAS, 0) = 0, 0, RES6 * 100 / VENDAS);
+    PL_PER_BRUTO_1 = IIF(LIQ1 = 0, 0, RES1 * 100 / LIQ1);
+    PL_PER_BRUTO_2 = IIF(LIQ1 = 0, 0, RES2 * 100 / LIQ1);
+    PL_PER_BRUTO_3 = IIF(LIQ1 = 0, 0, RES3 * 100 / LIQ1);
+    PL_PER_BRUTO_4 = IIF(LIQ1 = 0, 0, RES4 * 100 / LIQ1);
+    PL_PER_BRUTO_5 = IIF(LIQ1 = 0, 0, RES5 * 100 / LIQ1);
+    PL_PER_BRUTO_6 = IIF(LIQ1 = 0, 0, RES6 * 100 / LIQ1);
+  PL_DESCRICAO = IIF(RES1 > 0 OR RES2 > 0 OR RES3 > 0 OR RES4 > 0 OR RES5 > 0 OR RES6 > 0,
+                     CAPTION_LUCRO, CAPTION_PREJUIZO) || ' = >';
+  SUSPEND;
+END^
+
+SET TERM ; ^
