@@ -41,16 +41,22 @@ std::optional<UInt128> mulDiv(UInt128 a, UInt128 b, UInt128 c) {
   const UInt128 mid = (p00 >> 64) + (p01 & mask) + (p10 & mask);
   const UInt128 lo = (p00 & mask) | (mid << 64);
   const UInt128 hi = p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64);
-  // Long division, one bit at a time: the remainder stays below c (at most
-  // 2^127), so shifting it left never loses a bit.
   UInt128 rem = 0, qlo = 0;
-  for (int i = 255; i >= 0; --i) {
-    const UInt128 bit = i >= 128 ? (hi >> (i - 128)) & 1 : (lo >> i) & 1;
-    rem = (rem << 1) | bit;
-    if (rem >= c) {
-      rem -= c;
-      if (i >= 128) return std::nullopt;
-      qlo |= UInt128(1) << i;
+  if (hi == 0) {
+    // The product fits 128 bits: the common case, one native division.
+    qlo = lo / c;
+    rem = lo % c;
+  } else {
+    // Long division, one bit at a time: the remainder stays below c (at most
+    // 2^127), so shifting it left never loses a bit.
+    for (int i = 255; i >= 0; --i) {
+      const UInt128 bit = i >= 128 ? (hi >> (i - 128)) & 1 : (lo >> i) & 1;
+      rem = (rem << 1) | bit;
+      if (rem >= c) {
+        rem -= c;
+        if (i >= 128) return std::nullopt;
+        qlo |= UInt128(1) << i;
+      }
     }
   }
   if (rem >= c - rem) ++qlo;

@@ -27,8 +27,19 @@ void RangeEdits::applySwitches(const std::array<QLabel*, 4>& labels) {
 }
 
 void RangeEdits::copyTexts() {
-  for (std::size_t i = 0; i < m_codes.size(); ++i)
-    m_range.setText(static_cast<RangeField>(i), m_codes[i]->text());
+  for (std::size_t i = 0; i < m_codes.size(); ++i) {
+    const auto field = static_cast<RangeField>(i);
+    QLineEdit* edit = m_codes[i];
+    m_range.setText(field, edit->text());
+    // The print buttons take no focus: an edit typed into and never left
+    // still holds a number its range end has not taken. Take it now, as
+    // leaving the edit would, so the run uses what the checks read.
+    if (!edit->isEnabled() || BranchCostRange::codeNumber(edit->text()) == m_range.value(field)) continue;
+    m_guard([&] {
+      m_range.EnteredValue = m_range.value(field);
+      if (m_range.EditExit(field, edit->text())) showName(field);
+    });
+  }
 }
 
 void RangeEdits::showName(RangeField field) {

@@ -27,7 +27,8 @@ public:
 
   // The switches read at creation: enables the edits and their labels.
   void applySwitches(const std::array<QLabel*, 4>& labels);
-  // The edits' texts into the range (the checks read them).
+  // The edits' texts into the range (the checks read them); an enabled edit
+  // whose number its range end has not taken yet is left as on exit.
   void copyTexts();
   // Shows a field's stored name beside its edit.
   void showName(RangeField field);

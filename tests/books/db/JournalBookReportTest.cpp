@@ -279,6 +279,31 @@ TEST_F(JournalBookReportTest, ADaySpillingOntoANewPageRepeatsItsDate) {
   EXPECT_EQ(textAt(pages, 2, 10, 4), QString());
 }
 
+TEST_F(JournalBookReportTest, HistoryContinuationsCrossingAPageBreakKeepTheirAmounts) {
+  // 25 short entries fill lines 9 to 58; the long history starts on line 59,
+  // its first continuation takes line 60 and its second opens page 2.
+  for (int i = 0; i < 25; ++i)
+    postEntry(5, 11, "1", QDate(2024, 3, 5), QStringLiteral("ITEM %1").arg(i));
+  QString history;
+  while (history.size() < 100)
+    history += QStringLiteral("ABCDEFGHIJK ");
+  history = history.left(100);
+  postEntry(5, 11, "50", QDate(2024, 3, 5), history);
+  JournalBookReport& r = ready();
+  const auto pages = textPages(r);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(textAt(pages, 1, 59, 34).trimmed(), history.left(47));
+  EXPECT_EQ(textAt(pages, 1, 60, 34).trimmed(), history.mid(48, 47));
+  for (int line : {59, 60})
+    EXPECT_EQ(textAt(pages, 1, line, 61), QString()) << line;
+  EXPECT_EQ(textAt(pages, 2, 9, 34), history.mid(96));
+  EXPECT_EQ(textAt(pages, 2, 9, 4), QString());
+  EXPECT_FALSE(textAt(pages, 2, 9, 61).trimmed().isEmpty());
+  // The credit side is the new page's first side row: its date prints again.
+  EXPECT_EQ(textAt(pages, 2, 10, 4), QStringLiteral("05/03/2024"));
+  EXPECT_EQ(textAt(pages, 2, 10, 22), QStringLiteral("FORNECEDOR A"));
+}
+
 TEST_F(JournalBookReportTest, AnEmptyPeriodPrintsTheHeaderAndTheSignatureOnly) {
   setProperty(QStringLiteral("PR_ASSINATURA"), QStringLiteral("S"));
   addAccountant("12345678909", nullptr);

@@ -130,18 +130,21 @@ TEST_F(JournalBookRowsTest, KindsAndCurrencyFactor) {
       {"N", "D", "1", "*", "05/02|-|-|-|TOTAL DO DIA   2024-02-05  ==> |14.00|14.00"},
       {"E", "D", "2", "/", "05/02|-|-|-|TOTAL DO DIA   2024-02-05  ==> |10.50|10.50"},
       {"E", "D", "2", "*", "05/02|-|-|-|TOTAL DO DIA   2024-02-05  ==> |42.00|42.00"},
-      // A factor of 0 counts as 1.
+      // A factor of 0, a negative one or none counts as 1.
       {"E", "D", "0", "/", "05/02|-|-|-|TOTAL DO DIA   2024-02-05  ==> |21.00|21.00"},
+      {"E", "D", "-2", "*", "05/02|-|-|-|TOTAL DO DIA   2024-02-05  ==> |21.00|21.00"},
+      {"E", "D", nullptr, "/", "05/02|-|-|-|TOTAL DO DIA   2024-02-05  ==> |21.00|21.00"},
   };
   for (const Case& c : cases) {
     DiaryArgs a;
     a.kind2 = QString::fromLatin1(c.kind2);
     a.kind3 = QString::fromLatin1(c.kind3);
-    a.factor = money(c.factor);
+    a.factor = c.factor ? money(c.factor) : db::Value();
     a.sign = QString::fromLatin1(c.sign);
     const QStringList rows = diary(a);
     ASSERT_FALSE(rows.isEmpty());
-    EXPECT_EQ(rows.last(), QString::fromUtf8(c.total)) << c.kind2 << c.kind3 << c.factor << c.sign;
+    EXPECT_EQ(rows.last(), QString::fromUtf8(c.total))
+        << c.kind2 << c.kind3 << (c.factor ? c.factor : "null") << c.sign;
   }
 }
 

@@ -69,6 +69,10 @@ TEST(FormulaEvaluator, ComputesTheClosedGrammarExactly) {
       {"1000000000000000 / 1000000", "1000000000.0000"}, // steps may pass the result limit
       {"20! / 19!", "20.0000"},
       {"123456789.123456789 * 1000", "123456789123.4568"},
+      // Products past 128 bits take the long division and round the same way.
+      {"400000000000000 / 3000", "133333333333.3333"},
+      {"-500000000000000 / 3000", "-166666666666.6667"},
+      {"123456789012.345 * 12345678.9012345678 / 123456789", "12345678902.4691"},
       {"1.", "1.0000"},
       {".5", "0.5000"},
   };
@@ -170,6 +174,9 @@ TEST(FormulaEvaluator, AnyTextEndsQuicklyWithoutACrash) {
     }
   }
   EXPECT_EQ(values, 4); // the sum, the quotients, the power chain and 0.999... (rounds to 1)
+  // The costliest text per character: 64 multiplications for every "^64".
+  EXPECT_EQ(FormulaEvaluator::evaluate(QStringLiteral("1").append(QStringLiteral("^64").repeated(20000))),
+            Money::fromInt(1));
   // Deterministic pseudo-random texts over the grammar's characters.
   const QString alphabet = QStringLiteral("0123456789.+-*/^!() C÷x");
   uint32_t seed = 12345;

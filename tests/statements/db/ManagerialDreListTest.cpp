@@ -138,6 +138,28 @@ TEST_F(ManagerialDreTest, GroupedColumnsAreTheCompanyThenEachCostCentreOverParti
             QStringLiteral("22|1|RECEITA BRUTA|2050.00/1800.00/250.00/0.00/0.00/0.00"));
 }
 
+TEST_F(ManagerialDreTest, ACreditNatureCostRaisesTheGrossResultInEveryStatement) {
+  configure(50, "0", 1); // DEVOLUCOES DE COMPRAS, credit nature, among the costs
+  entryIn(d(2024, 2, 5), kCaixa, 24, "1000", 1, 2);
+  entryIn(d(2024, 2, 8), 28, kCaixa, "400", 1, 2);
+  entryIn(d(2024, 2, 9), kCaixa, 52, "50", 1, 2);
+  const auto costTotal = [](const QStringList& rows) {
+    for (const QString& row : rows)
+      if (row.startsWith(QLatin1String("-|0|")))
+        return row.section(QLatin1Char('|'), 3).section(QLatin1Char('/'), 0, 1);
+    return QString();
+  };
+  // Gross result 1000 - 400 + 50: value and sales percentage.
+  EXPECT_EQ(costTotal(plain(d(2024, 2, 1), d(2024, 2, 29))), QStringLiteral("650.00/65.00"));
+  EXPECT_EQ(costTotal(grouped(d(2024, 2, 1), d(2024, 2, 29), {2, 0, 0, 0, 0})),
+            QStringLiteral("650.00/650.00"));
+  std::array<std::pair<QDate, QDate>, 6> list;
+  const auto built = ld::statements::managerialPeriods(true, 2, 2024);
+  for (std::size_t k = 0; k < 6; ++k)
+    list[k] = {built[k].start, built[k].end};
+  EXPECT_EQ(costTotal(periods(list)), QStringLiteral("650.00/0.00"));
+}
+
 TEST_F(ManagerialDreTest, SixPeriodsEndAfterTheNonOperatingGroup) {
   entry(d(2024, 1, 10), kCaixa, 24, "1000");
   entry(d(2024, 2, 10), kCaixa, 24, "500");

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <map>
+
 using namespace ld;
 
 namespace {
@@ -112,6 +114,25 @@ TEST_F(ManagerialScreensTest, RatiosWithoutConfigurationPrintNothing) {
                                    "Configure as contas da Análise Financeira: [Ativo Circulante, Passivo "
                                    "Circulante, Real. Longo Prazo, Exig. Longo Prazo, Ativo Total]")});
   EXPECT_EQ(form->preview(), nullptr);
+}
+
+TEST_F(ManagerialScreensTest, BranchesTypedAndNeverLeftReachTheRun) {
+  // The print button takes no focus, so the edits are never left.
+  control.CompanyProperties.add(QStringLiteral("pr_filial"), QStringLiteral("S"));
+  auto* form = open<statements::TsysRepDlgAnaliseFinanceira>("PluginAnaliseFinanceira");
+  ASSERT_NE(form, nullptr) << presenter.texts().join('|').toStdString();
+  form->findChild<QLineEdit*>(QStringLiteral("def_edtcodFilialInicial"))->setText(QStringLiteral("1"));
+  form->findChild<QLineEdit*>(QStringLiteral("def_codFilialFinal"))->setText(QStringLiteral("2"));
+  form->def_btnPrinter->click();
+  EXPECT_EQ(form->preview(), nullptr);
+  EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("def_edtNomeFilialFinal"))->text(),
+            QStringLiteral("FILIAL 2"));
+  std::map<QString, db::Value> params;
+  for (const auto& [name, value] : form->analysis().analysisParams())
+    params[name] = value;
+  EXPECT_EQ(params[QStringLiteral("PTIPOSELECAO")].toString(), QStringLiteral("F"));
+  EXPECT_EQ(params[QStringLiteral("PID_FILIAL_INI")].toInt(), 1);
+  EXPECT_EQ(params[QStringLiteral("PID_FILIAL_FIM")].toInt(), 2);
 }
 
 TEST_F(ManagerialScreensTest, ScreenshotManagerialStatements) {
