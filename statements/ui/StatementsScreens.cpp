@@ -2,13 +2,21 @@
 
 #include "framework/shell/MenuSecurity.h"
 #include "framework/ui/shell/FormFactory.h"
+#include "statements/ui/DlgAnaliseFinanceira.h"
+#include "statements/ui/DlgCadDemonstrativo.h"
 #include "statements/ui/DlgConfigDRE.h"
 #include "statements/ui/DlgParametroConta.h"
 #include "statements/ui/DlgRepDRE.h"
+#include "statements/ui/DlgRepDREGerencial.h"
+#include "statements/ui/DlgRepDREGerencialA.h"
+#include "statements/ui/RepDlgAnaliseFinanceira.h"
 
 namespace ld::statements {
 
 void registerStatementsScreens() {
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadDemonstrativo"), [](fw::TMenuSecurity* item) -> QWidget* {
+    return new TDlgCadDemonstrativo(item);
+  });
   fw::RegisterScreenClass(QStringLiteral("TsysDlgConfigDRE"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgConfigDRE; });
   fw::RegisterScreenClass(QStringLiteral("TsysDlgParametroConta"), [](fw::TMenuSecurity* item) -> QWidget* {
@@ -16,6 +24,15 @@ void registerStatementsScreens() {
   });
   fw::RegisterScreenClass(QStringLiteral("TsysDlgRepDRE"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgRepDRE; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgRepDREGerencial"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgRepDREGerencial; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgRepDREGerencial_A"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgRepDREGerencial_A; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgAnaliseFinanceira"), [](fw::TMenuSecurity* item) -> QWidget* {
+    return new TsysDlgAnaliseFinanceira(item);
+  });
+  fw::RegisterScreenClass(QStringLiteral("TsysRepDlgAnaliseFinanceira"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepDlgAnaliseFinanceira; });
 }
 
 } // namespace ld::statements

@@ -1,7 +1,6 @@
 // The formula editor's two lists on a fresh database: the working company's
 // accounts by name with their parent and grade, and a statement's lines by
-// number without the lines left out. The statements' line table comes with
-// a later subsystem; the tests make a stand-in of it.
+// number without the lines left out.
 
 #include "masterdata/FormulaEditorLists.h"
 #include "tests/masterdata/db/ChartFixture.h"
@@ -28,15 +27,21 @@ protected:
   }
 
   void makeLineTable() {
-    exec(QStringLiteral("create table DEMONSTRATIVO_ITEM (ID_EMPRESA integer not null, "
-                        "ID_DEMONSTRATIVO integer not null, ID_ITEM integer not null, DI_NOME varchar(80), "
-                        "primary key (ID_EMPRESA, ID_DEMONSTRATIVO, ID_ITEM))"));
+    const QList<std::pair<int, int>> statements = {{1, 7}, {1, 8}, {2, 7}};
+    for (const auto& [company, statement] : statements)
+      exec(QStringLiteral("insert into DEMONSTRATIVO (ID_EMPRESA, ID_DEMONSTRATIVO, DE_NOME, DE_TIPO, "
+                          "DE_RELATORIO, ID_USUARIO, DT_UPDATE) values (:E, :D, 'DEMO', '00', "
+                          "'rbPersonalizado.rtm', 1, current_timestamp)"),
+           {{"E", company}, {"D", statement}});
     const QList<std::tuple<int, int, int, QString>> lines = {
         {1, 7, 3, QStringLiteral("RESULTADO")},  {1, 7, 1, QStringLiteral("RECEITA BRUTA")},
         {1, 7, 2, QStringLiteral("DEDUÇÕES")},   {1, 7, 10, QStringLiteral("LUCRO D'ANTES")},
         {1, 8, 4, QStringLiteral("OUTRO DEMO")}, {2, 7, 5, QStringLiteral("OUTRA EMPRESA")}};
     for (const auto& [company, statement, item, name] : lines)
-      exec(QStringLiteral("insert into DEMONSTRATIVO_ITEM values (:E, :D, :I, :N)"),
+      exec(QStringLiteral(
+               "insert into DEMONSTRATIVO_ITEM (ID_EMPRESA, ID_DEMONSTRATIVO, ID_ITEM, DI_ORDEM, "
+               "DI_NOME, DI_ANALITICO, ID_USUARIO, DT_UPDATE) values (:E, :D, :I, '01', :N, '0', 1, "
+               "current_timestamp)"),
            {{"E", company}, {"D", statement}, {"I", item}, {"N", name}});
   }
 

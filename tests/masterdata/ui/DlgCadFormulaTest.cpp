@@ -40,14 +40,16 @@ protected:
     addAccount(1, 31, QStringLiteral("1.1.01"), QStringLiteral("CAIXA"));
     addAccount(1, 32, QStringLiteral("1.1.02"), QStringLiteral("BANCO"));
     addAccount(1, 33, QStringLiteral("1.2.01"), QStringLiteral("BANCO"));
-    exec(QStringLiteral("create table DEMONSTRATIVO_ITEM (ID_EMPRESA integer not null, "
-                        "ID_DEMONSTRATIVO integer not null, ID_ITEM integer not null, DI_NOME varchar(80), "
-                        "primary key (ID_EMPRESA, ID_DEMONSTRATIVO, ID_ITEM))"));
+    exec(QStringLiteral("insert into DEMONSTRATIVO (ID_EMPRESA, ID_DEMONSTRATIVO, DE_NOME, DE_TIPO, "
+                        "DE_RELATORIO, ID_USUARIO, DT_UPDATE) values (1, 7, 'DEMO', '00', "
+                        "'rbPersonalizado.rtm', 1, current_timestamp)"));
     const QList<std::pair<int, QString>> lines = {{1, QStringLiteral("RECEITA BRUTA")},
                                                   {2, QStringLiteral("DEDUÇÕES")},
                                                   {3, QStringLiteral("RECEITA LÍQUIDA")}};
     for (const auto& [item, name] : lines)
-      exec(QStringLiteral("insert into DEMONSTRATIVO_ITEM values (1, 7, :I, :N)"),
+      exec(QStringLiteral("insert into DEMONSTRATIVO_ITEM (ID_EMPRESA, ID_DEMONSTRATIVO, ID_ITEM, DI_ORDEM, "
+                          "DI_NOME, DI_ANALITICO, ID_USUARIO, DT_UPDATE) values (1, 7, :I, '01', :N, '0', 1, "
+                          "current_timestamp)"),
            {{"I", item}, {"N", name}});
   }
 

@@ -1,0 +1,60 @@
+SET TERM ^ ;
+
+-- Inserts a statement line and returns its code, numbered within the
+-- company's statement: a null code counts as 1; the given code is kept
+-- when it is above the statement's highest line code, otherwise the code
+-- is the highest plus 1. A number the procedure chose that another
+-- workstation is saving at the same moment moves on to the next one.
+CREATE OR ALTER PROCEDURE SP_INSERT_DEMONSTRATIVO_ITEM (
+  PID_EMPRESA        INTEGER,
+  PID_ITEM           INTEGER,
+  PID_PARENT         INTEGER,
+  PID_DEMONSTRATIVO  INTEGER,
+  PID_USUARIO        INTEGER,
+  PDT_UPDATE         TIMESTAMP,
+  PDI_ORDEM          VARCHAR(64),
+  PDI_NOME           VARCHAR(255),
+  PDI_ANALITICO      VARCHAR(1),
+  PDI_GRAU           SMALLINT,
+  PDI_SALDO_ANTERIOR CHAR(1),
+  PDI_TOTALIZAR      CHAR(1),
+  PDI_TEXTO          VARCHAR(512),
+  PDI_COMENTARIO     VARCHAR(512))
+RETURNS (
+  RID_ITEM INTEGER)
+AS
+  DECLARE VARIABLE HIGHEST INTEGER;
+  DECLARE VARIABLE CHOSEN SMALLINT = 0;
+  DECLARE VARIABLE ATTEMPTS INTEGER = 0;
+BEGIN
+  RID_ITEM = COALESCE(PID_ITEM, 1);
+  IF (PID_ITEM IS NULL) THEN CHOSEN = 1;
+  SELECT COALESCE(MAX(ID_ITEM), 0) FROM DEMONSTRATIVO_ITEM
+    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_DEMONSTRATIVO = :PID_DEMONSTRATIVO
+    INTO :HIGHEST;
+  IF (RID_ITEM <= HIGHEST) THEN
+  BEGIN
+    CHOSEN = 1;
+    RID_ITEM = HIGHEST + 1;
+  END
+
+  WHILE (ATTEMPTS >= 0) DO
+  BEGIN
+    INSERT INTO DEMONSTRATIVO_ITEM (ID_EMPRESA, ID_DEMONSTRATIVO, ID_ITEM, ID_PARENT, DI_ORDEM,
+                                    DI_NOME, DI_ANALITICO, DI_GRAU, DI_SALDO_ANTERIOR,
+                                    DI_TOTALIZAR, DI_TEXTO, DI_COMENTARIO, ID_USUARIO, DT_UPDATE)
+    VALUES (:PID_EMPRESA, :PID_DEMONSTRATIVO, :RID_ITEM, :PID_PARENT, :PDI_ORDEM,
+            :PDI_NOME, COALESCE(:PDI_ANALITICO, '0'), COALESCE(:PDI_GRAU, 1),
+            COALESCE(:PDI_SALDO_ANTERIOR, '0'), COALESCE(:PDI_TOTALIZAR, '0'),
+            :PDI_TEXTO, :PDI_COMENTARIO, :PID_USUARIO, :PDT_UPDATE);
+    ATTEMPTS = -1;
+    WHEN GDSCODE unique_key_violation DO
+    BEGIN
+      IF (CHOSEN = 0 OR ATTEMPTS >= 100) THEN EXCEPTION;
+      ATTEMPTS = ATTEMPTS + 1;
+      RID_ITEM = RID_ITEM + 1;
+    END
+  END
+END^
+
+SET TERM ; ^

@@ -1,0 +1,54 @@
+SET TERM ^ ;
+
+-- Inserts a formula of a statement line and returns its number, numbered
+-- within the line: a null number counts as 1; the given number is kept
+-- when it is above the line's highest, otherwise the number is the
+-- highest plus 1. A number the procedure chose that another workstation is
+-- saving at the same moment moves on to the next one.
+CREATE OR ALTER PROCEDURE SP_INSERT_EXPRESSAO (
+  PID_EMPRESA       INTEGER,
+  PID_ITEM          INTEGER,
+  PID_EXPRESSAO     INTEGER,
+  PID_DEMONSTRATIVO INTEGER,
+  PDE_EXPRESSAO     VARCHAR(255),
+  PDE_EXERCICIO     DATE,
+  PDE_EXERCICIO_FIM DATE,
+  PID_USUARIO       INTEGER,
+  PDT_UPDATE        TIMESTAMP)
+RETURNS (
+  RID_EXPRESSAO INTEGER)
+AS
+  DECLARE VARIABLE HIGHEST INTEGER;
+  DECLARE VARIABLE CHOSEN SMALLINT = 0;
+  DECLARE VARIABLE ATTEMPTS INTEGER = 0;
+BEGIN
+  RID_EXPRESSAO = COALESCE(PID_EXPRESSAO, 1);
+  IF (PID_EXPRESSAO IS NULL) THEN CHOSEN = 1;
+  SELECT COALESCE(MAX(ID_EXPRESSAO), 0) FROM DEMONSTRATIVO_EXP
+    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_DEMONSTRATIVO = :PID_DEMONSTRATIVO
+      AND ID_ITEM = :PID_ITEM
+    INTO :HIGHEST;
+  IF (RID_EXPRESSAO <= HIGHEST) THEN
+  BEGIN
+    CHOSEN = 1;
+    RID_EXPRESSAO = HIGHEST + 1;
+  END
+
+  WHILE (ATTEMPTS >= 0) DO
+  BEGIN
+    INSERT INTO DEMONSTRATIVO_EXP (ID_EMPRESA, ID_DEMONSTRATIVO, ID_ITEM, ID_EXPRESSAO,
+                                   DE_EXPRESSAO, DE_EXERCICIO, DE_EXERCICIO_FIM,
+                                   ID_USUARIO, DT_UPDATE)
+    VALUES (:PID_EMPRESA, :PID_DEMONSTRATIVO, :PID_ITEM, :RID_EXPRESSAO,
+            :PDE_EXPRESSAO, :PDE_EXERCICIO, :PDE_EXERCICIO_FIM, :PID_USUARIO, :PDT_UPDATE);
+    ATTEMPTS = -1;
+    WHEN GDSCODE unique_key_violation DO
+    BEGIN
+      IF (CHOSEN = 0 OR ATTEMPTS >= 100) THEN EXCEPTION;
+      ATTEMPTS = ATTEMPTS + 1;
+      RID_EXPRESSAO = RID_EXPRESSAO + 1;
+    END
+  END
+END^
+
+SET TERM ; ^

@@ -1,0 +1,19 @@
+SET TERM ^ ;
+
+-- A statement belongs to an existing company; the statement it is
+-- appended to (ID_PARENT) must exist in the same company.
+CREATE OR ALTER TRIGGER TI_DEMOSNTRATIVO FOR DEMONSTRATIVO
+ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  IF (NOT EXISTS(SELECT 1 FROM EMPRESA WHERE ID_EMPRESA = NEW.ID_EMPRESA)) THEN
+    EXCEPTION ERWIN_CHILD_INSERT_RESTRICT
+      'A empresa ' || NEW.ID_EMPRESA || ' do demonstrativo não existe.';
+  IF (NEW.ID_PARENT IS NOT NULL AND
+      NOT EXISTS(SELECT 1 FROM DEMONSTRATIVO
+                 WHERE ID_EMPRESA = NEW.ID_EMPRESA AND ID_DEMONSTRATIVO = NEW.ID_PARENT)) THEN
+    EXCEPTION ERWIN_CHILD_INSERT_RESTRICT
+      'O demonstrativo de cabeçalho ' || NEW.ID_PARENT || ' não existe.';
+END^
+
+SET TERM ; ^
