@@ -143,6 +143,12 @@ db::Transaction& TsysDataModules::VantorTransaction() const {
   return *m_directTransaction;
 }
 
+void TsysDataModules::setDirectConnection(std::unique_ptr<db::Connection> connection) {
+  closeDirectConnection();
+  m_direct = std::move(connection);
+  m_directTransaction = std::make_unique<db::Transaction>(*m_direct);
+}
+
 void TsysDataModules::closeDirectConnection() {
   if (m_directTransaction && m_directTransaction->isActive()) m_directTransaction->rollback();
   m_directTransaction.reset();

@@ -114,6 +114,9 @@ public:
   // Throw when the connection is not open.
   db::Connection& VantConection() const;
   db::Transaction& VantorTransaction() const;
+  // Takes over an open connection as the direct one (tests and embedded
+  // set-ups that open their connections themselves).
+  void setDirectConnection(std::unique_ptr<db::Connection> connection);
 
   // The workstation clock; tests may replace it.
   void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
