@@ -1,0 +1,33 @@
+#include "books/ProcedureRows.h"
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+namespace ld::books {
+
+std::unique_ptr<report::MemoryDataSource>
+readProcedureRows(db::Connection& connection, const QString& procedure,
+                  const std::vector<std::pair<QString, db::Value>>& params) {
+  QString sql = QStringLiteral("select * from ") + procedure + QStringLiteral(" (");
+  for (std::size_t i = 0; i < params.size(); ++i)
+    sql += (i ? QStringLiteral(", :") : QStringLiteral(":")) + params[i].first;
+  sql += QLatin1Char(')');
+  db::TransactionOptions options;
+  options.readOnly = true;
+  db::Transaction transaction(connection, options);
+  transaction.start();
+  db::Statement query(connection, transaction, sql);
+  for (const auto& param : params)
+    query.setParam(param.first, param.second);
+  query.open(transaction);
+  QStringList names;
+  for (int i = 0; i < query.columnCount(); ++i)
+    names << query.columnName(i);
+  auto rows = std::make_unique<report::MemoryDataSource>(names);
+  for (const db::Row& row : query.fetchAll())
+    rows->addRow(row.values());
+  query.close();
+  return rows;
+}
+
+} // namespace ld::books

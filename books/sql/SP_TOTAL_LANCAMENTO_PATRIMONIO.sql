@@ -1,0 +1,95 @@
+SET TERM ^ ;
+
+-- One asset's debit and credit totals over PDATA_INI to PDATA_FIM: the
+-- asset is the account PID_PLANO under the branch PID_FILIAL and the cost
+-- centre PID_CUSTO with the number PID_PATRIMONIO. The months wholly inside
+-- the period come from the asset's accumulator rows (SALDO_PATRIMONIO, one
+-- row per month keyed by its last day); the days of a month the period
+-- only partly covers come from the entries whose side names the asset.
+-- Normal and imported entries always count, closing entries ("E") when one
+-- of the three letters is "E", depreciation and correction entries ("D")
+-- when one is "D". Both totals are 0, never null, when nothing matches.
+CREATE OR ALTER PROCEDURE SP_TOTAL_LANCAMENTO_PATRIMONIO (
+  PID_EMPRESA    INTEGER,
+  PID_FILIAL     INTEGER,
+  PID_PLANO      INTEGER,
+  PID_CUSTO      INTEGER,
+  PID_PATRIMONIO INTEGER,
+  PDATA_INI      DATE,
+  PDATA_FIM      DATE,
+  PTIPO1         CHAR(1),
+  PTIPO2         CHAR(1),
+  PTIPO3         CHAR(1))
+RETURNS (
+  RTOT_DEBITO  NUMERIC(15,3),
+  RTOT_CREDITO NUMERIC(15,3))
+AS
+  DECLARE VARIABLE KE SMALLINT;
+  DECLARE VARIABLE KD SMALLINT;
+  DECLARE VARIABLE PRIMEIRO DATE;
+  DECLARE VARIABLE ULTIMO DATE;
+  DECLARE VARIABLE DEBITO NUMERIC(18,3);
+  DECLARE VARIABLE CREDITO NUMERIC(18,3);
+BEGIN
+  RTOT_DEBITO = 0;
+  RTOT_CREDITO = 0;
+  IF (PID_EMPRESA IS NULL OR PID_PLANO IS NULL OR PID_FILIAL IS NULL OR PID_CUSTO IS NULL OR
+      PID_PATRIMONIO IS NULL OR PDATA_INI IS NULL OR PDATA_FIM IS NULL OR PDATA_INI > PDATA_FIM) THEN
+  BEGIN
+    SUSPEND;
+    EXIT;
+  END
+  KE = IIF(PTIPO1 = 'E' OR PTIPO2 = 'E' OR PTIPO3 = 'E', 1, 0);
+  KD = IIF(PTIPO1 = 'D' OR PTIPO2 = 'D' OR PTIPO3 = 'D', 1, 0);
+
+  -- The whole months: from the first day of the first month that starts
+  -- on or after PDATA_INI to the last day of the last month that ends on
+  -- or before PDATA_FIM.
+  IF (EXTRACT(DAY FROM PDATA_INI) = 1) THEN
+    PRIMEIRO = PDATA_INI;
+  ELSE
+    PRIMEIRO = DATEADD(1 MONTH TO (PDATA_INI - EXTRACT(DAY FROM PDATA_INI) + 1));
+  IF (PDATA_FIM = DATEADD(1 MONTH TO (PDATA_FIM - EXTRACT(DAY FROM PDATA_FIM) + 1)) - 1) THEN
+    ULTIMO = PDATA_FIM;
+  ELSE
+    ULTIMO = PDATA_FIM - EXTRACT(DAY FROM PDATA_FIM);
+
+  IF (PRIMEIRO < ULTIMO) THEN
+  BEGIN
+    SELECT SUM(SD_DEBITO + :KE * SD_DEBITO_ENCERRADO + :KD * SD_DEBITO_DEPRECIADO),
+           SUM(SD_CREDITO + :KE * SD_CREDITO_ENCERRADO + :KD * SD_CREDITO_DEPRECIADO)
+      FROM SALDO_PATRIMONIO
+      WHERE ID_EMPRESA = :PID_EMPRESA AND ID_FILIAL = :PID_FILIAL AND ID_PLANO = :PID_PLANO
+        AND ID_CUSTO = :PID_CUSTO AND ID_PATRIMONIO = :PID_PATRIMONIO
+        AND SD_EXERCICIO BETWEEN :PRIMEIRO AND :ULTIMO
+      INTO :DEBITO, :CREDITO;
+  END
+  ELSE
+  BEGIN
+    -- No whole month: every day of the period comes from the entries.
+    PRIMEIRO = PDATA_FIM + 1;
+    ULTIMO = PDATA_FIM;
+  END
+  DEBITO = COALESCE(DEBITO, 0);
+  CREDITO = COALESCE(CREDITO, 0);
+
+  -- The days before the first whole month and after the last one.
+  DEBITO = DEBITO + COALESCE((SELECT SUM(IT_VALOR) FROM ITEM_LANCAMENTO
+    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_PLANO_DEBITO = :PID_PLANO
+      AND (IT_DATA BETWEEN :PDATA_INI AND :PRIMEIRO - 1 OR IT_DATA BETWEEN :ULTIMO + 1 AND :PDATA_FIM)
+      AND (IT_TIPO NOT IN ('E', 'D') OR (IT_TIPO = 'E' AND :KE = 1) OR (IT_TIPO = 'D' AND :KD = 1))
+      AND ID_FILIAL_DEBITO = :PID_FILIAL AND ID_CUSTO_DEBITO = :PID_CUSTO
+      AND ID_PATRIMONIO_DEBITO = :PID_PATRIMONIO), 0);
+  CREDITO = CREDITO + COALESCE((SELECT SUM(IT_VALOR) FROM ITEM_LANCAMENTO
+    WHERE ID_EMPRESA = :PID_EMPRESA AND ID_PLANO_CREDITO = :PID_PLANO
+      AND (IT_DATA BETWEEN :PDATA_INI AND :PRIMEIRO - 1 OR IT_DATA BETWEEN :ULTIMO + 1 AND :PDATA_FIM)
+      AND (IT_TIPO NOT IN ('E', 'D') OR (IT_TIPO = 'E' AND :KE = 1) OR (IT_TIPO = 'D' AND :KD = 1))
+      AND ID_FILIAL_CREDITO = :PID_FILIAL AND ID_CUSTO_CREDITO = :PID_CUSTO
+      AND ID_PATRIMONIO_CREDITO = :PID_PATRIMONIO), 0);
+
+  RTOT_DEBITO = DEBITO;
+  RTOT_CREDITO = CREDITO;
+  SUSPEND;
+END^
+
+SET TERM ; ^
