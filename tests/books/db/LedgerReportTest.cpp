@@ -1,0 +1,113 @@
+// The general ledger over the journal's test company: the rows a run reads
+// under a branch and cost-centre selection, and an open that fails.
+
+#include "tests/books/db/RangeReportFixture.h"
+
+#include "books/LedgerReport.h"
+#include "tests/support/JournalInvariant.h"
+
+using namespace ld;
+using books::LedgerReport;
+using books::RangeEdit;
+
+namespace {
+
+constexpr int kCaixa = 1005;
+constexpr int kFornecedor = 1011;
+
+class LedgerReportTest : public test::RangeReportFixture {
+protected:
+  void TearDown() override {
+    ledger.reset();
+    EXPECT_EQ(invariant(), QString());
+    RangeReportFixture::TearDown();
+  }
+
+  LedgerReport& ready() {
+    ledger = std::make_unique<LedgerReport>(session, modules);
+    EXPECT_TRUE(ledger->FormCreate()) << presenter.texts().join('|').toStdString();
+    ledger->InitAccountRange();
+    ledger->def_datInicial = QDate(2024, 3, 1);
+    ledger->def_datFinal = QDate(2024, 3, 31);
+    return *ledger;
+  }
+
+  // CAIXA receives `value` in March from a branch and cost centre, the
+  // supplier's side in branch 1 / cost centre `supplierCentre`.
+  void entry(int branch, int centre, int value, int supplierCentre = 1) {
+    test::journal::Entry e;
+    e.debit = {kCaixa, branch, centre};
+    e.credit = {kFornecedor, 1, supplierCentre};
+    e.amount = Money::fromInt(value);
+    e.date = QDate(2024, 3, 10);
+    e.history = QStringLiteral("ENTRADA %1").arg(value);
+    post(e);
+  }
+
+  // "account|history|debit|credit|ID_CUSTO" of each entry and totals row the run reads.
+  QStringList rows() {
+    QStringList out;
+    report::DataSource* source = ledger->report().dataSource(QString::fromLatin1(LedgerReport::kRows));
+    for (bool more = source->first(); more; more = source->next()) {
+      const db::Row row = source->row();
+      if (row.value(QStringLiteral("IT_HISTORICO")).isNull()) continue;
+      const auto money = [&row](const char* field) {
+        return row.value(QLatin1String(field)).toMoney().toString(2, u'.');
+      };
+      out << QStringList{row.value(QStringLiteral("ID_PLANO")).toString(),
+                         row.value(QStringLiteral("IT_HISTORICO")).toString(), money("IT_DEBITO"),
+                         money("IT_CREDITO"), row.value(QStringLiteral("ID_CUSTO")).toString()}
+                 .join(u'|');
+    }
+    return out;
+  }
+
+  std::unique_ptr<LedgerReport> ledger;
+};
+
+TEST_F(LedgerReportTest, OnlyTheFinalBranchTypedWithACostCentreRangeListsThatRange) {
+  setProperty(QStringLiteral("PR_FILIAL"), QStringLiteral("S"));
+  setProperty(QStringLiteral("PR_CENTRO_CUSTO"), QStringLiteral("S"));
+  // CAIXA is linked to branch 2 / cost centre 2 as well.
+  exec(QStringLiteral("insert into PLANO_FILIAL (ID_EMPRESA, ID_FILIAL, ID_PLANO, PF_EXIBIR) "
+                      "select 1, ID_FILIAL, 1005, 'S' from FILIAL where ID_EMPRESA = 1"));
+  exec(QStringLiteral("insert into PLANO_CENTRO_CUSTO (ID_EMPRESA, ID_FILIAL, ID_PLANO, ID_CUSTO, PC_EXIBIR) "
+                      "values (1, 2, 1005, 2, 'S')"));
+  entry(2, 2, 100);   // in the range
+  entry(2, 2, 40, 2); // in the range; the supplier's cost centre is the row's
+  entry(2, 1, 70);    // another cost centre
+  entry(1, 2, 30);    // branch 1 lies between the blank initial end (0) and 2
+  entry(1, 1, 20);    // another cost centre
+  LedgerReport& r = ready();
+  r.InitialCode = r.FinalCode = QStringLiteral("1.1.01.001.0001");
+  r.setRangeText(RangeEdit::FinalBranch, QStringLiteral("2"));
+  r.setRangeText(RangeEdit::InitialCostCentre, QStringLiteral("2"));
+  r.setRangeText(RangeEdit::FinalCostCentre, QStringLiteral("2"));
+  ASSERT_TRUE(r.def_btnPreviewClick()) << presenter.texts().join('|').toStdString();
+  EXPECT_EQ(rows(), (QStringList{QStringLiteral("1005|ENTRADA 100|100.00|0.00|1"),
+                                 QStringLiteral("1005|ENTRADA 40|40.00|0.00|2"),
+                                 QStringLiteral("1005|ENTRADA 30|30.00|0.00|1"),
+                                 QStringLiteral("1005|TOTAIS ==== >|170.00|0.00|")}));
+  // Without the range every entry of CAIXA is listed.
+  for (const RangeEdit e : {RangeEdit::FinalBranch, RangeEdit::InitialCostCentre, RangeEdit::FinalCostCentre})
+    r.setRangeText(e, QString());
+  ASSERT_TRUE(r.def_btnPreviewClick());
+  EXPECT_EQ(rows().size(), 6);
+}
+
+TEST_F(LedgerReportTest, AFailedOpenShowsItsTextAndLeavesNoRows) {
+  entry(1, 1, 100);
+  LedgerReport& r = ready();
+  ASSERT_TRUE(r.def_btnPreviewClick());
+  ASSERT_FALSE(rows().isEmpty());
+  // A code longer than the procedure's input fails in the database.
+  r.InitialCode = QString(60, u'1');
+  EXPECT_FALSE(r.OpenReportData());
+  ASSERT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(presenter.texts()[0].startsWith(QString::fromUtf8("Erro ao exibir o Livro Razão !!! \n")))
+      << presenter.texts()[0].toStdString();
+  EXPECT_GT(presenter.texts()[0].size(), 35);
+  EXPECT_TRUE(rows().isEmpty());
+}
+
+} // namespace
