@@ -146,7 +146,8 @@ db::Transaction& TsysDataModules::VantorTransaction() const {
 void TsysDataModules::setDirectConnection(std::unique_ptr<db::Connection> connection) {
   closeDirectConnection();
   m_direct = std::move(connection);
-  m_directTransaction = std::make_unique<db::Transaction>(*m_direct);
+  // None given: the direct connection stays closed.
+  if (m_direct) m_directTransaction = std::make_unique<db::Transaction>(*m_direct);
 }
 
 void TsysDataModules::closeDirectConnection() {

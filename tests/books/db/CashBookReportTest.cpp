@@ -5,6 +5,7 @@
 
 #include "books/CashBookReport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -303,6 +304,67 @@ TEST_F(CashBookReportTest, AFailedOpenShowsTheErrorAndWritesNothing) {
   EXPECT_FALSE(presenter.texts().front().isEmpty());
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("falha.csv"))));
   EXPECT_EQ(r.report().dataSource(QString::fromLatin1(CashBookReport::kRows))->first(), false);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CashBookReportTest, InMultiClientModeTheFileStaysInTheClientsFolder) {
+  postEntry(5, 11, "10", QDate(2024, 2, 5), QStringLiteral("X"));
+  session.MultiAliasWeb = true;
+  session.ClientCode = QStringLiteral("0042");
+  session.DiretorioMagneticos = dir.path();
+  const QString folder = dir.filePath(QStringLiteral("0042"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  CashBookReport& r = book();
+  QString opened;
+  r.askExportFileName = [&](const QString& at) -> std::optional<QString> {
+    opened = at;
+    return chosenName;
+  };
+  // A name outside the folder is refused and nothing is written.
+  chosenName = dir.filePath(QStringLiteral("fora"));
+  r.CSV1Click();
+  EXPECT_EQ(QDir::fromNativeSeparators(opened), folder + QLatin1Char('/'));
+  ASSERT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(
+      presenter.texts().front().startsWith(QString::fromUtf8("Informe somente o nome do arquivo: [")));
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fora.csv"))));
+  EXPECT_EQ(r.writtenFile(), QString());
+  // A name inside it is written there.
+  presenter.clear();
+  chosenName = folder + QStringLiteral("/caixa");
+  r.CSV1Click();
+  EXPECT_EQ(presenter.texts(), QStringList());
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/caixa.csv")));
+}
+
+TEST_F(CashBookReportTest, AFileThatCannotBeWrittenShowsTheErrorAndIsNotReportedAsSaved) {
+  modules.setDirectConnection(database.connect());
+  postEntry(5, 11, "10", QDate(2024, 2, 5), QStringLiteral("X"));
+  CashBookReport& r = book();
+  chosenName = dir.filePath(QStringLiteral("nao/existe/leao"));
+  r.Carneleo1Click();
+  ASSERT_EQ(presenter.calls().size(), 1u);
+  EXPECT_EQ(presenter.calls().front().kind, MessageKind::Error);
+  EXPECT_EQ(r.writtenFile(), QString());
+}
+
+TEST_F(CashBookReportTest, ATotalsRowOpeningAPageCarriesTheAccountsFinalBalance) {
+  postEntry(5, 13, "100", QDate(2024, 1, 10), QStringLiteral("CAPITAL"));
+  // Rows on lines 11 to 60: the totals row is the first of page 2.
+  for (int i = 0; i < 50; ++i)
+    postEntry(5, 11, "1", QDate(2024, 2, 1 + i % 28), QStringLiteral("VENDA"));
+  CashBookReport& r = book();
+  ASSERT_TRUE(r.def_btnPreviewClick()) << presenter.texts().join('|').toStdString();
+  r.PrintTextMode();
+  const auto pages = r.def_TextPrint.takePages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(textAt(pages, 1, 60, 3), QString(127, u'_'));
+  EXPECT_EQ(digits(textAt(pages, 2, 9, 60)), QStringLiteral("15000"));
+  EXPECT_EQ(textAt(pages, 2, 11, 17), QStringLiteral("TOTAIS ==== >"));
+  EXPECT_EQ(digits(textAt(pages, 2, 11, 47)), QStringLiteral("5000"));
 }
 
 } // namespace
