@@ -244,6 +244,7 @@ bool StatementEditor::rebuildTree() {
     clearTree();
     m_line = {};
     m_formula = {};
+    m_closing.clear();
     if (hasHeaderRecord()) {
       const auto rows = readRows(
           QStringLiteral("select %1 from DEMONSTRATIVO_ITEM where ID_EMPRESA = :ID_EMPRESA and "
@@ -415,25 +416,27 @@ void StatementEditor::removeNode(TTreeDemo* node) {
 
 // A formula of an earlier year is closed, not deleted: it ends with the
 // month before the working month, so the years between keep it.
-void StatementEditor::closeFormula(const TTreeDemo& node) {
+QHash<QString, db::Value> StatementEditor::closedFormula(const TTreeDemo& node) {
   loadFormula(node.item, node.expressao);
-  m_formula.values.insert(QStringLiteral("DE_EXERCICIO_FIM"), workingMonth().addMonths(-1));
-  m_formula.values.insert(QStringLiteral("ID_USUARIO"), static_cast<int>(session().UserId));
-  m_formula.values.insert(QStringLiteral("DT_UPDATE"), modules().now());
-  writeFormulaDates();
+  QHash<QString, db::Value> row = m_formula.values;
   m_formula = {};
+  row.insert(QStringLiteral("DE_EXERCICIO_FIM"), workingMonth().addMonths(-1));
+  row.insert(QStringLiteral("ID_USUARIO"), static_cast<int>(session().UserId));
+  row.insert(QStringLiteral("DT_UPDATE"), modules().now());
+  return row;
+}
+
+void StatementEditor::writeFormulaRow(db::Transaction& tx, const QHash<QString, db::Value>& row) {
+  rows::updateRow(
+      connection(), tx, QStringLiteral("DEMONSTRATIVO_EXP"), rows::expColumns(),
+      {QStringLiteral("ID_EMPRESA"), kCode, QStringLiteral("ID_ITEM"), QStringLiteral("ID_EXPRESSAO")}, row);
+  audit(tx, QStringLiteral("DEMONSTRATIVO_EXP"), QStringLiteral("Alteração"),
+        toInt(row.value(QStringLiteral("ID_ITEM"))), toInt(row.value(QStringLiteral("ID_EXPRESSAO"))));
 }
 
 void StatementEditor::writeFormulaDates() {
-  db::Connection& c = connection();
-  db::TransactionGuard tx(c, writeOptions());
-  rows::updateRow(
-      c, *tx, QStringLiteral("DEMONSTRATIVO_EXP"), rows::expColumns(),
-      {QStringLiteral("ID_EMPRESA"), kCode, QStringLiteral("ID_ITEM"), QStringLiteral("ID_EXPRESSAO")},
-      m_formula.values);
-  audit(*tx, QStringLiteral("DEMONSTRATIVO_EXP"), QStringLiteral("Alteração"),
-        toInt(m_formula.value(QStringLiteral("ID_ITEM"))),
-        toInt(m_formula.value(QStringLiteral("ID_EXPRESSAO"))));
+  db::TransactionGuard tx(connection(), writeOptions());
+  writeFormulaRow(*tx, m_formula.values);
   tx.commit();
   NotifyDataChanged();
 }
@@ -480,7 +483,9 @@ bool StatementEditor::excluirItem() {
       NotifyDataChanged();
       m_formula = {};
     } else {
-      closeFormula(*node);
+      m_formula.values = closedFormula(*node);
+      writeFormulaDates();
+      m_formula = {};
     }
     removeNode(node);
   });
@@ -530,6 +535,8 @@ bool StatementEditor::applyFormula(const std::optional<QString>& text) {
     cancelAll();
     return false;
   }
+  // The rights of the action, again when it writes.
+  if (!treeActions().formula) return false;
   const QString wrapped = wrapFormula(*text);
   bool saveNow = false;
   const bool ok = guard([&] {
@@ -541,7 +548,7 @@ bool StatementEditor::applyFormula(const std::optional<QString>& text) {
       return;
     }
     TTreeDemo* lineNodePtr = node->isFormula() ? node->parent : node;
-    if (node->isFormula()) closeFormula(*node);
+    if (node->isFormula()) m_closing = closedFormula(*node);
     m_formula = {};
     m_formula.state = StatementBuffer::State::Insert;
     m_formula.set(QStringLiteral("ID_EMPRESA"), company());

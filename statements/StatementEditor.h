@@ -157,7 +157,10 @@ private:
   void enterEdit();
   void addLine(const QString& caption, bool asChild);
   void removeNode(TTreeDemo* node);
-  void closeFormula(const TTreeDemo& node);
+  // The stored row of a formula of an earlier year, ended with the month
+  // before the working month.
+  QHash<QString, db::Value> closedFormula(const TTreeDemo& node);
+  void writeFormulaRow(db::Transaction& tx, const QHash<QString, db::Value>& row);
   void writeFormulaDates();
   QString nextOrder(const TTreeDemo* parentNode, const db::Value& typedCode) const;
   void saveLines();
@@ -171,6 +174,9 @@ private:
   bool m_saving = false; // the header's save shows its row again: the tree stays
   StatementBuffer m_line;
   StatementBuffer m_formula;
+  // A replaced formula of an earlier year: closed by the save that writes
+  // its successor, in the same transaction (empty: none).
+  QHash<QString, db::Value> m_closing;
 };
 
 } // namespace ld::statements

@@ -42,6 +42,7 @@ void StatementEditor::defTableAfterInsert() {
   clearTree();
   m_line = {};
   m_formula = {};
+  m_closing.clear();
   defTable.fieldByName(QStringLiteral("DE_TIPO")).setValue(QStringLiteral("00"));
   defTable.fieldByName(QStringLiteral("DE_RELATORIO")).setValue(reportForType(QStringLiteral("00"), {}));
   emit treeChanged();
@@ -183,6 +184,8 @@ void StatementEditor::saveLines() {
       }
     }
   }
+  // A replaced formula ends in the transaction that writes its successor.
+  if (!m_closing.isEmpty()) writeFormulaRow(*tx, m_closing);
   if (formulaWrite && !dmplColumns) {
     formula.insert(QStringLiteral("ID_EMPRESA"), company());
     formula.insert(kCode, headerCode());
@@ -208,6 +211,7 @@ void StatementEditor::saveLines() {
                                                           : QStringLiteral("Inclusão"),
           toInt(formula.value(kItem)), toInt(formula.value(QStringLiteral("ID_EXPRESSAO"))));
   tx.commit();
+  m_closing.clear();
 
   // Committed: the working rows and the tree show what was stored.
   if (lineWrite) {
@@ -260,6 +264,7 @@ bool StatementEditor::cancelAll() {
   if (!acCancel()) return false;
   m_line = {};
   m_formula = {};
+  m_closing.clear();
   TTreeDemo* parentNode = m_selected ? m_selected->parent : nullptr;
   if (parentNode) {
     m_selected = parentNode;

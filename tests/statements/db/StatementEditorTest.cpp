@@ -172,6 +172,28 @@ TEST_F(StatementEditorTest, ReplacingAFormulaOfAnEarlierYearClosesItTheMonthBefo
   EXPECT_EQ(child(line, 0)->expressao, 2);
 }
 
+TEST_F(StatementEditorTest, AFailedReplaceLeavesTheEarlierFormulaOpen) {
+  setWorkingMonth(2016, 5);
+  {
+    auto e = openStatement(7);
+    TTreeDemo* line = vendas(*e);
+    e->expand(line);
+    ASSERT_TRUE(e->select(child(line, 0)));
+    ASSERT_TRUE(e->beginFormula());
+    // The new formula is too long for its column: the close goes with it.
+    EXPECT_FALSE(e->applyFormula(QString(300, QLatin1Char('1'))));
+    EXPECT_EQ(rowsOf(QStringLiteral("select ID_EXPRESSAO, DE_EXERCICIO_FIM from DEMONSTRATIVO_EXP")),
+              QStringList{"1|"});
+    EXPECT_EQ(e->defTable.state(), TDataSetState::Edit);
+    ASSERT_TRUE(e->cancelAll());
+  }
+  auto e = openStatement(7);
+  TTreeDemo* line = vendas(*e);
+  e->expand(line);
+  ASSERT_EQ(line->children.size(), 1u);
+  EXPECT_EQ(child(line, 0)->caption, QStringLiteral("( C(15) )"));
+}
+
 TEST_F(StatementEditorTest, ExcluirItemClosesEarlierFormulasAndDeletesLinesWithTheirSubtree) {
   setWorkingMonth(2016, 5);
   {
@@ -302,6 +324,12 @@ TEST_F(StatementEditorTest, TreeActionsFollowSelectionAndRights) {
   EXPECT_FALSE(e->novoItem());
   EXPECT_FALSE(e->duplicar(QStringLiteral("CÓPIA")));
   EXPECT_EQ(count(QStringLiteral("select count(*) from DEMONSTRATIVO")), 1);
+  TTreeDemo* line = vendas(*e);
+  e->expand(line);
+  ASSERT_TRUE(e->select(child(line, 0)));
+  EXPECT_FALSE(e->applyFormula(QStringLiteral("( 1 )")));
+  EXPECT_EQ(rowsOf(QStringLiteral("select DE_EXPRESSAO, DE_EXERCICIO_FIM from DEMONSTRATIVO_EXP")),
+            QStringList{"( C(15) )|"});
 }
 
 TEST_F(StatementEditorTest, DuplicateCopiesLinesKeepingCodesAndRenumbersFormulas) {
