@@ -2,12 +2,15 @@
 // (SP_TOTAL_LANCAMENTO_PATRIMONIO: whole months from the asset's month rows,
 // the other days from its entries, the entry kinds), the rows the listing
 // gives (balances, subtotals and totals, negative balances, the
-// depreciation accounts, the display switches), the parameters, the
+// depreciation accounts, the display switches, the balance brought
+// forward and the currency factor), the parameters, the
 // template choice and a failed open.
 
 #include "tests/books/db/RangeReportFixture.h"
 
 #include "books/AssetControlReport.h"
+
+#include <algorithm>
 
 using namespace ld;
 using books::AssetControlReport;
@@ -221,6 +224,43 @@ TEST_F(AssetControlReportTest, AssetsSubtotalsAndTheGrandTotal) {
                                   "AUTOMÓVEL|0.00|20000.00|0.00|20000.00|05/03/2024",
                                   "CAMINHÃO|60000.00|0.00|0.00|60000.00|10/01/2023", "[0]|80000.00",
                                   "[-1]|78700.00"}));
+}
+
+// The truck: the exercise's opening, 10,000.00 on 10 February, 500.00 on
+// 20 February. A period from the exercise start brings forward the
+// opening alone; one from the middle of February brings forward the
+// opening and the first entry; the currency factor converts all three
+// amounts.
+TEST_F(AssetControlReportTest, BroughtForwardAtTheExerciseStartAndMidMonthWithTheCurrencyFactor) {
+  post(QDate(2024, 2, 10), {kVeiculos, 1}, {kCaixa, 0}, "10000");
+  post(QDate(2024, 2, 20), {kVeiculos, 1}, {kCaixa, 0}, "500");
+  struct Case {
+    QDate from, to;
+    const char* sign;
+    const char* rate;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{2024, 1, 1}, {2024, 2, 15}, "*", "0", "CAMINHÃO|50000.00|10000.00|0.00|60000.00|10/01/2023"},
+      {{2024, 1, 1}, {2024, 2, 15}, "/", "4", "CAMINHÃO|12500.00|2500.00|0.00|15000.00|10/01/2023"},
+      {{2024, 2, 15}, {2024, 3, 31}, "*", "2", "CAMINHÃO|120000.00|1000.00|0.00|121000.00|10/01/2023"},
+      {{2024, 2, 11}, {2024, 2, 19}, "*", "-3", "CAMINHÃO|60000.00|0.00|0.00|60000.00|10/01/2023"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + " " + c.sign + c.rate);
+    AssetControlReport& r = patrimonio();
+    r.def_datInicial = c.from;
+    r.def_datFinal = c.to;
+    r.def_cheContasSemMovimento = true;
+    r.CurrencySign = QString::fromLatin1(c.sign);
+    r.CurrencyRate = money(c.rate);
+    const QStringList all = rows(r);
+    const auto truck = std::find_if(all.begin(), all.end(), [](const QString& row) {
+      return row.startsWith(QString::fromUtf8("CAMINHÃO|"));
+    });
+    EXPECT_EQ(truck == all.end() ? QString() : *truck, QString::fromUtf8(c.expected))
+        << all.join(QLatin1Char(' ')).toStdString();
+  }
 }
 
 TEST_F(AssetControlReportTest, TheDisplaySwitchesAndTheEntryKinds) {

@@ -1,7 +1,8 @@
 // The managerial cost-centre result without its form: the result accounts
 // as the range, the checks of incomplete branch and cost-centre ranges, the
 // rows SP_LIST_CUSTO_GERENCIAL gives (sections, subtotals, totals, hidden
-// zero sections, the result's sign, the ranges) and a failed open.
+// zero sections, the result's sign, the ranges, the currency factor) and a
+// failed open.
 
 #include "tests/books/db/RangeReportFixture.h"
 
@@ -226,6 +227,36 @@ TEST_F(CostCentreResultReportTest, AResultOfExactlyZeroIsALoss) {
   post(kAluguel, kCaixa, "200");
   const QStringList all = rows(gerencial());
   EXPECT_EQ(all.mid(all.size() - 3), (QStringList{"<TD>|200.00", "", "<PP>|0.00"}));
+}
+
+// Posted on 15 March: a period from the 20th brings the amounts forward
+// without movement; the currency factor converts them, a factor of 0 counts
+// as 1. The expenses showed nothing: no result rows.
+TEST_F(CostCentreResultReportTest, BroughtForwardBalancesAndTheCurrencyFactor) {
+  post(kCaixa, kVendas, "1000");
+  post(kCmv, kCaixa, "300");
+  const struct {
+    const char* sign;
+    const char* rate;
+    QStringList expected;
+  } cases[] = {
+      {"/",
+       "4",
+       {"VENDAS|250.00", "<>|250.00", "", "<RL>|250.00", "", "CMV|75.00", "<>|75.00", "", "<TC>|75.00", "",
+        "<LB>|175.00", ""}},
+      {"/",
+       "0",
+       {"VENDAS|1000.00", "<>|1000.00", "", "<RL>|1000.00", "", "CMV|300.00", "<>|300.00", "", "<TC>|300.00",
+        "", "<LB>|700.00", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sign) + c.rate);
+    CostCentreResultReport& r = gerencial();
+    r.def_datInicial = QDate(2024, 3, 20);
+    r.CurrencySign = QString::fromLatin1(c.sign);
+    r.CurrencyRate = money(c.rate);
+    EXPECT_EQ(rows(r), c.expected);
+  }
 }
 
 TEST_F(CostCentreResultReportTest, BranchAndCostCentreRanges) {
