@@ -1,9 +1,17 @@
 #include "books/ui/BooksScreens.h"
 
+#include "books/ui/DlgRepContPatrimonio.h"
+#include "books/ui/DlgRepTermoAbEn.h"
+#include "books/ui/RepAnaliseHorizontal.h"
 #include "books/ui/RepBalanceteVerificacao.h"
 #include "books/ui/RepBalancoAbert.h"
 #include "books/ui/RepBalancoEncerramento.h"
 #include "books/ui/RepCentroCusto.h"
+#include "books/ui/RepCentroCustoGerencial.h"
+#include "books/ui/RepDiario.h"
+#include "books/ui/RepDlgLivroCaixa.h"
+#include "books/ui/RepPlanoConta.h"
+#include "books/ui/RepRazao.h"
 #include "framework/ui/shell/FormFactory.h"
 
 namespace ld::books {
@@ -17,6 +25,22 @@ void registerBooksScreens() {
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepBalancoEncerramento; });
   fw::RegisterScreenClass(QStringLiteral("TsysRepBalancoAbert"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepBalancoAbert; });
+  fw::RegisterScreenClass(QStringLiteral("TsysRepDlgLivroCaixa"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepDlgLivroCaixa; });
+  fw::RegisterScreenClass(QStringLiteral("TsysRepRazao"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepRazao; });
+  fw::RegisterScreenClass(QStringLiteral("TsysRepCentroCustoGerencial"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepCentroCustoGerencial; });
+  fw::RegisterScreenClass(QStringLiteral("TSysDlgRepContPatrimonio"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TSysDlgRepContPatrimonio; });
+  fw::RegisterScreenClass(QStringLiteral("TsysRepAnaliseHorizontal"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepAnaliseHorizontal; });
+  fw::RegisterScreenClass(QStringLiteral("TsysRepPlanoConta"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepPlanoConta; });
+  fw::RegisterScreenClass(QStringLiteral("TsysRepDiario"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepDiario; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgRepTermoAbEn"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgRepTermoAbEn; });
 }
 
 } // namespace ld::books

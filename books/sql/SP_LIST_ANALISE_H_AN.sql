@@ -1,0 +1,257 @@
+SET TERM ^ ;
+
+-- The horizontal-analysis amounts of one account (PANALITICAS "N": the
+-- account whose classified code is PCOD_ORDEM) or of the analytic accounts
+-- right under it, by description (PANALITICAS "S"), each over its whole
+-- subtree and up to six periods (period 1 the latest, PANOS of them used).
+--
+-- A period that ends before the exercise start has a null balance and no
+-- movement; one that starts before it (but ends after) has no movement. The
+-- others count their debits and credits with the kinds asked for (normal
+-- entries always, closing with "E", depreciation and correction with "D").
+-- With PSALDO_ANTERIOR "S" the oldest period still inside the exercise opens
+-- with IT_SALDO_ANTERIOR, the balance with every kind at the day before the
+-- oldest period that starts on or after the exercise start (at the end of
+-- period 1 when none does); each later period opens with the closing balance
+-- of the period before it for codes below "3" (assets and liabilities), with
+-- the balance at the day before it for the others (results). Without it
+-- every period opens at 0, so its balance is its own movement.
+--
+-- Nature, description indentation, selection and currency rule as in the
+-- trial balance. A row is returned when one of its balances lies outside
+-- +-0.0001 (before the currency conversion) or PEX_SALDOS_ZERO is "S".
+-- IT_PERC_k stay null: the report works the percentages out itself.
+CREATE OR ALTER PROCEDURE SP_LIST_ANALISE_H_AN (
+  PID_EMPRESA     INTEGER,
+  PID_FILIAL_INI  INTEGER,
+  PID_FILIAL_FIM  INTEGER,
+  PID_CUSTO_INI   INTEGER,
+  PID_CUSTO_FIM   INTEGER,
+  PVALOR_MOEDA    NUMERIC(15,3),
+  PCOD_ORDEM      VARCHAR(50),
+  PANALITICAS     CHAR(1),
+  PLAST_GRAU      CHAR(1),
+  PEXERCICIO      DATE,
+  PDATA_INI1      DATE,
+  PDATA_FIM1      DATE,
+  PDATA_INI2      DATE,
+  PDATA_FIM2      DATE,
+  PDATA_INI3      DATE,
+  PDATA_FIM3      DATE,
+  PDATA_INI4      DATE,
+  PDATA_FIM4      DATE,
+  PDATA_INI5      DATE,
+  PDATA_FIM5      DATE,
+  PDATA_INI6      DATE,
+  PDATA_FIM6      DATE,
+  PTIPO1          CHAR(1),
+  PTIPO2          CHAR(1),
+  PTIPO3          CHAR(1),
+  PEX_SALDOS_ZERO CHAR(1),
+  PTIPOSELECAO    CHAR(1),
+  PSINAL_MOEDA    CHAR(1),
+  PSALDO_ANTERIOR CHAR(1),
+  PANOS           INTEGER)
+RETURNS (
+  ID_PLANO             INTEGER,
+  PL_COD_ORDEM         VARCHAR(50),
+  PL_COD_PERSONALIZADO VARCHAR(60),
+  PL_DESCRICAO         VARCHAR(100),
+  IT_SINAL             CHAR(1),
+  PL_GRAU              CHAR(1),
+  IT_SALDO_ANTERIOR    NUMERIC(15,3),
+  IT_DEBITO_1          NUMERIC(15,3),
+  IT_CREDITO_1         NUMERIC(15,3),
+  IT_SALDO_ATUAL_1     NUMERIC(15,3),
+  IT_DEBITO_2          NUMERIC(15,3),
+  IT_CREDITO_2         NUMERIC(15,3),
+  IT_SALDO_ATUAL_2     NUMERIC(15,3),
+  IT_PERC_2            NUMERIC(15,3),
+  IT_DEBITO_3          NUMERIC(15,3),
+  IT_CREDITO_3         NUMERIC(15,3),
+  IT_SALDO_ATUAL_3     NUMERIC(15,3),
+  IT_PERC_3            NUMERIC(15,3),
+  IT_DEBITO_4          NUMERIC(15,3),
+  IT_CREDITO_4         NUMERIC(15,3),
+  IT_SALDO_ATUAL_4     NUMERIC(15,3),
+  IT_PERC_4            NUMERIC(15,3),
+  IT_DEBITO_5          NUMERIC(15,3),
+  IT_CREDITO_5         NUMERIC(15,3),
+  IT_SALDO_ATUAL_5     NUMERIC(15,3),
+  IT_PERC_5            NUMERIC(15,3),
+  IT_DEBITO_6          NUMERIC(15,3),
+  IT_CREDITO_6         NUMERIC(15,3),
+  IT_SALDO_ATUAL_6     NUMERIC(15,3),
+  IT_PERC_6            NUMERIC(15,3))
+AS
+  DECLARE VARIABLE RATE NUMERIC(15,3);
+  DECLARE VARIABLE SEL CHAR(1);
+  DECLARE VARIABLE N INTEGER;
+  DECLARE VARIABLE K INTEGER;
+  DECLARE VARIABLE DI DATE;
+  DECLARE VARIABLE DF DATE;
+  DECLARE VARIABLE BEFORE_DAY DATE;
+  DECLARE VARIABLE CODE VARCHAR(50);
+  DECLARE VARIABLE SINAL CHAR(1);
+  DECLARE VARIABLE DESCRICAO VARCHAR(60);
+  DECLARE VARIABLE NATURE CHAR(1);
+  DECLARE VARIABLE PREVIOUS NUMERIC(18,3);
+  DECLARE VARIABLE OPENING NUMERIC(18,3);
+  DECLARE VARIABLE RUNNING NUMERIC(18,3);
+  DECLARE VARIABLE STARTED SMALLINT;
+  DECLARE VARIABLE D NUMERIC(18,3);
+  DECLARE VARIABLE C NUMERIC(18,3);
+  DECLARE VARIABLE S NUMERIC(18,3);
+  DECLARE VARIABLE PASS SMALLINT;
+  DECLARE VARIABLE S1 NUMERIC(18,3);
+  DECLARE VARIABLE S2 NUMERIC(18,3);
+  DECLARE VARIABLE S3 NUMERIC(18,3);
+  DECLARE VARIABLE S4 NUMERIC(18,3);
+  DECLARE VARIABLE S5 NUMERIC(18,3);
+  DECLARE VARIABLE S6 NUMERIC(18,3);
+  DECLARE VARIABLE D1 NUMERIC(18,3);
+  DECLARE VARIABLE D2 NUMERIC(18,3);
+  DECLARE VARIABLE D3 NUMERIC(18,3);
+  DECLARE VARIABLE D4 NUMERIC(18,3);
+  DECLARE VARIABLE D5 NUMERIC(18,3);
+  DECLARE VARIABLE D6 NUMERIC(18,3);
+  DECLARE VARIABLE C1 NUMERIC(18,3);
+  DECLARE VARIABLE C2 NUMERIC(18,3);
+  DECLARE VARIABLE C3 NUMERIC(18,3);
+  DECLARE VARIABLE C4 NUMERIC(18,3);
+  DECLARE VARIABLE C5 NUMERIC(18,3);
+  DECLARE VARIABLE C6 NUMERIC(18,3);
+BEGIN
+  IF (PID_EMPRESA IS NULL OR PEXERCICIO IS NULL OR PLAST_GRAU IS NULL OR COALESCE(PCOD_ORDEM, '') = '') THEN
+    EXIT;
+  RATE = IIF(COALESCE(PVALOR_MOEDA, 0) > 0, PVALOR_MOEDA, 1);
+  SEL = CASE WHEN PTIPOSELECAO IN ('F', 'C') THEN PTIPOSELECAO ELSE 'G' END;
+  N = MINVALUE(MAXVALUE(COALESCE(PANOS, 2), 1), 6);
+
+  -- The day IT_SALDO_ANTERIOR is taken at: before the oldest period used
+  -- that starts on or after the exercise start, else at the end of period 1.
+  BEFORE_DAY = NULL;
+  K = N;
+  WHILE (K >= 1 AND BEFORE_DAY IS NULL) DO
+  BEGIN
+    DI = DECODE(K, 1, PDATA_INI1, 2, PDATA_INI2, 3, PDATA_INI3, 4, PDATA_INI4, 5, PDATA_INI5, PDATA_INI6);
+    IF (DI >= PEXERCICIO) THEN
+      BEFORE_DAY = DI - 1;
+    K = K - 1;
+  END
+  IF (BEFORE_DAY IS NULL AND PDATA_FIM1 >= PEXERCICIO) THEN
+    BEFORE_DAY = PDATA_FIM1;
+
+  FOR SELECT ID_PLANO, PL_COD_ORDEM, PL_COD_PERSONALIZADO, PL_DESCRICAO, PL_SINAL, PL_GRAU
+      FROM PLANO_CONTA
+      WHERE ID_EMPRESA = :PID_EMPRESA AND :PANALITICAS IS DISTINCT FROM 'S' AND PL_COD_ORDEM = :PCOD_ORDEM
+      UNION ALL
+      SELECT ID_PLANO, PL_COD_ORDEM, PL_COD_PERSONALIZADO, PL_DESCRICAO, PL_SINAL, PL_GRAU
+      FROM PLANO_CONTA
+      WHERE ID_EMPRESA = :PID_EMPRESA AND :PANALITICAS = 'S' AND PL_COD_ORDEM_PARENTE = :PCOD_ORDEM
+        AND PL_GRAU = :PLAST_GRAU
+      ORDER BY 4, 1
+      INTO :ID_PLANO, :CODE, :PL_COD_PERSONALIZADO, :DESCRICAO, :SINAL, :PL_GRAU
+  DO
+  BEGIN
+    IT_SINAL = IIF(CODE < '2', IIF(SINAL = 'C', 'C', 'D'), IIF(SINAL = 'D', 'D', 'C'));
+    NATURE = IIF(IT_SINAL = 'D', 'A', 'P');
+
+    OPENING = 0;
+    IF (PSALDO_ANTERIOR = 'S' AND BEFORE_DAY IS NOT NULL) THEN
+      SELECT RRESULT FROM SP_SALDO_CONTA_DIA_SINTETICA(:PID_EMPRESA, :PID_FILIAL_INI, :PID_FILIAL_FIM,
+          :PID_CUSTO_INI, :PID_CUSTO_FIM, :ID_PLANO, :CODE, :PLAST_GRAU, :PEXERCICIO, :BEFORE_DAY,
+          'N', 'E', 'D', :NATURE, :SEL)
+        INTO :OPENING;
+    OPENING = COALESCE(OPENING, 0);
+
+    S1 = NULL; S2 = NULL; S3 = NULL; S4 = NULL; S5 = NULL; S6 = NULL;
+    D1 = 0; D2 = 0; D3 = 0; D4 = 0; D5 = 0; D6 = 0;
+    C1 = 0; C2 = 0; C3 = 0; C4 = 0; C5 = 0; C6 = 0;
+    STARTED = 0;
+    RUNNING = 0;
+    PASS = IIF(PEX_SALDOS_ZERO = 'S', 1, 0);
+    K = N;
+    WHILE (K >= 1) DO
+    BEGIN
+      DI = DECODE(K, 1, PDATA_INI1, 2, PDATA_INI2, 3, PDATA_INI3, 4, PDATA_INI4, 5, PDATA_INI5, PDATA_INI6);
+      DF = DECODE(K, 1, PDATA_FIM1, 2, PDATA_FIM2, 3, PDATA_FIM3, 4, PDATA_FIM4, 5, PDATA_FIM5, PDATA_FIM6);
+      S = NULL;
+      D = 0;
+      C = 0;
+      IF (DI IS NOT NULL AND DF IS NOT NULL AND DF >= PEXERCICIO AND DI <= DF) THEN
+      BEGIN
+        IF (DI >= PEXERCICIO) THEN
+          SELECT RTOT_DEBITO, RTOT_CREDITO FROM SP_TOTAL_LANCAMENTO_SINTETICO(:PID_EMPRESA, :CODE, :PLAST_GRAU,
+              :DI, :DF, :PTIPO1, :PTIPO2, :PTIPO3, :PID_FILIAL_INI, :PID_FILIAL_FIM, :PID_CUSTO_INI,
+              :PID_CUSTO_FIM, :SEL)
+            INTO :D, :C;
+        D = COALESCE(D, 0);
+        C = COALESCE(C, 0);
+        IF (PSALDO_ANTERIOR IS DISTINCT FROM 'S') THEN
+          PREVIOUS = 0;
+        ELSE IF (STARTED = 0) THEN
+          PREVIOUS = OPENING;
+        ELSE IF (CODE < '3') THEN
+          PREVIOUS = RUNNING;
+        ELSE IF (DI >= PEXERCICIO) THEN
+        BEGIN
+          PREVIOUS = NULL;
+          SELECT RRESULT FROM SP_SALDO_CONTA_DIA_SINTETICA(:PID_EMPRESA, :PID_FILIAL_INI, :PID_FILIAL_FIM,
+              :PID_CUSTO_INI, :PID_CUSTO_FIM, :ID_PLANO, :CODE, :PLAST_GRAU, :PEXERCICIO, :DI - 1,
+              'N', 'E', 'D', :NATURE, :SEL)
+            INTO :PREVIOUS;
+          PREVIOUS = COALESCE(PREVIOUS, 0);
+        END
+        ELSE
+          PREVIOUS = 0;
+        S = IIF(NATURE = 'A', PREVIOUS + D - C, PREVIOUS + C - D);
+        STARTED = 1;
+        RUNNING = S;
+        IF (ABS(S) > 0.0001) THEN
+          PASS = 1;
+      END
+      IF (K = 1) THEN BEGIN S1 = S; D1 = D; C1 = C; END
+      ELSE IF (K = 2) THEN BEGIN S2 = S; D2 = D; C2 = C; END
+      ELSE IF (K = 3) THEN BEGIN S3 = S; D3 = D; C3 = C; END
+      ELSE IF (K = 4) THEN BEGIN S4 = S; D4 = D; C4 = C; END
+      ELSE IF (K = 5) THEN BEGIN S5 = S; D5 = D; C5 = C; END
+      ELSE BEGIN S6 = S; D6 = D; C6 = C; END
+      K = K - 1;
+    END
+
+    IF (PASS = 1) THEN
+    BEGIN
+      PL_COD_ORDEM = CODE;
+      PL_DESCRICAO = IIF(PL_GRAU = PLAST_GRAU, '      ', LPAD('', COALESCE(CAST(PL_GRAU AS INTEGER), 1) - 1))
+                     || COALESCE(DESCRICAO, '');
+      IT_SALDO_ANTERIOR = IIF(PSINAL_MOEDA = '/', OPENING / RATE, OPENING * RATE);
+      IT_DEBITO_1 = IIF(PSINAL_MOEDA = '/', D1 / RATE, D1 * RATE);
+      IT_CREDITO_1 = IIF(PSINAL_MOEDA = '/', C1 / RATE, C1 * RATE);
+      IT_SALDO_ATUAL_1 = IIF(PSINAL_MOEDA = '/', S1 / RATE, S1 * RATE);
+      IT_DEBITO_2 = IIF(PSINAL_MOEDA = '/', D2 / RATE, D2 * RATE);
+      IT_CREDITO_2 = IIF(PSINAL_MOEDA = '/', C2 / RATE, C2 * RATE);
+      IT_SALDO_ATUAL_2 = IIF(PSINAL_MOEDA = '/', S2 / RATE, S2 * RATE);
+      IT_DEBITO_3 = IIF(PSINAL_MOEDA = '/', D3 / RATE, D3 * RATE);
+      IT_CREDITO_3 = IIF(PSINAL_MOEDA = '/', C3 / RATE, C3 * RATE);
+      IT_SALDO_ATUAL_3 = IIF(PSINAL_MOEDA = '/', S3 / RATE, S3 * RATE);
+      IT_DEBITO_4 = IIF(PSINAL_MOEDA = '/', D4 / RATE, D4 * RATE);
+      IT_CREDITO_4 = IIF(PSINAL_MOEDA = '/', C4 / RATE, C4 * RATE);
+      IT_SALDO_ATUAL_4 = IIF(PSINAL_MOEDA = '/', S4 / RATE, S4 * RATE);
+      IT_DEBITO_5 = IIF(PSINAL_MOEDA = '/', D5 / RATE, D5 * RATE);
+      IT_CREDITO_5 = IIF(PSINAL_MOEDA = '/', C5 / RATE, C5 * RATE);
+      IT_SALDO_ATUAL_5 = IIF(PSINAL_MOEDA = '/', S5 / RATE, S5 * RATE);
+      IT_DEBITO_6 = IIF(PSINAL_MOEDA = '/', D6 / RATE, D6 * RATE);
+      IT_CREDITO_6 = IIF(PSINAL_MOEDA = '/', C6 / RATE, C6 * RATE);
+      IT_SALDO_ATUAL_6 = IIF(PSINAL_MOEDA = '/', S6 / RATE, S6 * RATE);
+      IT_PERC_2 = NULL;
+      IT_PERC_3 = NULL;
+      IT_PERC_4 = NULL;
+      IT_PERC_5 = NULL;
+      IT_PERC_6 = NULL;
+      SUSPEND;
+    END
+  END
+END^
+
+SET TERM ; ^
