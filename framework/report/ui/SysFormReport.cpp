@@ -3,6 +3,7 @@
 #include "framework/report/ui/PrintPreview.h"
 #include "framework/session/SysControl.h"
 #include "framework/ui/shell/MainWindow.h"
+#include "platform/report/ui/PageViewer.h"
 #include "platform/report/ui/TemplateEditor.h"
 
 #include <QAction>
@@ -46,15 +47,25 @@ TsysFormReport::~TsysFormReport() {
   delete m_designer.data();
 }
 
+// The report code opens its data again before it runs, releasing the rows
+// and statements of the run before, while an unfinished run of the preview
+// or of the designer still reads them between events. A run to the screen
+// with the preview open only brings the preview forward, its data left
+// alone; any other run first stops the pages still being made.
 void TsysFormReport::def_btnPrinterClick() {
+  if (m_editor->device() == report::Device::Screen && raisePreview()) return;
+  stopGeneration();
   runGuarded([this] { m_editor->def_btnPrinterClick(); });
 }
 
 void TsysFormReport::def_btnVisualizarClick() {
+  if (raisePreview()) return;
+  stopGeneration();
   runGuarded([this] { m_editor->def_btnVisualizarClick(); });
 }
 
 void TsysFormReport::def_btnEditClick() {
+  stopGeneration();
   runGuarded([this] { m_editor->def_btnEditClick(); });
 }
 
@@ -142,6 +153,11 @@ void TsysFormReport::stopPreviewGeneration() {
   if (m_preview && m_preview->ppViewer1->isGenerating()) m_preview->ppViewer1->cancelGeneration();
 }
 
+void TsysFormReport::stopGeneration() {
+  stopPreviewGeneration();
+  if (m_designer && m_designer->preview()->isGenerating()) m_designer->preview()->cancelGeneration();
+}
+
 void TsysFormReport::printReport(report::PageProducer& producer) {
   report::ui::printReport(producer, this, m_chooser);
 }
@@ -170,7 +186,11 @@ void TsysFormReport::openDesigner() {
     m_designer->setGeometry(designerGeometry());
   }
   m_designer->setTemplate(rep->reportTemplate(), rep->templateFileName());
-  m_designer->setPreviewFactory([rep](const report::ReportTemplate& edited) { return rep->start(edited); });
+  // Both runs would read the same rows: the preview's pages stop first.
+  m_designer->setPreviewFactory([this, rep](const report::ReportTemplate& edited) {
+    stopPreviewGeneration();
+    return rep->start(edited);
+  });
   m_designer->show();
   m_designer->raise();
 }

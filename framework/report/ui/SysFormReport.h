@@ -77,6 +77,10 @@ private:
                  const report::TextPrinterOptions& options) override;
   void openDesigner() override;
 
+  // Stops the pages still being made by the preview and by the designer's
+  // preview (the pages made so far stay): the report is about to read its
+  // data again.
+  void stopGeneration();
   // The main window this form is docked in (or the session's).
   Tdef_sysMain* mainWindow() const;
   void presetCombo(const char* name, int code);
