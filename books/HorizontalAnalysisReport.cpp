@@ -1,13 +1,13 @@
 #include "books/HorizontalAnalysisReport.h"
 
+#include "books/ProcedureRows.h"
+
 #include "framework/base/Messages.h"
 #include "framework/base/StrUtils.h"
 #include "framework/base/Words.h"
 #include "framework/session/CompanyHeader.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "platform/db/Statement.h"
-#include "platform/db/Transaction.h"
 #include "platform/report/ReportFormat.h"
 
 #include <algorithm>
@@ -147,32 +147,9 @@ bool HorizontalAnalysisReport::OpenReportData() {
   m_report.setDataSource(QString::fromLatin1(kLines), &m_closed);
   try {
     m_periods = periods();
-    const auto params = analysisParams();
-    QStringList names;
-    for (const auto& param : params)
-      names << u':' + param.first;
-    const QString sql = QStringLiteral("select * from SP_LIST_ANALISE_H(") +
-                        names.join(QStringLiteral(", ")) + QLatin1Char(')');
-    // A transaction of the run's own: each run sees what was posted since
-    // the form opened.
-    db::TransactionOptions options;
-    options.readOnly = true;
-    db::Transaction transaction(modules().VantorServer(), options);
-    transaction.start();
-    db::Statement query(modules().VantorServer(), transaction, sql);
-    for (const auto& [name, value] : params)
-      query.setParam(name, value);
-    // Every line is read here: the procedure raises its errors as the rows
-    // are fetched, and the run then reads them without computing them again.
-    query.open(transaction);
-    QStringList columns;
-    for (int i = 0; i < query.columnCount(); ++i)
-      columns << query.columnName(i);
-    auto rows = std::make_unique<report::MemoryDataSource>(columns);
-    for (const db::Row& row : query.fetchAll())
-      rows->addRow(row.values());
-    query.close();
-    m_lines = std::move(rows);
+    // Every line is read here, so an error shows before anything runs.
+    m_lines =
+        readProcedureRows(modules().VantorServer(), QStringLiteral("SP_LIST_ANALISE_H"), analysisParams());
     m_report.setDataSource(QString::fromLatin1(kLines), m_lines.get());
     return true;
   } catch (const std::exception& e) {
