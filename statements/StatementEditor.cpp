@@ -316,16 +316,29 @@ bool StatementEditor::select(TTreeDemo* node) {
   return ok;
 }
 
+bool StatementEditor::hasPendingChanges() const {
+  return (m_line.isEditing() && m_line.modified) || (m_formula.isEditing() && m_formula.modified) ||
+         !m_closing.isEmpty();
+}
+
 StatementTreeActions StatementEditor::treeActions() const {
   StatementTreeActions a;
   const TSecurityOptions r = rights();
   a.tree = defTable.state() == TDataSetState::Browse && !defTable.isEmpty();
   const bool header = hasHeaderRecord();
   const TTreeDemo* s = m_selected;
-  a.novoItem = header && r.contains(taInsert) && (!s || !s->isFormula());
-  a.novoSubItem = header && r.contains(taInsert) && (!s || s->kind == kLineKind);
-  a.excluirItem = header && r.contains(taDelete) && s;
-  a.formula = header && (r.contains(taInsert) || r.contains(taEdit)) && s;
+  // Every line or formula change puts the header into edit mode, which
+  // takes the edit right; so does deleting a formula of the working year
+  // (its line changes kind).
+  const bool lineEdits = header && r.contains(taEdit);
+  // A new line takes the place of the working line: not while that one
+  // holds changes not saved yet.
+  const bool newLine = lineEdits && r.contains(taInsert) && !(m_line.isEditing() && m_line.modified);
+  a.novoItem = newLine && (!s || !s->isFormula());
+  a.novoSubItem = newLine && (!s || s->kind == kLineKind);
+  a.excluirItem = header && r.contains(taDelete) && s &&
+                  (!s->isFormula() || s->exercicio.year() != session().Ano || r.contains(taEdit));
+  a.formula = lineEdits && s;
   a.exercicio = r.contains(taEdit) && s && s->isFormula();
   a.duplicar = a.tree && r.contains(taInsert);
   return a;
@@ -503,10 +516,8 @@ QString StatementEditor::wrapFormula(const QString& text) {
 bool StatementEditor::beginFormula() {
   if (!treeActions().formula || !m_selected) return false;
   return guard([this] {
-    requireRight(rights().contains(taEdit) ? taEdit : taInsert);
+    requireRight(taEdit);
     enterEdit();
-    if (m_line.state == StatementBuffer::State::Browse) m_line.state = StatementBuffer::State::Edit;
-    m_line.set(QStringLiteral("DI_ANALITICO"), kFormulaLineKind);
     TTreeDemo* node = m_selected;
     expand(node);
     if (!node->isFormula() && !node->children.empty() && !node->children.front()->isFormula()) {
@@ -540,6 +551,11 @@ bool StatementEditor::applyFormula(const std::optional<QString>& text) {
   const QString wrapped = wrapFormula(*text);
   bool saveNow = false;
   const bool ok = guard([&] {
+    // The line carries formulas from now on; a cancelled or refused formula
+    // leaves it as it was.
+    enterEdit();
+    if (m_line.state == StatementBuffer::State::Browse) m_line.state = StatementBuffer::State::Edit;
+    m_line.set(QStringLiteral("DI_ANALITICO"), kFormulaLineKind);
     if (node->isFormula() && node->exercicio.year() == session().Ano) {
       loadFormula(node->item, node->expressao);
       m_formula.state = StatementBuffer::State::Edit;

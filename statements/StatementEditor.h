@@ -129,6 +129,10 @@ public:
   // Wraps a formula as stored: "( text )" unless it begins with "(".
   static QString wrapFormula(const QString& text);
 
+  // The working line or formula changed and not saved yet (or a replaced
+  // formula waiting to be closed): Cancel and closing the screen ask first.
+  bool hasPendingChanges() const override;
+
 signals:
   // The tree's nodes or the selection changed: the form redraws the tree.
   void treeChanged();

@@ -277,7 +277,7 @@ bool RecordEditor::closeQuery() {
 }
 
 bool RecordEditor::isModified() const {
-  return defTable.isEditing() && defTable.Modified;
+  return (defTable.isEditing() && defTable.Modified) || hasPendingChanges();
 }
 
 QString RecordEditor::GetDeleteConfirmation() const {

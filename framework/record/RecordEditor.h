@@ -143,6 +143,10 @@ public:
   bool chooseLocateRow(int row);
   // The close question; false keeps the screen open.
   bool closeQuery();
+  // Changes the screen holds outside the record (rows of its own lists or
+  // trees) that only its SaveRecord writes. The cancel and close questions
+  // count them as a changed record. None by default.
+  virtual bool hasPendingChanges() const { return false; }
 
   // --- The record's life (overridable) ------------------------------------------------------
   virtual bool CheckRecordChanged(bool lockRow = false);

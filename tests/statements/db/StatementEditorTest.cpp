@@ -5,6 +5,8 @@
 
 #include "tests/statements/db/StatementFixture.h"
 
+#include <utility>
+
 using namespace ld;
 using namespace ld::fw;
 using ld::statements::StatementEditor;
@@ -185,6 +187,8 @@ TEST_F(StatementEditorTest, AFailedReplaceLeavesTheEarlierFormulaOpen) {
     EXPECT_EQ(rowsOf(QStringLiteral("select ID_EXPRESSAO, DE_EXERCICIO_FIM from DEMONSTRATIVO_EXP")),
               QStringList{"1|"});
     EXPECT_EQ(e->defTable.state(), TDataSetState::Edit);
+    // The unsaved formula is dropped only when the user confirms.
+    presenter.answerYes();
     ASSERT_TRUE(e->cancelAll());
   }
   auto e = openStatement(7);
@@ -295,6 +299,71 @@ TEST_F(StatementEditorTest, FailedSaveWritesNeitherLineNorFormulaAndStaysInEdit)
   EXPECT_FALSE(presenter.texts().isEmpty());
 }
 
+// Line and formula edits are kept outside the header, which stays unchanged:
+// Cancel and closing the screen still ask before dropping them.
+TEST_F(StatementEditorTest, UnsavedLineAndFormulaEditsAreAskedAboutOnCancelAndClose) {
+  setWorkingMonth(2014, 6); // the formula of "VENDAS" belongs to the working year
+  const QString cancelQuestion =
+      QStringLiteral("Confirma cancelamento das alterações efetuadas neste registro ?");
+  const QString closeQuestion =
+      QStringLiteral("Os dados deste registro foram modificados.\n\nDeseja salvar as modificações ?");
+  enum class Edit { Name, Formula };
+  enum class Leave { Cancel, Close };
+  using A = MessageAnswer;
+  struct Case {
+    Edit edit;
+    Leave leave;
+    QList<A> answers;
+    bool left;  // the cancel went through / the screen may close
+    bool saved; // the edit reached the database
+    QStringList questions;
+  };
+  const QList<Case> cases{
+      {Edit::Name, Leave::Cancel, {A::No}, false, false, {cancelQuestion}},
+      {Edit::Formula, Leave::Cancel, {A::Yes}, true, false, {cancelQuestion}},
+      {Edit::Name, Leave::Close, {A::Cancel}, false, false, {closeQuestion}},
+      {Edit::Formula, Leave::Close, {A::No, A::Yes}, true, false, {closeQuestion, cancelQuestion}},
+      {Edit::Name, Leave::Close, {A::Yes}, true, true, {closeQuestion}},
+      {Edit::Formula, Leave::Close, {A::Yes}, true, true, {closeQuestion}},
+  };
+  const QString nameSql = QStringLiteral("select DI_NOME from DEMONSTRATIVO_ITEM where ID_ITEM = 2");
+  const QString formulaSql = QStringLiteral("select DE_EXPRESSAO from DEMONSTRATIVO_EXP where ID_ITEM = 2");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(++n);
+    const QString sql = c.edit == Edit::Name ? nameSql : formulaSql;
+    const QStringList before = rowsOf(sql);
+    const QString typed =
+        c.edit == Edit::Name ? QStringLiteral("VENDAS %1").arg(n) : QStringLiteral("( C(15) * %1 )").arg(n);
+    auto e = openStatement(7);
+    TTreeDemo* line = vendas(*e);
+    e->expand(line);
+    if (c.edit == Edit::Name) {
+      ASSERT_TRUE(e->select(line));
+      ASSERT_TRUE(e->setLineField(QStringLiteral("DI_NOME"), typed));
+    } else {
+      ASSERT_TRUE(e->select(child(line, 0)));
+      ASSERT_TRUE(e->beginFormula());
+      ASSERT_TRUE(e->applyFormula(typed)); // edited in place, written by the save
+    }
+    ASSERT_EQ(rowsOf(sql), before);
+    presenter.clear();
+    for (const A a : c.answers)
+      presenter.answer(a);
+    const bool left = c.leave == Leave::Cancel ? e->cancelAll() : e->closeQuery();
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(presenter.texts(), c.questions);
+    EXPECT_EQ(rowsOf(sql), c.saved ? QStringList{typed} : before);
+    // Kept: the edit is still there to save.
+    if (!c.left) {
+      EXPECT_EQ(e->defTable.state(), TDataSetState::Edit);
+      EXPECT_EQ(e->line().value(QStringLiteral("DI_NOME")).toString(), typed);
+      ASSERT_TRUE(e->acSave()) << pendingText(*e);
+      EXPECT_EQ(rowsOf(sql), QStringList{typed});
+    }
+  }
+}
+
 TEST_F(StatementEditorTest, TreeActionsFollowSelectionAndRights) {
   struct Case {
     fw::TSecurityOptions rights;
@@ -310,6 +379,10 @@ TEST_F(StatementEditorTest, TreeActionsFollowSelectionAndRights) {
       {{taBrowse}, 2, {true, false, false, false, false, false, false}},
       {{taBrowse, taEdit}, 2, {true, false, false, false, true, true, false}},
       {{taBrowse, taDelete}, 1, {true, false, false, true, false, false, false}},
+      // Insert only: line edits put the header into edit mode, which it
+      // cannot; copying a statement only inserts.
+      {{taBrowse, taInsert}, 0, {true, false, false, false, false, false, true}},
+      {{taBrowse, taInsert, taDelete}, 2, {true, false, false, true, false, false, true}},
   };
   for (const Case& c : cases) {
     auto e = openStatement(7, c.rights);
@@ -330,6 +403,35 @@ TEST_F(StatementEditorTest, TreeActionsFollowSelectionAndRights) {
   EXPECT_FALSE(e->applyFormula(QStringLiteral("( 1 )")));
   EXPECT_EQ(rowsOf(QStringLiteral("select DE_EXPRESSAO, DE_EXERCICIO_FIM from DEMONSTRATIVO_EXP")),
             QStringList{"( C(15) )|"});
+
+  // A new line would replace the working line: not while it holds unsaved
+  // changes (a sibling of the new line only after the save).
+  {
+    auto d = openStatement(7);
+    ASSERT_TRUE(d->select(d->topLevel().at(1).get()));
+    ASSERT_TRUE(d->setLineField(QStringLiteral("DI_NOME"), QStringLiteral("CUSTOS E DESPESAS")));
+    EXPECT_FALSE(d->treeActions().novoItem);
+    EXPECT_FALSE(d->treeActions().novoSubItem);
+    EXPECT_FALSE(d->novoItem());
+    EXPECT_EQ(d->line().value(QStringLiteral("DI_NOME")).toString(), QStringLiteral("CUSTOS E DESPESAS"));
+    EXPECT_FALSE(d->novoSubItem());
+    ASSERT_TRUE(d->acSave()) << pendingText(*d);
+    EXPECT_TRUE(d->treeActions().novoItem);
+    ASSERT_TRUE(d->novoItem());
+    EXPECT_FALSE(d->treeActions().novoItem);
+  }
+
+  // A formula of the working year is deleted and its line changes kind:
+  // deleting it takes the edit right as well.
+  setWorkingMonth(2014, 5);
+  for (const auto& [options, allowed] : {std::pair{TSecurityOptions{taBrowse, taDelete}, false},
+                                         std::pair{TSecurityOptions{taBrowse, taDelete, taEdit}, true}}) {
+    auto d = openStatement(7, options);
+    TTreeDemo* vendasLine = vendas(*d);
+    d->expand(vendasLine);
+    ASSERT_TRUE(d->select(child(vendasLine, 0)));
+    EXPECT_EQ(d->treeActions().excluirItem, allowed);
+  }
 }
 
 TEST_F(StatementEditorTest, DuplicateCopiesLinesKeepingCodesAndRenumbersFormulas) {

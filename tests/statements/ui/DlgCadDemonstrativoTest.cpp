@@ -1,8 +1,8 @@
 // The statement form, offscreen, on a fresh database: the located
 // statement's tree with its lazy expand buttons and hints, the actions and
 // the duplicate button of a browse-only user, the type combo choosing the
-// template. With LD_SCREENSHOT_DIR set it also saves a picture of the tree
-// page there.
+// template, the question before unsaved line edits are dropped. With
+// LD_SCREENSHOT_DIR set it also saves a picture of the tree page there.
 
 #include "tests/statements/db/StatementFixture.h"
 #include "tests/support/QtTestApplication.h"
@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 using namespace ld;
@@ -83,6 +84,37 @@ TEST_F(DlgCadDemonstrativoTest, BrowseOnlyUserHasTheTreeActionsDisabled) {
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   EXPECT_FALSE(f->btnDuplicar->isEnabled());
   EXPECT_TRUE(f->TreeViewDemo->isEnabled());
+}
+
+TEST_F(DlgCadDemonstrativoTest, RenamedLineIsAskedAboutOnCloseAndCancel) {
+  auto f = makeForm();
+  auto* inspector = f->findChild<QTableWidget*>(QStringLiteral("wwDataInspectorItem"));
+  ASSERT_TRUE(inspector);
+  ASSERT_EQ(inspector->item(2, 0)->text(), QStringLiteral("Nome"));
+  inspector->item(2, 1)->setText(QStringLiteral("RECEITA BRUTA"));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f->TreeViewDemo->topLevelItem(0)->text(0), QStringLiteral("RECEITA BRUTA"));
+
+  presenter.clear();
+  presenter.answerCancel();
+  EXPECT_FALSE(f->close());
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(presenter.texts(),
+            QStringList{"Os dados deste registro foram modificados.\n\nDeseja salvar as modificações ?"});
+
+  presenter.clear();
+  presenter.answerYes();
+  f->acCancel->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(presenter.texts(),
+            QStringList{"Confirma cancelamento das alterações efetuadas neste registro ?"});
+  EXPECT_EQ(f->TreeViewDemo->topLevelItem(0)->text(0), QStringLiteral("RECEITA OPERACIONAL BRUTA"));
+  EXPECT_EQ(scalar(QStringLiteral("select DI_NOME from DEMONSTRATIVO_ITEM where ID_ITEM = 1")).toString(),
+            QStringLiteral("RECEITA OPERACIONAL BRUTA"));
+  // Nothing left to ask about.
+  presenter.clear();
+  EXPECT_TRUE(f->close());
+  EXPECT_TRUE(presenter.texts().isEmpty());
 }
 
 TEST_F(DlgCadDemonstrativoTest, TypeComboSetsTheTemplate) {
