@@ -11,6 +11,7 @@
 #include "masterdata/AccountingLib.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/ReportHooks.h"
 #include "platform/report/TextPrinter.h"
 
 #include <exception>
@@ -22,15 +23,6 @@ namespace {
 
 constexpr int kLastBodyLine = 60;
 
-bool readsBranchTable() {
-  return !fw::hasCompanyHeader() || fw::companyHeader().DatabaseVersion.isEmpty() ||
-         fw::companyHeader().readsBranchTable();
-}
-
-int index(RangeEdit edit) {
-  return static_cast<int>(edit);
-}
-
 } // namespace
 
 int AccountRangeReport::companyLastGrau() {
@@ -40,6 +32,23 @@ int AccountRangeReport::companyLastGrau() {
 const fw::CompanyHeader& AccountRangeReport::companyHeaderOrBlank() {
   static const fw::CompanyHeader blank;
   return fw::hasCompanyHeader() ? fw::companyHeader() : blank;
+}
+
+Money AccountRangeReport::currencyRate(const fw::PropertyList& properties) {
+  const QString rate = properties.value(QStringLiteral("pr_valor_moeda")).trimmed();
+  return Money::parse(QString(rate).replace(QLatin1Char(','), QLatin1Char('.')), QLatin1Char('.'))
+      .value_or(Money());
+}
+
+void AccountRangeReport::setPageHeaderFields(report::ReportContext& c, int firstPage, int company,
+                                             const QString& currencyName, const QString& suffix) {
+  const fw::CompanyHeader& h = companyHeaderOrBlank();
+  c.component(QStringLiteral("def_Pagina") + suffix)
+      .setText(QString::number(c.pageNumber() + firstPage - 1).rightJustified(5, u'0'));
+  c.component(QStringLiteral("rblabMoeda") + suffix).setText(QStringLiteral("Moeda: ") + currencyName);
+  c.component(QStringLiteral("def_NomeEmpresa") + suffix)
+      .setText(QString::number(company).rightJustified(5, u'0') + QStringLiteral(" - ") + h.CompanyLegalName);
+  c.component(QStringLiteral("rblabCNPJ") + suffix).setText(QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
 }
 
 QString AccountRangeReport::dmy(const QDate& date) {
@@ -88,12 +97,6 @@ AccountRangeReport::balanceListParams(const BalanceListOptions& options) const {
   return p;
 }
 
-int rangeNumber(const QString& text) {
-  bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  return ok ? value : 0;
-}
-
 std::array<QString, 8> accountCodeGrades(const QString& code) {
   std::array<QString, 8> grades;
   QString running;
@@ -111,10 +114,11 @@ std::array<QString, 8> accountCodeGrades(const QString& code) {
 }
 
 AccountRangeReport::AccountRangeReport(fw::TsysControl& session, fw::TsysDataModules& modules)
-    : ReportFormEditor(session), m_modules(modules) {}
+    : ReportFormEditor(session), m_modules(modules), m_range(session, modules) {}
 
 AccountRangeReport::~AccountRangeReport() {
   m_defEmpresa.reset();
+  m_range.setTransaction(nullptr);
   m_transaction.reset();
 }
 
@@ -129,6 +133,7 @@ db::Transaction& AccountRangeReport::readTransaction() {
     options.readOnly = true;
     m_transaction = std::make_unique<db::Transaction>(m_modules.VantorServer(), options);
     m_transaction->start();
+    m_range.setTransaction(m_transaction.get());
   }
   return *m_transaction;
 }
@@ -148,11 +153,7 @@ bool AccountRangeReport::FormCreate() {
   UseBatches = on("pr_usar_lote");
   SearchByCode = on("pr_pesq_codigo");
   SignReports = on("pr_assinatura");
-  // Stored with the database's point; a text that is no number counts 0
-  // (the report procedures then take the rate as 1).
-  const QString rate = p.value(QStringLiteral("pr_valor_moeda")).trimmed();
-  CurrencyRate = Money::parse(QString(rate).replace(QLatin1Char(','), QLatin1Char('.')), QLatin1Char('.'))
-                     .value_or(Money());
+  CurrencyRate = currencyRate(p);
   CurrencySign = p.value(QStringLiteral("PR_SINAL_MOEDA"));
   CurrencyName = p.value(QStringLiteral("pr_moeda"));
 
@@ -187,19 +188,8 @@ bool AccountRangeReport::FormCreate() {
 }
 
 std::optional<std::pair<int, QString>> AccountRangeReport::readHeadOffice() {
-  db::Transaction& tx = readTransaction();
-  const bool table = readsBranchTable();
-  db::Statement q(
-      m_modules.VantorServer(), tx,
-      table ? QStringLiteral("select first 1 ID_FILIAL, FL_NOME from FILIAL where ID_EMPRESA = "
-                             ":EMPRESA and FL_MATRIZ = 'S' order by ID_FILIAL")
-            : QStringLiteral("select first 1 RID_FILIAL, RFL_NOME from SP_LOCATE_FILIAIS(:PEXERCICIO) "
-                             "where RID_EMPRESA = :EMPRESA and RFL_MATRIZ = 'S'"));
-  q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
-  if (!table) q.setParam(QStringLiteral("PEXERCICIO"), session().GetPeriodStart());
-  q.open(tx);
-  if (!q.fetch()) return std::nullopt;
-  return std::make_pair(static_cast<int>(q.value(0).toInt()), q.value(1).toString().trimmed());
+  readTransaction();
+  return m_range.readHeadOffice();
 }
 
 std::optional<db::Row> AccountRangeReport::queryCompanyRow(db::Connection& connection, db::Transaction& tx,
@@ -383,14 +373,15 @@ void AccountRangeReport::clearFinalSide() {
 // --- Branch and cost-centre edits ---------------------------------------------------------
 
 void AccountRangeReport::enterRangeEdit(RangeEdit edit, const QString& text) {
-  setRangeText(edit, text);
-  EnteredValue = rangeNumber(text);
+  m_range.EditEnter(edit, text);
+  EnteredValue = m_range.EnteredValue;
 }
 
 bool AccountRangeReport::exitRangeEdit(RangeEdit edit, const QString& text) {
-  setRangeText(edit, text);
-  const int number = rangeNumber(text);
-  if (number == EnteredValue) return false;
+  readTransaction();
+  m_range.EnteredValue = EnteredValue;
+  if (!m_range.EditExit(edit, text)) return false;
+  const int number = m_range.value(edit);
   switch (edit) {
   case RangeEdit::InitialBranch:
     InitialBranch = number;
@@ -405,44 +396,21 @@ bool AccountRangeReport::exitRangeEdit(RangeEdit edit, const QString& text) {
     FinalCostCentre = number;
     break;
   }
-  m_rangeName[index(edit)] = lookupRangeName(edit, number);
   // The value now shown is the one a later exit compares with.
-  EnteredValue = number;
+  EnteredValue = m_range.EnteredValue;
   return true;
 }
 
-QString AccountRangeReport::lookupRangeName(RangeEdit edit, int number) {
-  static const QString none = QStringLiteral("<<>>");
-  if (number < 1) return none;
-  db::Transaction& tx = readTransaction();
-  const bool branch = edit == RangeEdit::InitialBranch || edit == RangeEdit::FinalBranch;
-  QString sql;
-  if (!branch)
-    sql = QStringLiteral(
-        "select CU_DESCRICAO from CENTRO_CUSTO where ID_EMPRESA = :EMPRESA and ID_CUSTO = :ID");
-  else if (readsBranchTable())
-    sql = QStringLiteral("select FL_NOME from FILIAL where ID_EMPRESA = :EMPRESA and ID_FILIAL = :ID");
-  else
-    sql = QStringLiteral("select RFL_NOME from SP_LOCATE_FILIAIS(:PEXERCICIO) where RID_FILIAL = :ID");
-  db::Statement q(m_modules.VantorServer(), tx, sql);
-  if (q.hasParam(QStringLiteral("EMPRESA"))) q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
-  if (q.hasParam(QStringLiteral("PEXERCICIO")))
-    q.setParam(QStringLiteral("PEXERCICIO"), session().GetPeriodStart());
-  q.setParam(QStringLiteral("ID"), number);
-  q.open(tx);
-  return q.fetch() ? q.value(0).toString().trimmed() : none;
-}
-
 QString AccountRangeReport::rangeName(RangeEdit edit) const {
-  return m_rangeName[index(edit)];
+  return m_range.name(edit);
 }
 
 QString AccountRangeReport::rangeText(RangeEdit edit) const {
-  return m_rangeText[index(edit)];
+  return m_range.text(edit);
 }
 
 void AccountRangeReport::setRangeText(RangeEdit edit, const QString& text) {
-  m_rangeText[index(edit)] = text;
+  m_range.setText(edit, text);
 }
 
 void AccountRangeReport::setRptName(const QString& fileName) {
@@ -523,27 +491,18 @@ RangeSelection AccountRangeReport::rangeSelection() const {
   return s;
 }
 
-namespace {
-
-QString rangeEnds(const QString& label, const QString& separator, const QString& first,
-                  const QString& firstName, const QString& last, const QString& lastName) {
-  return label + first.trimmed().rightJustified(5, u'0') + QLatin1Char('-') + firstName + separator +
-         last.trimmed().rightJustified(5, u'0') + QLatin1Char('-') + lastName;
-}
-
-} // namespace
-
 QString AccountRangeReport::branchRangeText(const QString& label, const QString& separator) const {
   if (!UseBranches || InitialBranch <= 0 || FinalBranch <= 0) return QString();
-  return rangeEnds(label, separator, rangeText(RangeEdit::InitialBranch), rangeName(RangeEdit::InitialBranch),
-                   rangeText(RangeEdit::FinalBranch), rangeName(RangeEdit::FinalBranch));
+  return rangeEndsText(label, separator, rangeText(RangeEdit::InitialBranch),
+                       rangeName(RangeEdit::InitialBranch), rangeText(RangeEdit::FinalBranch),
+                       rangeName(RangeEdit::FinalBranch));
 }
 
 QString AccountRangeReport::costCentreRangeText(const QString& label, const QString& separator) const {
   if (!UseCostCentres || InitialCostCentre <= 0 || FinalCostCentre <= 0) return QString();
-  return rangeEnds(label, separator, rangeText(RangeEdit::InitialCostCentre),
-                   rangeName(RangeEdit::InitialCostCentre), rangeText(RangeEdit::FinalCostCentre),
-                   rangeName(RangeEdit::FinalCostCentre));
+  return rangeEndsText(label, separator, rangeText(RangeEdit::InitialCostCentre),
+                       rangeName(RangeEdit::InitialCostCentre), rangeText(RangeEdit::FinalCostCentre),
+                       rangeName(RangeEdit::FinalCostCentre));
 }
 
 QString AccountRangeReport::mascaraCodigo() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "books/BranchCostRange.h"
 #include "framework/report/ReportFormEditor.h"
 #include "platform/Money.h"
 #include "platform/db/Row.h"
@@ -16,8 +17,12 @@
 
 namespace ld::fw {
 struct CompanyHeader;
+class PropertyList;
 class TsysDataModules;
 } // namespace ld::fw
+namespace ld::report {
+class ReportContext;
+}
 namespace ld::masterdata {
 class AccountTreeModel;
 }
@@ -54,17 +59,6 @@ enum class AccountCodeStyle { Reduced = 0, Ordered = 1, Custom = 2 };
 // "1.01", "1.01.001" and five empty ones.
 std::array<QString, 8> accountCodeGrades(const QString& code);
 
-// How the report procedures select: "N" the company, "F" a branch range, "C"
-// a branch and a cost-centre range; the four ends always carry the form's
-// current values.
-struct RangeSelection {
-  QString type = QStringLiteral("N");
-  int initialBranch = 0;
-  int finalBranch = 0;
-  int initialCostCentre = 0;
-  int finalCostCentre = 0;
-};
-
 // What differs between the reports that read SP_LIST_BALANCETE: the period
 // the procedure reads, the two display switches and the balance-sheet
 // switch (asset and liability accounts only).
@@ -75,9 +69,6 @@ struct BalanceListOptions {
   bool unmovedAccounts = false;
   bool balanceSheet = false;
 };
-
-// The four branch and cost-centre edits.
-enum class RangeEdit { InitialBranch, FinalBranch, InitialCostCentre, FinalCostCentre };
 
 class AccountRangeReport : public fw::ReportFormEditor {
 public:
@@ -164,8 +155,9 @@ public:
   QString accountantDocument() const;
 
   // The selection of the report procedures from the ranges (after
-  // assignRangeValues): "F" with branches and both branch ends above 0,
-  // "C" when both cost-centre ends are above 0.
+  // assignRangeValues): "N" the company, "F" with branches and both branch
+  // ends above 0, "C" when both cost-centre ends are above 0; the four ends
+  // always carry the current values.
   RangeSelection rangeSelection() const;
   // "Estabelecimento: 00001-MATRIZ  à  00003-LOJA" from the edits' texts and
   // names (label and separator as the report prints them); empty unless
@@ -193,6 +185,14 @@ public:
   static std::unique_ptr<report::MemoryDataSource> companySource(const std::optional<db::Row>& row);
   // The installed company header, or one of blank values while none is.
   static const fw::CompanyHeader& companyHeaderOrBlank();
+  // The company's "pr_valor_moeda", stored with a point or a comma; 0 when
+  // it is no number (the report procedures then take the rate as 1).
+  static Money currencyRate(const fw::PropertyList& properties);
+  // The company fields of a template's page header: "def_Pagina" (the page
+  // from the first page number, five digits), "rblabMoeda", "def_NomeEmpresa"
+  // ("00001 - NAME") and "rblabCNPJ"; each name followed by suffix.
+  static void setPageHeaderFields(report::ReportContext& c, int firstPage, int company,
+                                  const QString& currencyName, const QString& suffix = QString());
   // A date as the reports print it: "31/03/2024".
   static QString dmy(const QDate& date);
   // "Fol.: ".
@@ -251,22 +251,16 @@ protected:
   bool showFinal(int accountId);
 
 private:
-  QString lookupRangeName(RangeEdit edit, int number);
-
   fw::TsysDataModules& m_modules;
   std::unique_ptr<db::Transaction> m_transaction;
+  // The head office, the edits' texts and their names.
+  BranchCostRange m_range;
   std::unique_ptr<masterdata::AccountTreeModel> m_initialTree;
   std::unique_ptr<masterdata::AccountTreeModel> m_finalTree;
   std::vector<AccountNameRow> m_accountNames;
   std::optional<db::Row> m_companyRow;
-  QString m_rangeText[4];
-  QString m_rangeName[4];
   // The company-query rows as the "DefEmpresa" data source of templates.
   std::unique_ptr<report::MemoryDataSource> m_defEmpresa;
 };
-
-// Reads a text as an integer the way the range edits do: trimmed, 0 when it
-// is not a number.
-int rangeNumber(const QString& text);
 
 } // namespace ld::books

@@ -153,11 +153,7 @@ void BalanceSheetReport::bindHooks() {
     const auto set = [&c](const char* name, const QString& text) {
       c.component(QLatin1String(name)).setText(text);
     };
-    set("def_Pagina", PadZeros(QString::number(c.pageNumber() + m_firstPage - 1), 5));
-    set("rblabMoeda", QStringLiteral("Moeda: ") + CurrencyName);
-    set("def_NomeEmpresa",
-        PadZeros(QString::number(session().Empresa), 5) + QStringLiteral(" - ") + h.CompanyLegalName);
-    set("rblabCNPJ", QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
+    setPageHeaderFields(c, m_firstPage, session().Empresa, CurrencyName);
     set("rblabPeriodo", periodText());
     set("ppInscricao", QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);
     set("ppJuceb", h.HeadOfficeRegistryOffice + QStringLiteral(": ") + h.HeadOfficeJucebNumber);

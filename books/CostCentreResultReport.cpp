@@ -144,15 +144,10 @@ void CostCentreResultReport::bindHooks() {
   report::ReportHooks& hooks = m_report.hooks();
   hooks.onReportBeforePrint([this](report::ReportContext&) { m_firstPage = def_edtZodadInicial; });
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    const fw::CompanyHeader& h = companyHeaderOrBlank();
     const auto set = [&c](const char* name, const QString& text) {
       c.component(QLatin1String(name)).setText(text);
     };
-    set("def_Pagina", PadZeros(QString::number(c.pageNumber() + m_firstPage - 1), 5));
-    set("rblabMoeda", QStringLiteral("Moeda: ") + CurrencyName);
-    set("def_NomeEmpresa",
-        PadZeros(QString::number(session().Empresa), 5) + QStringLiteral(" - ") + h.CompanyLegalName);
-    set("rblabCNPJ", QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
+    setPageHeaderFields(c, m_firstPage, session().Empresa, CurrencyName);
     set("rblabPeriodo", periodText());
     set("ppFilial", branchRangeText(QStringLiteral("Estabelecimento: "), QString::fromUtf8("  à  ")));
     set("ppCentroCusto", costCentreRangeText(QStringLiteral("Centro Custo: "), QString::fromUtf8("  à  ")));

@@ -12,10 +12,14 @@
 #include "platform/db/Transaction.h"
 
 #include <exception>
+#include <limits>
+#include <optional>
 
 namespace ld::statements {
 
 using books::AccountRangeReport;
+using books::RangeEdit;
+using books::RangeSelection;
 
 namespace {
 
@@ -31,15 +35,22 @@ Wide pow10(int n) {
   return p;
 }
 
-// a / b, both amounts, rounded half away from zero; b is not zero.
-report::Decimal ratio(Money a, Money b) {
+// Above this a ratio is no figure a reader can use; the bound also keeps
+// the percentage (times 100) and the rounding inside 64 bits.
+constexpr std::int64_t kRatioLimit = std::numeric_limits<std::int64_t>::max() / 100;
+
+// a / b, both amounts, rounded half away from zero; b is not zero. Nothing
+// when the quotient passes kRatioLimit: the ratio then prints as it does
+// with a zero divisor.
+std::optional<report::Decimal> ratio(Money a, Money b) {
   const Wide num = static_cast<Wide>(a.units()) * pow10(kRatioScale);
   const Wide den = b.units();
   Wide q = num / den;
   const Wide r = num % den;
   const Wide twice = (r < 0 ? -r : r) * 2;
   if (twice >= (den < 0 ? -den : den)) q += ((num < 0) != (den < 0)) ? -1 : 1;
-  return {static_cast<std::int64_t>(q), kRatioScale};
+  if (q > kRatioLimit || q < -kRatioLimit) return std::nullopt;
+  return report::Decimal{static_cast<std::int64_t>(q), kRatioScale};
 }
 
 // The value rounded to two decimals, half away from zero.
@@ -88,25 +99,32 @@ std::map<QString, QString> financialRatioTexts(const RatioBalances& v, const rep
   const Money debts = v.pc + v.elp;
   const Money liquid = v.ac + v.rlp;
   if (!v.pc.isZero()) {
-    const report::Decimal current = ratio(v.ac, v.pc);
-    t[QStringLiteral("ppLiquidezCorrente")] = f4(m(v.ac)) + sep + f4(m(v.pc)) + eq + f4(current);
-    t[QStringLiteral("ppAnaliseIndiceCurtoPrazo")] = f4(current);
+    if (const auto current = ratio(v.ac, v.pc)) {
+      t[QStringLiteral("ppLiquidezCorrente")] = f4(m(v.ac)) + sep + f4(m(v.pc)) + eq + f4(*current);
+      t[QStringLiteral("ppAnaliseIndiceCurtoPrazo")] = f4(*current);
+    }
   }
   if (!debts.isZero()) {
-    const report::Decimal general = ratio(liquid, debts);
-    t[QStringLiteral("ppIndiceLiquidezGeral")] = f4(m(liquid)) + sep + f4(m(debts)) + eq + f4(general);
-    t[QStringLiteral("ppAnaliseIndiceLongoPrazo")] = f3(general);
-    const report::Decimal economic = ratio(v.at, debts);
-    t[QStringLiteral("ppSituacaoEconomica")] = f3(m(v.at)) + sep + f3(m(debts)) + eq + f3(economic);
-    t[QStringLiteral("ppIndiceEconomica")] = f3(economic);
-    const report::Decimal grade = round2(ratio(v.pc, debts));
-    t[QStringLiteral("ppGrauEndividamento")] = f3(m(v.pc)) + sep + f3(m(debts)) + eq + f3(grade);
-    t[QStringLiteral("ppIndiceGrauEndividamento")] = p2(grade);
+    if (const auto general = ratio(liquid, debts)) {
+      t[QStringLiteral("ppIndiceLiquidezGeral")] = f4(m(liquid)) + sep + f4(m(debts)) + eq + f4(*general);
+      t[QStringLiteral("ppAnaliseIndiceLongoPrazo")] = f3(*general);
+    }
+    if (const auto economic = ratio(v.at, debts)) {
+      t[QStringLiteral("ppSituacaoEconomica")] = f3(m(v.at)) + sep + f3(m(debts)) + eq + f3(*economic);
+      t[QStringLiteral("ppIndiceEconomica")] = f3(*economic);
+    }
+    if (const auto share = ratio(v.pc, debts)) {
+      const report::Decimal grade = round2(*share);
+      t[QStringLiteral("ppGrauEndividamento")] = f3(m(v.pc)) + sep + f3(m(debts)) + eq + f3(grade);
+      t[QStringLiteral("ppIndiceGrauEndividamento")] = p2(grade);
+    }
   }
   if (!v.at.isZero()) {
-    const report::Decimal indebted = round2(ratio(debts, v.at));
-    t[QStringLiteral("ppEndividamento")] = f3(m(debts)) + sep + f3(m(v.at)) + eq + f3(indebted);
-    t[QStringLiteral("ppIndiceEndividamento")] = p2(indebted);
+    if (const auto share = ratio(debts, v.at)) {
+      const report::Decimal indebted = round2(*share);
+      t[QStringLiteral("ppEndividamento")] = f3(m(debts)) + sep + f3(m(v.at)) + eq + f3(indebted);
+      t[QStringLiteral("ppIndiceEndividamento")] = p2(indebted);
+    }
   }
   return t;
 }
@@ -149,7 +167,7 @@ QStringList missingRatioAccounts(db::Connection& connection, int company) {
 // --- The report ---------------------------------------------------------------------------------
 
 FinancialRatiosReport::FinancialRatiosReport(fw::TsysControl& session, fw::TsysDataModules& modules)
-    : ReportFormEditor(session), m_modules(modules), m_range(session, modules.VantorServer()),
+    : ReportFormEditor(session), m_modules(modules), m_range(session, modules),
       m_closed(std::make_unique<report::MemoryDataSource>(analysisFields())) {
   m_report.setTemplateFileName(QString::fromLatin1(kTemplate));
   m_report.setDataSource(QString::fromLatin1(kRows), m_closed.get());
@@ -162,9 +180,7 @@ FinancialRatiosReport::~FinancialRatiosReport() = default;
 bool FinancialRatiosReport::FormCreate() {
   fw::TsysControl& s = session();
   const fw::PropertyList& p = s.CompanyProperties;
-  const QString rate = p.value(QStringLiteral("pr_valor_moeda")).trimmed();
-  CurrencyRate = Money::parse(QString(rate).replace(QLatin1Char(','), QLatin1Char('.')), QLatin1Char('.'))
-                     .value_or(Money());
+  CurrencyRate = AccountRangeReport::currencyRate(p);
   CurrencyName = p.value(QStringLiteral("pr_moeda"));
   CurrencySign = p.value(QStringLiteral("PR_SINAL_MOEDA"));
   {
@@ -197,7 +213,7 @@ bool FinancialRatiosReport::ValidateParameters() {
 }
 
 std::vector<std::pair<QString, db::Value>> FinancialRatiosReport::analysisParams() const {
-  const RangeChoice c = m_range.choice();
+  const RangeSelection c = m_range.choice();
   std::vector<std::pair<QString, db::Value>> p;
   p.reserve(15);
   p.emplace_back(QStringLiteral("PID_EMPRESA"), db::Value(session().Empresa));
@@ -281,14 +297,7 @@ void FinancialRatiosReport::bindHooks() {
   report::ReportHooks& hooks = m_report.hooks();
   hooks.onReportBeforePrint([this](report::ReportContext&) { m_firstPage = def_edtZodadInicial; });
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    const fw::CompanyHeader& h = AccountRangeReport::companyHeaderOrBlank();
-    c.component(QStringLiteral("def_Pagina"))
-        .setText(QString::number(c.pageNumber() + m_firstPage - 1).rightJustified(5, u'0'));
-    c.component(QStringLiteral("rblabMoeda")).setText(QStringLiteral("Moeda: ") + CurrencyName);
-    c.component(QStringLiteral("def_NomeEmpresa"))
-        .setText(QString::number(session().Empresa).rightJustified(5, u'0') + QStringLiteral(" - ") +
-                 h.CompanyLegalName);
-    c.component(QStringLiteral("rblabCNPJ")).setText(QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
+    AccountRangeReport::setPageHeaderFields(c, m_firstPage, session().Empresa, CurrencyName);
     c.component(QStringLiteral("rblabPeriodo")).setText(periodText());
   });
   hooks.onBandBeforePrint(QStringLiteral("ppDetailBand1"), [](report::ReportContext& c) {

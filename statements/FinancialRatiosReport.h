@@ -1,12 +1,12 @@
 #pragma once
 
+#include "books/BranchCostRange.h"
 #include "framework/report/ReportFormEditor.h"
 #include "platform/Money.h"
 #include "platform/db/Value.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportFormat.h"
-#include "statements/BranchCostRange.h"
 
 #include <QDate>
 #include <QString>
@@ -59,8 +59,8 @@ public:
   ~FinancialRatiosReport() override;
 
   report::Report& report() { return m_report; }
-  BranchCostRange& range() { return m_range; }
-  const BranchCostRange& range() const { return m_range; }
+  books::BranchCostRange& range() { return m_range; }
+  const books::BranchCostRange& range() const { return m_range; }
 
   // Switches and currency, exercise start, the working month, page 1, the
   // head office. False after "Você precisa informar uma matriz !!! ".
@@ -97,7 +97,7 @@ private:
   void bindHooks();
 
   fw::TsysDataModules& m_modules;
-  BranchCostRange m_range;
+  books::BranchCostRange m_range;
   report::Report m_report;
   std::unique_ptr<report::MemoryDataSource> m_closed;
   std::unique_ptr<report::MemoryDataSource> m_rows;

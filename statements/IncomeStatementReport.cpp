@@ -154,11 +154,7 @@ QStringList IncomeStatementReport::gradeChoices() {
 void IncomeStatementReport::FormCreate() {
   fw::TsysControl& s = session();
   const fw::PropertyList& p = s.CompanyProperties;
-  // Stored with the database's point; a text that is no number counts 0
-  // (the procedure then takes the factor as 1).
-  const QString rate = p.value(QStringLiteral("pr_valor_moeda")).trimmed();
-  CurrencyRate = Money::parse(QString(rate).replace(QLatin1Char(','), QLatin1Char('.')), QLatin1Char('.'))
-                     .value_or(Money());
+  CurrencyRate = AccountRangeReport::currencyRate(p);
   CurrencyName = p.value(QStringLiteral("pr_moeda"));
   CurrencySign = p.value(QStringLiteral("PR_SINAL_MOEDA"));
   SignReports = p.value(QStringLiteral("pr_assinatura")) == QLatin1String("S");
@@ -362,16 +358,9 @@ void IncomeStatementReport::bindHooks() {
     set("defTitulo", c.pageNumber() == m_dlpaPage
                          ? QString::fromUtf8("Demonstração dos Lucros ou Prejuízos Acumulados")
                          : QString::fromUtf8("Demonstração de Resultado do Exercício"));
-    const QString page = QString::number(c.pageNumber() + m_firstPage - 1).rightJustified(5, u'0');
-    const QString company = QString::number(session().Empresa).rightJustified(5, u'0') +
-                            QStringLiteral(" - ") + h.CompanyLegalName;
-    for (const char* suffix : {"", "2"}) {
-      const QString s = QString::fromLatin1(suffix);
-      c.component(QStringLiteral("def_Pagina") + s).setText(page);
-      c.component(QStringLiteral("rblabMoeda") + s).setText(QStringLiteral("Moeda: ") + CurrencyName);
-      c.component(QStringLiteral("def_NomeEmpresa") + s).setText(company);
-      c.component(QStringLiteral("rblabCNPJ") + s).setText(QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
-    }
+    for (const char* suffix : {"", "2"})
+      AccountRangeReport::setPageHeaderFields(c, m_firstPage, session().Empresa, CurrencyName,
+                                              QString::fromLatin1(suffix));
     set("rblabPeriodo", periodText());
     set("rblabPeriodo2", openingPeriodText());
     set("ppInscricao", QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);

@@ -17,6 +17,8 @@
 namespace ld::statements {
 
 using books::AccountRangeReport;
+using books::RangeEdit;
+using books::RangeSelection;
 
 namespace {
 
@@ -101,7 +103,7 @@ QString periodTemplate(int count) {
 
 ManagerialDreReport::ManagerialDreReport(fw::TsysControl& session, fw::TsysDataModules& modules,
                                          ManagerialKind kind)
-    : ReportFormEditor(session), m_modules(modules), m_kind(kind), m_range(session, modules.VantorServer()),
+    : ReportFormEditor(session), m_modules(modules), m_kind(kind), m_range(session, modules),
       m_closed(std::make_unique<report::MemoryDataSource>(rowFields(kind != ManagerialKind::Plain))) {
   if (kind == ManagerialKind::Periods)
     caption = QStringLiteral("Demonstração de Resultado Gerencial ( Análise Horizontal )");
@@ -132,11 +134,7 @@ QStringList ManagerialDreReport::yearChoices(int workingYear) {
 bool ManagerialDreReport::FormCreate() {
   fw::TsysControl& s = session();
   const fw::PropertyList& p = s.CompanyProperties;
-  // Stored with the database's point; a text that is no number counts 0
-  // (the procedures then take the factor as 1).
-  const QString rate = p.value(QStringLiteral("pr_valor_moeda")).trimmed();
-  CurrencyRate = Money::parse(QString(rate).replace(QLatin1Char(','), QLatin1Char('.')), QLatin1Char('.'))
-                     .value_or(Money());
+  CurrencyRate = AccountRangeReport::currencyRate(p);
   CurrencyName = p.value(QStringLiteral("pr_moeda"));
   CurrencySign = p.value(QStringLiteral("PR_SINAL_MOEDA"));
   {
@@ -185,8 +183,8 @@ void ManagerialDreReport::SetGroupedMode() {
     custo[i] = m_costCentres[i].first;
   // The head office goes into the branch edit and its name is looked up.
   const QString code = QString::number(m_range.HeadOfficeBranch);
-  m_range.EditEnter(RangeField::InitialBranch, QString());
-  m_range.EditExit(RangeField::InitialBranch, code);
+  m_range.EditEnter(RangeEdit::InitialBranch, QString());
+  m_range.EditExit(RangeEdit::InitialBranch, code);
 }
 
 void ManagerialDreReport::RadioGroup1Click() {
@@ -214,7 +212,7 @@ bool ManagerialDreReport::ValidateParameters() {
   }
   if (Grouped) {
     if (std::all_of(custo.begin(), custo.end(), [](int c) { return c == 0; })) return fail(custoLabel + u'?');
-    if (RadioGroup1 == 1 && m_range.text(RangeField::InitialBranch).trimmed().isEmpty())
+    if (RadioGroup1 == 1 && m_range.text(RangeEdit::InitialBranch).trimmed().isEmpty())
       return fail(QStringLiteral("Preencha a seleção de filiais corretamente !!!"));
   } else if (const QString m = m_range.checkBranches(); !m.isEmpty()) {
     return fail(m);
@@ -241,7 +239,7 @@ void addTail(Params& p, const ManagerialDreReport& r, bool fatur) {
   if (fatur) p.emplace_back(QStringLiteral("PFATUR_GLOBAL"), db::Value(QStringLiteral("N")));
 }
 
-void addRange(Params& p, const RangeChoice& c) {
+void addRange(Params& p, const RangeSelection& c) {
   p.emplace_back(QStringLiteral("PID_FILIAL_INI"), db::Value(c.initialBranch));
   p.emplace_back(QStringLiteral("PID_FILIAL_FIM"), db::Value(c.finalBranch));
   p.emplace_back(QStringLiteral("PID_CUSTO_INI"), db::Value(c.initialCostCentre));
@@ -268,7 +266,7 @@ std::vector<std::pair<QString, db::Value>> ManagerialDreReport::groupedParams() 
   Params p;
   p.reserve(22);
   p.emplace_back(QStringLiteral("PID_EMPRESA"), db::Value(session().Empresa));
-  p.emplace_back(QStringLiteral("PID_FILIAL"), db::Value(m_range.value(RangeField::InitialBranch)));
+  p.emplace_back(QStringLiteral("PID_FILIAL"), db::Value(m_range.value(RangeEdit::InitialBranch)));
   p.emplace_back(QStringLiteral("PID_CUSTO_1"), db::Value(0));
   for (std::size_t i = 0; i < custo.size(); ++i)
     p.emplace_back(QStringLiteral("PID_CUSTO_%1").arg(i + 2), db::Value(custo[i]));
@@ -338,6 +336,12 @@ bool ManagerialDreReport::OpenReportData() {
     return false;
   }
   try {
+    m_columnBranches.fill(QString());
+    if (Grouped && RadioGroup1 == 0)
+      for (std::size_t i = 0; i < custo.size(); ++i) {
+        const QString name = m_range.branchName(custo[i]);
+        m_columnBranches[i] = name == QLatin1String("<<>>") ? QString() : name;
+      }
     m_rows = readStatement();
     m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
     return true;
@@ -370,11 +374,9 @@ QString ManagerialDreReport::columnCaption(const QString& componentName) const {
   if (componentName.size() < 2) return QString();
   const int digit = componentName.at(1).digitValue();
   if (digit < 1 || digit > 5) return QString();
-  const int code = custo[static_cast<std::size_t>(digit - 1)];
-  if (RadioGroup1 == 0) {
-    const QString name = m_range.branchName(code);
-    return name == QLatin1String("<<>>") ? QString() : name;
-  }
+  const auto column = static_cast<std::size_t>(digit - 1);
+  if (RadioGroup1 == 0) return m_columnBranches[column];
+  const int code = custo[column];
   for (const auto& [id, name] : m_costCentres)
     if (id == code) return name;
   return QString();
@@ -387,14 +389,7 @@ void ManagerialDreReport::bindHooks() {
     m_previousType.clear();
   });
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    const fw::CompanyHeader& h = AccountRangeReport::companyHeaderOrBlank();
-    c.component(QStringLiteral("def_Pagina"))
-        .setText(QString::number(c.pageNumber() + m_firstPage - 1).rightJustified(5, u'0'));
-    c.component(QStringLiteral("rblabMoeda")).setText(QStringLiteral("Moeda: ") + CurrencyName);
-    c.component(QStringLiteral("def_NomeEmpresa"))
-        .setText(QString::number(session().Empresa).rightJustified(5, u'0') + QStringLiteral(" - ") +
-                 h.CompanyLegalName);
-    c.component(QStringLiteral("rblabCNPJ")).setText(QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
+    AccountRangeReport::setPageHeaderFields(c, m_firstPage, session().Empresa, CurrencyName);
     report::ComponentRef period = c.component(QStringLiteral("rblabPeriodo"));
     period.setText(periodText());
     const QString branches = Grouped ? QString() : m_range.branchRangeText();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "books/BranchCostRange.h"
 #include "framework/report/ReportFormEditor.h"
 #include "platform/Money.h"
 #include "platform/db/Value.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/ReportEngine.h"
-#include "statements/BranchCostRange.h"
 
 #include <QDate>
 #include <QString>
@@ -68,8 +68,8 @@ public:
 
   report::Report& report() { return m_report; }
   ManagerialKind kind() const { return m_kind; }
-  BranchCostRange& range() { return m_range; }
-  const BranchCostRange& range() const { return m_range; }
+  books::BranchCostRange& range() { return m_range; }
+  const books::BranchCostRange& range() const { return m_range; }
 
   // The company's cost centres, the switches and currency, the exercise
   // start, the dates (or month and year), page 1 and the head office. False
@@ -102,7 +102,8 @@ public:
   QString periodText() const;
   // The heading of a grouped column (`custo1` .. `custo5` by the digit in the
   // component's name): the cost centre's name in "Por Centro de Custo", the
-  // branch's in "Por Filial"; empty for another digit or an unknown code.
+  // branch's in "Por Filial" (read once per run, by OpenReportData); empty
+  // for another digit or an unknown code.
   QString columnCaption(const QString& componentName) const;
 
   // --- The form's controls ------------------------------------------------------------
@@ -143,11 +144,13 @@ private:
 
   fw::TsysDataModules& m_modules;
   ManagerialKind m_kind;
-  BranchCostRange m_range;
+  books::BranchCostRange m_range;
   report::Report m_report;
   std::unique_ptr<report::MemoryDataSource> m_closed;
   std::unique_ptr<report::MemoryDataSource> m_rows;
   std::vector<std::pair<int, QString>> m_costCentres;
+  // The branch names of the grouped columns in "Por Filial", read per run.
+  std::array<QString, 5> m_columnBranches;
   int m_firstPage = 1;
   QString m_previousType;
 };

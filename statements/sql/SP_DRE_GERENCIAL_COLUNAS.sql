@@ -4,7 +4,7 @@ SET TERM ^ ;
 -- accounts ("1" revenues, "0" costs, "2" expenses, "3" non-operating;
 -- within a group by CD_ORDEM, then classified code), each account valued
 -- per column k by the movement of its subtree from PDI_k to PDF_k with the
--- column's branch and cost-centre selection PSEL_k (SP_DRE_GERENCIAL_VALOR:
+-- column's branch and cost-centre selection PSEL_k (SP_DRE_GERENCIAL_VALORES, SP_DRE_GERENCIAL_VALOR:
 -- normal and depreciation entries only; a column whose selection is not
 -- "G", "F" or "C" is 0), each followed by its sub-accounts
 -- (SP_DRE_GERENCIAL_COLUNAS_AN), which do not enter the totals.
@@ -106,7 +106,6 @@ AS
   DECLARE VARIABLE RES4 NUMERIC(18,3) = 0;
   DECLARE VARIABLE RES5 NUMERIC(18,3) = 0;
   DECLARE VARIABLE RES6 NUMERIC(18,3) = 0;
-  DECLARE VARIABLE LIQ1_ NUMERIC(18,3) = 0;
   DECLARE VARIABLE LIQ2_ NUMERIC(18,3) = 0;
   DECLARE VARIABLE LIQ3_ NUMERIC(18,3) = 0;
   DECLARE VARIABLE LIQ4_ NUMERIC(18,3) = 0;
@@ -143,42 +142,16 @@ BEGIN
         INTO :CONTA, :CODIGO, :DESCRICAO, :GRAU, :SINAL
     DO
     BEGIN
-    V1 = 0;
-    IF (PSEL_1 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_1, :PDF_1,
-                                                :PFI_1, :PFF_1, :PCI_1, :PCF_1, :PSEL_1,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V1;
-    V2 = 0;
-    IF (PSEL_2 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_2, :PDF_2,
-                                                :PFI_2, :PFF_2, :PCI_2, :PCF_2, :PSEL_2,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V2;
-    V3 = 0;
-    IF (PSEL_3 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_3, :PDF_3,
-                                                :PFI_3, :PFF_3, :PCI_3, :PCF_3, :PSEL_3,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V3;
-    V4 = 0;
-    IF (PSEL_4 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_4, :PDF_4,
-                                                :PFI_4, :PFF_4, :PCI_4, :PCF_4, :PSEL_4,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V4;
-    V5 = 0;
-    IF (PSEL_5 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_5, :PDF_5,
-                                                :PFI_5, :PFF_5, :PCI_5, :PCF_5, :PSEL_5,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V5;
-    V6 = 0;
-    IF (PSEL_6 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_6, :PDF_6,
-                                                :PFI_6, :PFF_6, :PCI_6, :PCF_6, :PSEL_6,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V6;
+    SELECT V1, V2, V3, V4, V5, V6
+      FROM SP_DRE_GERENCIAL_VALORES(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU,
+        :PFI_1, :PFF_1, :PCI_1, :PCF_1, :PSEL_1, :PDI_1, :PDF_1,
+        :PFI_2, :PFF_2, :PCI_2, :PCF_2, :PSEL_2, :PDI_2, :PDF_2,
+        :PFI_3, :PFF_3, :PCI_3, :PCF_3, :PSEL_3, :PDI_3, :PDF_3,
+        :PFI_4, :PFF_4, :PCI_4, :PCF_4, :PSEL_4, :PDI_4, :PDF_4,
+        :PFI_5, :PFF_5, :PCI_5, :PCF_5, :PSEL_5, :PDI_5, :PDF_5,
+        :PFI_6, :PFF_6, :PCI_6, :PCF_6, :PSEL_6, :PDI_6, :PDF_6,
+        :PVALOR_MOEDA, :PSINAL_MOEDA)
+      INTO :V1, :V2, :V3, :V4, :V5, :V6;
       IF (GRUPO = '1' AND VENDAS IS NULL) THEN
         VENDAS = V1;
       IF (SINAL = 'C') THEN
@@ -269,12 +242,13 @@ BEGIN
 
     IF (GRUPO = '1') THEN
     BEGIN
-      RES1 = CRE1 - DEB1; LIQ1_ = RES1;
+      RES1 = CRE1 - DEB1;
       RES2 = CRE2 - DEB2; LIQ2_ = RES2;
       RES3 = CRE3 - DEB3; LIQ3_ = RES3;
       RES4 = CRE4 - DEB4; LIQ4_ = RES4;
       RES5 = CRE5 - DEB5; LIQ5_ = RES5;
       RES6 = CRE6 - DEB6; LIQ6_ = RES6;
+      -- The gross base: column 1's net revenue.
       LIQ1 = RES1;
     END
     ELSE
@@ -305,7 +279,7 @@ BEGIN
       BEGIN
         IF (PMODO = 'C') THEN
         BEGIN
-          PL_PER_VENDAS_1 = IIF(LIQ1 = 0, 0, LIQ1_ * 100 / LIQ1); PL_PER_BRUTO_1 = NULL;
+          PL_PER_VENDAS_1 = IIF(LIQ1 = 0, 0, LIQ1 * 100 / LIQ1); PL_PER_BRUTO_1 = NULL;
           PL_PER_VENDAS_2 = IIF(LIQ1 = 0, 0, LIQ2_ * 100 / LIQ1); PL_PER_BRUTO_2 = NULL;
           PL_PER_VENDAS_3 = IIF(LIQ1 = 0, 0, LIQ3_ * 100 / LIQ1); PL_PER_BRUTO_3 = NULL;
           PL_PER_VENDAS_4 = IIF(LIQ1 = 0, 0, LIQ4_ * 100 / LIQ1); PL_PER_BRUTO_4 = NULL;
@@ -314,13 +288,13 @@ BEGIN
         END
         ELSE
         BEGIN
-          PL_PER_VENDAS_1 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ1_ * 100 / VENDAS);
+          PL_PER_VENDAS_1 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ1 * 100 / VENDAS);
           PL_PER_VENDAS_2 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ2_ * 100 / VENDAS);
           PL_PER_VENDAS_3 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ3_ * 100 / VENDAS);
           PL_PER_VENDAS_4 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ4_ * 100 / VENDAS);
           PL_PER_VENDAS_5 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ5_ * 100 / VENDAS);
           PL_PER_VENDAS_6 = IIF(COALESCE(VENDAS, 0) = 0, 0, LIQ6_ * 100 / VENDAS);
-          PL_PER_BRUTO_1 = IIF(LIQ1_ = 0, 0, 100);
+          PL_PER_BRUTO_1 = IIF(LIQ1 = 0, 0, 100);
           PL_PER_BRUTO_2 = IIF(LIQ2_ = 0, 0, 100);
           PL_PER_BRUTO_3 = IIF(LIQ3_ = 0, 0, 100);
           PL_PER_BRUTO_4 = IIF(LIQ4_ = 0, 0, 100);
@@ -372,42 +346,16 @@ BEGIN
         INTO :CONTA, :CODIGO, :DESCRICAO, :GRAU, :SINAL;
     IF (CONTA IS NOT NULL) THEN
     BEGIN
-    V1 = 0;
-    IF (PSEL_1 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_1, :PDF_1,
-                                                :PFI_1, :PFF_1, :PCI_1, :PCF_1, :PSEL_1,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V1;
-    V2 = 0;
-    IF (PSEL_2 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_2, :PDF_2,
-                                                :PFI_2, :PFF_2, :PCI_2, :PCF_2, :PSEL_2,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V2;
-    V3 = 0;
-    IF (PSEL_3 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_3, :PDF_3,
-                                                :PFI_3, :PFF_3, :PCI_3, :PCF_3, :PSEL_3,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V3;
-    V4 = 0;
-    IF (PSEL_4 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_4, :PDF_4,
-                                                :PFI_4, :PFF_4, :PCI_4, :PCF_4, :PSEL_4,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V4;
-    V5 = 0;
-    IF (PSEL_5 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_5, :PDF_5,
-                                                :PFI_5, :PFF_5, :PCI_5, :PCF_5, :PSEL_5,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V5;
-    V6 = 0;
-    IF (PSEL_6 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU, :PDI_6, :PDF_6,
-                                                :PFI_6, :PFF_6, :PCI_6, :PCF_6, :PSEL_6,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V6;
+    SELECT V1, V2, V3, V4, V5, V6
+      FROM SP_DRE_GERENCIAL_VALORES(:PID_EMPRESA, :CODIGO, :SINAL, :PLAST_GRAU,
+        :PFI_1, :PFF_1, :PCI_1, :PCF_1, :PSEL_1, :PDI_1, :PDF_1,
+        :PFI_2, :PFF_2, :PCI_2, :PCF_2, :PSEL_2, :PDI_2, :PDF_2,
+        :PFI_3, :PFF_3, :PCI_3, :PCF_3, :PSEL_3, :PDI_3, :PDF_3,
+        :PFI_4, :PFF_4, :PCI_4, :PCF_4, :PSEL_4, :PDI_4, :PDF_4,
+        :PFI_5, :PFF_5, :PCI_5, :PCF_5, :PSEL_5, :PDI_5, :PDF_5,
+        :PFI_6, :PFF_6, :PCI_6, :PCF_6, :PSEL_6, :PDI_6, :PDF_6,
+        :PVALOR_MOEDA, :PSINAL_MOEDA)
+      INTO :V1, :V2, :V3, :V4, :V5, :V6;
       ID_PLANO = CONTA;
       PL_COD_ORDEM = CODIGO;
       PL_DESCRICAO = DESCRICAO;

@@ -5,7 +5,7 @@ SET TERM ^ ;
 -- the last two grades whose parent is that code or lies under it, in
 -- classified-code order, each valued per column k by the movement of its
 -- subtree from PDI_k to PDF_k with the column's branch and cost-centre
--- selection (SP_DRE_GERENCIAL_VALOR; a column whose selection is not "G",
+-- selection (SP_DRE_GERENCIAL_VALORES; a column whose selection is not "G",
 -- "F" or "C" is 0). The description comes indented by 2 blanks (last grade
 -- but one) or 5 (last grade). Unless PEX_SALDOS_ZERO is "S", a sub-account
 -- is listed when some column is above 0 (PMODO "C", the grouped statement)
@@ -58,42 +58,16 @@ BEGIN
       INTO :ID_PLANO, :PL_COD_ORDEM, :DESCRICAO, :PL_GRAU, :PL_SINAL
   DO
   BEGIN
-    V1 = 0;
-    IF (PSEL_1 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :PL_COD_ORDEM, :PL_SINAL, :PLAST_GRAU, :PDI_1, :PDF_1,
-                                                :PFI_1, :PFF_1, :PCI_1, :PCF_1, :PSEL_1,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V1;
-    V2 = 0;
-    IF (PSEL_2 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :PL_COD_ORDEM, :PL_SINAL, :PLAST_GRAU, :PDI_2, :PDF_2,
-                                                :PFI_2, :PFF_2, :PCI_2, :PCF_2, :PSEL_2,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V2;
-    V3 = 0;
-    IF (PSEL_3 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :PL_COD_ORDEM, :PL_SINAL, :PLAST_GRAU, :PDI_3, :PDF_3,
-                                                :PFI_3, :PFF_3, :PCI_3, :PCF_3, :PSEL_3,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V3;
-    V4 = 0;
-    IF (PSEL_4 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :PL_COD_ORDEM, :PL_SINAL, :PLAST_GRAU, :PDI_4, :PDF_4,
-                                                :PFI_4, :PFF_4, :PCI_4, :PCF_4, :PSEL_4,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V4;
-    V5 = 0;
-    IF (PSEL_5 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :PL_COD_ORDEM, :PL_SINAL, :PLAST_GRAU, :PDI_5, :PDF_5,
-                                                :PFI_5, :PFF_5, :PCI_5, :PCF_5, :PSEL_5,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V5;
-    V6 = 0;
-    IF (PSEL_6 IN ('G', 'F', 'C')) THEN
-      SELECT RVALOR FROM SP_DRE_GERENCIAL_VALOR(:PID_EMPRESA, :PL_COD_ORDEM, :PL_SINAL, :PLAST_GRAU, :PDI_6, :PDF_6,
-                                                :PFI_6, :PFF_6, :PCI_6, :PCF_6, :PSEL_6,
-                                                :PVALOR_MOEDA, :PSINAL_MOEDA)
-        INTO :V6;
+    SELECT V1, V2, V3, V4, V5, V6
+      FROM SP_DRE_GERENCIAL_VALORES(:PID_EMPRESA, :PL_COD_ORDEM, :PL_SINAL, :PLAST_GRAU,
+        :PFI_1, :PFF_1, :PCI_1, :PCF_1, :PSEL_1, :PDI_1, :PDF_1,
+        :PFI_2, :PFF_2, :PCI_2, :PCF_2, :PSEL_2, :PDI_2, :PDF_2,
+        :PFI_3, :PFF_3, :PCI_3, :PCF_3, :PSEL_3, :PDI_3, :PDF_3,
+        :PFI_4, :PFF_4, :PCI_4, :PCF_4, :PSEL_4, :PDI_4, :PDF_4,
+        :PFI_5, :PFF_5, :PCI_5, :PCF_5, :PSEL_5, :PDI_5, :PDF_5,
+        :PFI_6, :PFF_6, :PCI_6, :PCF_6, :PSEL_6, :PDI_6, :PDF_6,
+        :PVALOR_MOEDA, :PSINAL_MOEDA)
+      INTO :V1, :V2, :V3, :V4, :V5, :V6;
     PL_DESCRICAO = LPAD('', IIF(PL_GRAU = PLAST_GRAU, 5, 2)) || COALESCE(DESCRICAO, '');
     IF (PEX_SALDOS_ZERO = 'S'
         OR (PMODO = 'C' AND (V1 > 0 OR V2 > 0 OR V3 > 0 OR V4 > 0 OR V5 > 0 OR V6 > 0))

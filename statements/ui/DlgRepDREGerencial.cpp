@@ -89,7 +89,7 @@ void TsysDlgRepDREGerencial::SetGroupedMode() {
   for (std::size_t i = 0; i < custo.size(); ++i)
     custo[i]->setValue(r.custo[i]);
   ui.def_edtcodFilialInicial->setText(QString::number(r.range().HeadOfficeBranch));
-  m_edits->showName(RangeField::InitialBranch);
+  m_edits->showName(books::RangeEdit::InitialBranch);
   ui.labCustos->setText(r.custoLabel);
 }
 

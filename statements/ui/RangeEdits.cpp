@@ -7,6 +7,10 @@
 
 namespace ld::statements {
 
+using books::BranchCostRange;
+using books::RangeEdit;
+using books::rangeNumber;
+
 RangeEdits::RangeEdits(BranchCostRange& range, std::array<QLineEdit*, 4> codes,
                        std::array<QLineEdit*, 4> names,
                        std::function<void(const std::function<void()>&)> guard, QObject* parent)
@@ -28,13 +32,13 @@ void RangeEdits::applySwitches(const std::array<QLabel*, 4>& labels) {
 
 void RangeEdits::copyTexts() {
   for (std::size_t i = 0; i < m_codes.size(); ++i) {
-    const auto field = static_cast<RangeField>(i);
+    const auto field = static_cast<RangeEdit>(i);
     QLineEdit* edit = m_codes[i];
     m_range.setText(field, edit->text());
     // The print buttons take no focus: an edit typed into and never left
     // still holds a number its range end has not taken. Take it now, as
     // leaving the edit would, so the run uses what the checks read.
-    if (!edit->isEnabled() || BranchCostRange::codeNumber(edit->text()) == m_range.value(field)) continue;
+    if (!edit->isEnabled() || rangeNumber(edit->text()) == m_range.value(field)) continue;
     m_guard([&] {
       m_range.EnteredValue = m_range.value(field);
       if (m_range.EditExit(field, edit->text())) showName(field);
@@ -42,14 +46,14 @@ void RangeEdits::copyTexts() {
   }
 }
 
-void RangeEdits::showName(RangeField field) {
+void RangeEdits::showName(RangeEdit field) {
   m_names[static_cast<std::size_t>(field)]->setText(m_range.name(field));
 }
 
 bool RangeEdits::eventFilter(QObject* watched, QEvent* event) {
   const QVariant property = watched->property("rangeField");
   if (!property.isValid()) return QObject::eventFilter(watched, event);
-  const auto field = static_cast<RangeField>(property.toInt());
+  const auto field = static_cast<RangeEdit>(property.toInt());
   auto* edit = static_cast<QLineEdit*>(watched);
   const auto leave = [&] {
     m_guard([&] {

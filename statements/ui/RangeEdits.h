@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statements/BranchCostRange.h"
+#include "books/BranchCostRange.h"
 
 #include <QObject>
 
@@ -13,7 +13,7 @@ class QLineEdit;
 namespace ld::statements {
 
 // The four branch and cost-centre code edits of a report form bound to a
-// BranchCostRange: entering an edit remembers its number, leaving it (or
+// books::BranchCostRange: entering an edit remembers its number, leaving it (or
 // Enter in it) stores a changed number and shows the name beside it. The
 // branch edits are enabled only with branches, the cost-centre ones only
 // with cost centres.
@@ -21,8 +21,8 @@ class RangeEdits : public QObject {
   Q_OBJECT
 
 public:
-  // Edits and names in RangeField order.
-  RangeEdits(BranchCostRange& range, std::array<QLineEdit*, 4> codes, std::array<QLineEdit*, 4> names,
+  // Edits and names in books::RangeEdit order.
+  RangeEdits(books::BranchCostRange& range, std::array<QLineEdit*, 4> codes, std::array<QLineEdit*, 4> names,
              std::function<void(const std::function<void()>&)> guard, QObject* parent);
 
   // The switches read at creation: enables the edits and their labels.
@@ -31,14 +31,14 @@ public:
   // whose number its range end has not taken yet is left as on exit.
   void copyTexts();
   // Shows a field's stored name beside its edit.
-  void showName(RangeField field);
-  QLineEdit* code(RangeField field) const { return m_codes[static_cast<std::size_t>(field)]; }
+  void showName(books::RangeEdit field);
+  QLineEdit* code(books::RangeEdit field) const { return m_codes[static_cast<std::size_t>(field)]; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  BranchCostRange& m_range;
+  books::BranchCostRange& m_range;
   std::array<QLineEdit*, 4> m_codes;
   std::array<QLineEdit*, 4> m_names;
   std::function<void(const std::function<void()>&)> m_guard;

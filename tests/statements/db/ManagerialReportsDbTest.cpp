@@ -17,7 +17,7 @@ namespace {
 using ld::statements::FinancialRatiosReport;
 using ld::statements::ManagerialDreReport;
 using ld::statements::ManagerialKind;
-using ld::statements::RangeField;
+using RangeField = ld::books::RangeEdit;
 
 class ManagerialReportsDb : public ManagerialDreDb {
 protected:
@@ -164,6 +164,14 @@ TEST_F(ManagerialReportsDb, GroupedModeTakesTheFirstCostCentresAndTheHeadOffice)
   presenter.clear();
   ASSERT_TRUE(r.ValidateParameters());
   ASSERT_TRUE(r.OpenReportData()) << presenter.texts().join(u'|').toStdString();
+
+  // "Por Filial": the run reads the columns' branch names.
+  r.RadioGroup1 = 0;
+  r.custo = {9, 10, 77, 0, 0};
+  ASSERT_TRUE(r.OpenReportData()) << presenter.texts().join(u'|').toStdString();
+  EXPECT_EQ(r.columnCaption(QStringLiteral("C1Custo")), QStringLiteral("LOJA 9"));
+  EXPECT_EQ(r.columnCaption(QStringLiteral("C2Custo")), QStringLiteral("LOJA 10"));
+  EXPECT_EQ(r.columnCaption(QStringLiteral("C3Custo")), QString());
 }
 
 TEST_F(ManagerialReportsDb, PeriodTemplatesAndTheRatiosConfigurationCheck) {

@@ -145,6 +145,17 @@ TEST(FinancialRatios, TextsWithDecimalCommaAndZeroDivisors) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(zeros, want) << c.pc << " " << c.elp << " " << c.at;
   }
+  // A quotient past 64 bits (1e9 over 0,01 needs 1e19 at eight decimals)
+  // prints as a zero divisor does; the ratios that fit still print.
+  {
+    const auto t = financialRatioTexts(
+        {money("1000000000"), money("0.01"), money("0"), money("0"), money("1000000000")}, br);
+    for (const char* name : {"ppLiquidezCorrente", "ppAnaliseIndiceCurtoPrazo", "ppIndiceLiquidezGeral",
+                             "ppAnaliseIndiceLongoPrazo", "ppSituacaoEconomica", "ppIndiceEconomica"})
+      EXPECT_EQ(t.at(QString::fromLatin1(name)), QStringLiteral("0")) << name;
+    EXPECT_EQ(t.at(QStringLiteral("ppIndiceGrauEndividamento")), QStringLiteral("100,00 %"));
+    EXPECT_EQ(t.at(QStringLiteral("ppEndividamento")), QStringLiteral("0,010 / 1.000.000.000,000 = 0,000"));
+  }
 }
 
 } // namespace
