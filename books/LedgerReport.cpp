@@ -15,6 +15,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 
 namespace ld::books {
 
@@ -38,6 +39,23 @@ bool hasBatch(const db::Row& row) {
 // The totals row: no batch number, a history ("TOTAIS ==== >").
 bool isTotalsRow(const db::Row& row) {
   return !hasBatch(row) && !row.value(QStringLiteral("IT_HISTORICO")).toString().trimmed().isEmpty();
+}
+
+// The blank row after an account's totals: no batch, no history and no
+// balance (an account without entries carries its opening balance).
+bool isSpacerRow(const db::Row& row) {
+  return !hasBatch(row) && row.value(QStringLiteral("IT_HISTORICO")).isNull() &&
+         row.value(QStringLiteral("IT_SALDO_OLD")).isNull();
+}
+
+QString openErrorText(const std::exception& e) {
+  return QString::fromUtf8("Erro ao exibir o Livro Razão !!! ") + u'\n' + QString::fromUtf8(e.what());
+}
+
+// The rows are read while the pages are made: a failure there reaches the
+// print or export that asked for the page, with the text of a failed open.
+[[noreturn]] void throwReadError(const std::exception& e) {
+  throw std::runtime_error(openErrorText(e).toStdString());
 }
 
 } // namespace
@@ -104,11 +122,21 @@ public:
       m_fresh = false;
       return m_hasFirst;
     }
-    open();
+    try {
+      open();
+    } catch (const std::exception& e) {
+      throwReadError(e);
+    }
     m_fresh = false;
     return m_hasFirst;
   }
-  bool next() override { return m_statement.isOpen() && m_statement.fetch(); }
+  bool next() override {
+    try {
+      return m_statement.isOpen() && m_statement.fetch();
+    } catch (const std::exception& e) {
+      throwReadError(e);
+    }
+  }
   db::Row row() const override { return m_statement.row(); }
 
 private:
@@ -190,16 +218,16 @@ void LedgerReport::readCostCentres() {
 
 // --- Parameters ---------------------------------------------------------------------------------
 
-std::vector<std::pair<QString, db::Value>> LedgerReport::livroRazaoParams() const {
+std::vector<std::pair<QString, db::Value>> LedgerReport::livroRazaoParams(const AccountRangeReport& form) {
   constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-  const RangeSelection s = rangeSelection();
+  const RangeSelection s = form.rangeSelection();
   const auto id = [](int value) { return db::Value(std::int64_t(value)); };
   std::vector<std::pair<QString, db::Value>> p;
   p.reserve(19);
-  p.emplace_back(QStringLiteral("Empresa"), id(session().Empresa));
-  p.emplace_back(QStringLiteral("ValorMoeda"), db::Value(CurrencyRate));
-  p.emplace_back(QStringLiteral("PlanoInicial"), db::Value(InitialCode));
-  p.emplace_back(QStringLiteral("PlanoFinal"), db::Value(FinalCode));
+  p.emplace_back(QStringLiteral("Empresa"), id(form.session().Empresa));
+  p.emplace_back(QStringLiteral("ValorMoeda"), db::Value(form.CurrencyRate));
+  p.emplace_back(QStringLiteral("PlanoInicial"), db::Value(form.InitialCode));
+  p.emplace_back(QStringLiteral("PlanoFinal"), db::Value(form.FinalCode));
   // The four ends always carry the form's values: a blank final end reads
   // as the highest number, so no selection runs on a stale or empty end.
   p.emplace_back(QStringLiteral("FilialInicial"), id(s.initialBranch));
@@ -207,20 +235,30 @@ std::vector<std::pair<QString, db::Value>> LedgerReport::livroRazaoParams() cons
   p.emplace_back(QStringLiteral("CustoInicial"), id(s.initialCostCentre));
   p.emplace_back(QStringLiteral("CustoFinal"),
                  s.finalCostCentre > 0 ? id(s.finalCostCentre) : db::Value(highest));
-  p.emplace_back(QStringLiteral("Exercicio"), db::Value(ExerciseStart));
-  p.emplace_back(QStringLiteral("DataInicial"), db::Value(def_datInicial));
-  p.emplace_back(QStringLiteral("DataFinal"), db::Value(def_datFinal));
+  p.emplace_back(QStringLiteral("Exercicio"), db::Value(form.ExerciseStart));
+  p.emplace_back(QStringLiteral("DataInicial"), db::Value(form.def_datInicial));
+  p.emplace_back(QStringLiteral("DataFinal"), db::Value(form.def_datFinal));
   p.emplace_back(QStringLiteral("Encerrado"),
-                 db::Value(def_cheSaldosEncerrados ? QStringLiteral("E") : QStringLiteral("N")));
+                 db::Value(form.def_cheSaldosEncerrados ? QStringLiteral("E") : QStringLiteral("N")));
   p.emplace_back(QStringLiteral("Depreciado"),
-                 db::Value(def_cheImpSaldosCorrigidosDep ? QStringLiteral("D") : QStringLiteral("N")));
+                 db::Value(form.def_cheImpSaldosCorrigidosDep ? QStringLiteral("D") : QStringLiteral("N")));
   p.emplace_back(QStringLiteral("Normal"), db::Value(QStringLiteral("N")));
   p.emplace_back(QStringLiteral("TipoSelecao"), db::Value(s.type));
-  p.emplace_back(QStringLiteral("ExContaZerada"), db::Value(yesNo(def_cheSaldosZerados)));
-  p.emplace_back(QStringLiteral("ExContaSemMov"), db::Value(yesNo(def_cheContasSemMovimento)));
+  p.emplace_back(QStringLiteral("ExContaZerada"), db::Value(yesNo(form.def_cheSaldosZerados)));
+  p.emplace_back(QStringLiteral("ExContaSemMov"), db::Value(yesNo(form.def_cheContasSemMovimento)));
   p.emplace_back(QStringLiteral("LastGrau"), db::Value(QString::number(companyLastGrau())));
-  p.emplace_back(QStringLiteral("PSINAL_MOEDA"), db::Value(CurrencySign));
+  p.emplace_back(QStringLiteral("PSINAL_MOEDA"), db::Value(form.CurrencySign));
   return p;
+}
+
+QString LedgerReport::livroRazaoCall(const std::vector<std::pair<QString, db::Value>>& params) {
+  QStringList args;
+  for (const auto& param : params) {
+    args << u':' + param.first;
+    // The totals switch is the twelfth argument, always on.
+    if (param.first == QLatin1String("DataFinal")) args << QStringLiteral("'S'");
+  }
+  return QStringLiteral("SP_LIST_LIVRO_RAZAO(") + args.join(QStringLiteral(", ")) + u')';
 }
 
 // --- Data ---------------------------------------------------------------------------------------
@@ -230,20 +268,14 @@ bool LedgerReport::OpenReportData() {
   if (qryLivroRazao) m_earlierRuns.emplace_back(std::move(m_rowsTransaction), std::move(qryLivroRazao));
   m_rowsTransaction.reset();
   try {
-    const auto params = livroRazaoParams();
-    QStringList args;
-    for (const auto& param : params) {
-      args << u':' + param.first;
-      // The totals switch is the twelfth argument, always on.
-      if (param.first == QLatin1String("DataFinal")) args << QStringLiteral("'S'");
-    }
+    const auto params = livroRazaoParams(*this);
     QStringList columns = rowFields();
     columns.removeLast();
     const QString sql =
         QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
         QStringLiteral(", case when ID_CUSTO_CREDITO > 0 then ID_CUSTO_CREDITO else ID_CUSTO_DEBITO end "
-                       "as ID_CUSTO from SP_LIST_LIVRO_RAZAO(") +
-        args.join(QStringLiteral(", ")) + u')';
+                       "as ID_CUSTO from ") +
+        livroRazaoCall(params);
     // A transaction of the run's own, kept while the pages read the rows:
     // read committed, so each run sees what was posted since the form opened.
     db::TransactionOptions options;
@@ -259,8 +291,7 @@ bool LedgerReport::OpenReportData() {
   } catch (const std::exception& e) {
     qryLivroRazao.reset();
     m_rowsTransaction.reset();
-    ShowErrorMessage(QString::fromUtf8("Erro ao exibir o Livro Razão !!! ") + u'\n' +
-                     QString::fromUtf8(e.what()));
+    ShowErrorMessage(openErrorText(e));
     return false;
   }
 }
@@ -481,6 +512,9 @@ void LedgerReport::PrintTextMode() {
       state.parentName = row.value(QStringLiteral("PL_DESCRICAO_PAR")).toString();
       state.accountName = row.value(QStringLiteral("PL_DESCRICAO")).toString();
     }
+    // A blank line at the bottom of a page is dropped: it never opens a page
+    // of its own (whose account header would state a balance of zero).
+    if (isSpacerRow(row) && TextLine >= 58) continue;
     const bool nearEnd = TextLine >= 58 && TextLine <= 61;
     if ((nearEnd && !batch) || (nearEnd && account != state.lastAccount) || TextLine >= 61) {
       p.newPage();

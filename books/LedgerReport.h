@@ -72,10 +72,14 @@ public:
   void saveFont() const;
 
   // --- Parameters -------------------------------------------------------------------------
-  // SP_LIST_LIVRO_RAZAO's inputs by name, in the procedure's order without
-  // the totals switch (always "S"). All four branch and cost-centre ends
-  // come from the form on every run.
-  std::vector<std::pair<QString, db::Value>> livroRazaoParams() const;
+  // SP_LIST_LIVRO_RAZAO's inputs by name from a range form's values, in the
+  // procedure's order without the totals switch (always "S"). All four
+  // branch and cost-centre ends come from the form on every run. The cash
+  // book reads the same procedure with the same values.
+  static std::vector<std::pair<QString, db::Value>> livroRazaoParams(const AccountRangeReport& form);
+  // "SP_LIST_LIVRO_RAZAO(:Empresa, ...)": the procedure over those
+  // parameters, the totals switch on.
+  static QString livroRazaoCall(const std::vector<std::pair<QString, db::Value>>& params);
 
   // --- Texts --------------------------------------------------------------------------------
   // The first date the book prints: the company's opening date with "Data

@@ -1,5 +1,7 @@
 #include "framework/report/ui/PrintPreview.h"
 
+#include "framework/base/Messages.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -116,8 +118,13 @@ TrbPrintPreview::TrbPrintPreview(QWidget* parent) : QWidget(parent) {
   connect(ppViewer1, &report::ui::PageViewer::statusChanged, statusBar,
           [this](const QString& text) { statusBar->showMessage(text); });
   connect(ppViewer1, &report::ui::PageViewer::generatingChanged, this, &TrbPrintPreview::generatingChanged);
-  connect(ppViewer1, &report::ui::PageViewer::generationFailed, statusBar,
-          [this](const QString& text) { statusBar->showMessage(text); });
+  connect(ppViewer1, &report::ui::PageViewer::generationFailed, statusBar, [this](const QString& text) {
+    // The pages made so far are not the whole report: they must not print.
+    m_failed = true;
+    spbPreviewPrint->setEnabled(false);
+    statusBar->showMessage(text);
+    ShowErrorMessage(text);
+  });
   mskPreviewPage->installEventFilter(this);
   mskPreviewPercentage->installEventFilter(this);
   setFocusProxy(ppViewer1);
@@ -129,6 +136,8 @@ TrbPrintPreview::~TrbPrintPreview() {
 }
 
 void TrbPrintPreview::setDocument(std::shared_ptr<report::PreviewDocument> document) {
+  m_failed = false;
+  spbPreviewPrint->setEnabled(true);
   ppViewer1->setDocument(std::move(document));
   showZoom();
 }
@@ -141,6 +150,7 @@ void TrbPrintPreview::setOwner(QObject* owner, std::function<void()> afterPrint)
 bool TrbPrintPreview::spbPreviewPrintClick() {
   if (!document()) return false;
   ppViewer1->finishGeneration();
+  if (m_failed) return false;
   if (!report::ui::printDocument(*document(), this, m_chooser)) return false;
   // The hook of the form that owns this preview; none once that form is gone.
   if (m_owner && m_afterPrint) m_afterPrint();

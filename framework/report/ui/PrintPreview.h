@@ -42,7 +42,7 @@ public:
 
   // --- Handlers ----------------------------------------------------------------------
   // Prints every page (generating the rest first); false when the dialog was
-  // cancelled.
+  // cancelled or the pages could not all be made (an error was shown).
   bool spbPreviewPrintClick();
   // Cancels the generation while it runs, otherwise closes the preview.
   void spbPreviewCloseClick();
@@ -94,6 +94,8 @@ private:
   QPointer<QObject> m_owner;
   std::function<void()> m_afterPrint;
   report::ui::PrinterChooser m_chooser = report::ui::systemPrintDialog;
+  // The document's generation stopped on an error.
+  bool m_failed = false;
 };
 
 } // namespace ld::fw

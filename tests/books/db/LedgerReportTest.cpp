@@ -110,4 +110,36 @@ TEST_F(LedgerReportTest, AFailedOpenShowsItsTextAndLeavesNoRows) {
   EXPECT_TRUE(rows().isEmpty());
 }
 
+TEST_F(LedgerReportTest, ARowThatFailsWhileThePagesAreMadeCarriesTheTextOfAFailedOpen) {
+  entry(1, 1, 1);
+  // The second entry overflows the amounts once multiplied by the currency
+  // factor: the database fails on that row, after the run opened.
+  test::journal::Entry big;
+  big.debit = {kCaixa, 1, 1};
+  big.credit = {kFornecedor, 1, 1};
+  big.amount = Money::fromInt(10'000'000'000);
+  big.date = QDate(2024, 3, 20);
+  big.history = QStringLiteral("GRANDE");
+  post(big);
+  LedgerReport& r = ready();
+  r.InitialCode = r.FinalCode = QStringLiteral("1.1.01.001.0001");
+  r.CurrencyRate = Money::fromInt(1000);
+  ASSERT_TRUE(r.def_btnPreviewClick()) << presenter.texts().join('|').toStdString();
+  report::DataSource* source = r.report().dataSource(QString::fromLatin1(LedgerReport::kRows));
+  for (int pass = 0; pass < 2; ++pass) { // the first pass and a pass that runs the query again
+    SCOPED_TRACE(pass);
+    try {
+      ASSERT_TRUE(source->first());
+      EXPECT_EQ(source->row().value(QStringLiteral("IT_HISTORICO")).toString(), QStringLiteral("ENTRADA 1"));
+      while (source->next()) {
+      }
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+      const QString text = QString::fromUtf8(e.what());
+      EXPECT_TRUE(text.startsWith(QString::fromUtf8("Erro ao exibir o Livro Razão !!! \n"))) << e.what();
+      EXPECT_GT(text.size(), 35);
+    }
+  }
+}
+
 } // namespace

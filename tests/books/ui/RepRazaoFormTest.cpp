@@ -131,6 +131,70 @@ TEST_F(RepRazaoFormTest, AFailedOpenShowsItsTextAndNoPreview) {
   EXPECT_EQ(form->preview(), nullptr);
 }
 
+TEST_F(RepRazaoFormTest, ARowFailingAfterTheOpenShowsTheTextAndLeavesNoBook) {
+  // Multiplied by the currency factor this entry overflows: the database
+  // fails on its row, after CAIXA's first rows were read.
+  post(5, 11, "10000000000.00", QDate(2024, 3, 20), "GRANDE");
+  auto* form = open();
+  ASSERT_NE(form, nullptr);
+  form->range().CurrencyRate = Money::fromInt(1000);
+  const auto failedWithText = [this] {
+    EXPECT_EQ(presenter.texts().size(), 1);
+    if (presenter.texts().isEmpty()) return;
+    EXPECT_TRUE(
+        presenter.texts().front().startsWith(QString::fromUtf8("Erro ao exibir o Livro Razão !!! \n")))
+        << presenter.texts().front().toStdString();
+    presenter.clear();
+  };
+  form->mnuPDF->trigger();
+  form->def_btnPrinter->click();
+  {
+    SCOPED_TRACE("PDF");
+    failedWithText();
+  }
+  // Neither the book nor a part of it is left in the folder.
+  EXPECT_EQ(QDir(reportsFolder()).entryList({QStringLiteral("*.PDF"), QStringLiteral("*.tmp*")}, QDir::Files),
+            QStringList());
+  // Text mode to the screen: no preview.
+  form->mnuScreen->trigger();
+  form->chkModoTexto->setChecked(true);
+  ASSERT_TRUE(form->ledger().isTextMode());
+  form->def_btnPrinter->click();
+  {
+    SCOPED_TRACE("text mode");
+    failedWithText();
+  }
+  EXPECT_EQ(form->preview(), nullptr);
+}
+
+TEST_F(RepRazaoFormTest, APreviewThatFailsPartWayShowsTheErrorAndCannotPrint) {
+  // Enough rows before the failing one that the preview has made a page
+  // when the database fails.
+  for (int day = 1; day <= 28; ++day)
+    for (int n = 0; n < 4; ++n)
+      post(5, 11, "1.00", QDate(2024, 3, day), "VENDA");
+  post(5, 11, "10000000000.00", QDate(2024, 3, 29), "GRANDE");
+  auto* form = open();
+  ASSERT_NE(form, nullptr);
+  form->range().CurrencyRate = Money::fromInt(1000);
+  form->mnuScreen->trigger();
+  form->def_btnPrinter->click();
+  ASSERT_NE(form->preview(), nullptr) << presenter.texts().join('|').toStdString();
+  auto* preview = form->preview();
+  ASSERT_TRUE(test::waitUntil([&] { return !preview->ppViewer1->isGenerating(); }));
+  ASSERT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(presenter.texts().front().startsWith(QString::fromUtf8("Erro ao exibir o Livro Razão !!! \n")))
+      << presenter.texts().front().toStdString();
+  EXPECT_FALSE(preview->spbPreviewPrint->isEnabled());
+  bool chooserAsked = false;
+  preview->setPrinterChooser([&](QPrinter&, QWidget*) {
+    chooserAsked = true;
+    return false;
+  });
+  EXPECT_FALSE(preview->spbPreviewPrintClick());
+  EXPECT_FALSE(chooserAsked);
+}
+
 TEST_F(RepRazaoFormTest, ScreenshotLivroRazao) {
   const QString shots = qEnvironmentVariable("LD_SCREENSHOT_DIR");
   if (shots.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";

@@ -178,6 +178,7 @@ TEST_F(LedgerText, TotalsReachedOnTheLastLinesMoveToANewPageThatBringsTheFinalBa
     const char* broughtForward; // "SALDO ANTERIOR" of page 2
   } cases[] = {
       {45, 1, 1, 56, nullptr},  // totals and spacer above the bottom block
+      {46, 1, 1, 57, nullptr},  // the spacer on line 58 is dropped, no page of its own
       {47, 2, 2, 11, "147,00"}, // totals on line 58
       {50, 2, 2, 11, "150,00"}, // totals on line 61
       {51, 2, 2, 12, "150,00"}, // the entry on line 61 moves: the balance before it
