@@ -66,21 +66,8 @@ bool FinancialRatiosConfigEditor::LoadCompanyRow() {
 
 bool FinancialRatiosConfigEditor::RefreshAccounts(bool lastGradeOnly) {
   const bool done = guard([this, lastGradeOnly] {
-    db::Connection& c = connection();
-    db::TransactionGuard tx(
-        c, db::TransactionOptions{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true});
-    db::Statement s(c, *tx,
-                    QStringLiteral("select ID_PLANO, PL_DESCRICAO, PL_DESCRICAO_PARENTE "
-                                   "from SP_LIST_PLANO(:E, '', :G, '', '', 0)"));
-    s.setParam(QStringLiteral("E"), static_cast<int>(session().Empresa));
-    s.setParam(QStringLiteral("G"), lastGradeOnly ? QString::number(m_lastGrau) : QString());
-    s.open(*tx);
-    QList<ParametroAccount> list;
-    while (s.fetch())
-      list.append({static_cast<int>(s.value(0).toInt()), s.value(1).toString(), s.value(2).toString()});
-    s.close();
-    tx.commit();
-    m_accounts = list;
+    m_accounts = readLookupAccounts(connection(), static_cast<int>(session().Empresa),
+                                    lastGradeOnly ? QString::number(m_lastGrau) : QString());
     m_lastGradeOnly = lastGradeOnly;
   });
   emit accountsChanged();

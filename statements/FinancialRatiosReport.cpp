@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "statements/ProcedureFields.h"
 
 #include <exception>
 #include <limits>
@@ -238,25 +239,8 @@ std::vector<std::pair<QString, db::Value>> FinancialRatiosReport::analysisParams
 }
 
 std::unique_ptr<report::MemoryDataSource> FinancialRatiosReport::readAnalysis() {
-  const auto params = analysisParams();
-  QString sql = QStringLiteral("select ") + analysisFields().join(QStringLiteral(", ")) +
-                QStringLiteral(" from SP_LIST_ANALISE_FINANCEIRA (");
-  for (std::size_t i = 0; i < params.size(); ++i)
-    sql += (i ? QStringLiteral(", :") : QStringLiteral(":")) + params[i].first;
-  sql += QLatin1Char(')');
-  db::TransactionOptions options;
-  options.readOnly = true;
-  db::Transaction transaction(m_modules.VantorServer(), options);
-  transaction.start();
-  db::Statement query(m_modules.VantorServer(), transaction, sql);
-  for (const auto& [name, value] : params)
-    query.setParam(name, value);
-  query.open(transaction);
-  auto result = std::make_unique<report::MemoryDataSource>(analysisFields());
-  for (const db::Row& row : query.fetchAll())
-    result->addRow(row.values());
-  query.close();
-  return result;
+  return readProcedureFields(m_modules.VantorServer(), QStringLiteral("SP_LIST_ANALISE_FINANCEIRA"),
+                             analysisFields(), analysisParams());
 }
 
 bool FinancialRatiosReport::OpenReportData() {

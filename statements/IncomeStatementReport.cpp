@@ -1,6 +1,7 @@
 #include "statements/IncomeStatementReport.h"
 
 #include "books/AccountRangeReport.h"
+#include "books/ProcedureRows.h"
 #include "framework/base/Messages.h"
 #include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/CompanyHeader.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportFormat.h"
 #include "platform/report/TextPrinter.h"
+#include "statements/ProcedureFields.h"
 
 #include <exception>
 
@@ -243,29 +245,8 @@ std::vector<std::pair<QString, db::Value>> IncomeStatementReport::dreParams(cons
 
 std::unique_ptr<report::MemoryDataSource> IncomeStatementReport::readStatement(const QDate& start,
                                                                                const QDate& end) {
-  const auto params = dreParams(start, end);
-  QString sql = QStringLiteral("select ID_PLANO, PL_COD_ORDEM, PL_DESCRICAO, PL_GRAU, PL_SINAL, PL_TIPO, "
-                               "PL_SALDO_ATUAL from SP_LIST_DRE (");
-  for (std::size_t i = 0; i < params.size(); ++i)
-    sql += (i ? QStringLiteral(", :") : QStringLiteral(":")) + params[i].first;
-  sql += QLatin1Char(')');
-  // A transaction of the run's own: each run sees what was posted since
-  // the form opened.
-  db::TransactionOptions options;
-  options.readOnly = true;
-  db::Transaction transaction(m_modules.VantorServer(), options);
-  transaction.start();
-  db::Statement query(m_modules.VantorServer(), transaction, sql);
-  for (const auto& [name, value] : params)
-    query.setParam(name, value);
-  // Every row is read here: the procedure raises its errors as rows are
-  // fetched, and the run then prints what was read.
-  query.open(transaction);
-  auto result = std::make_unique<report::MemoryDataSource>(rowFields());
-  for (const db::Row& row : query.fetchAll())
-    result->addRow(row.values());
-  query.close();
-  return result;
+  return readProcedureFields(m_modules.VantorServer(), QStringLiteral("SP_LIST_DRE"), rowFields(),
+                             dreParams(start, end));
 }
 
 report::DataSource& IncomeStatementReport::rows() {
@@ -274,17 +255,10 @@ report::DataSource& IncomeStatementReport::rows() {
 }
 
 bool IncomeStatementReport::OpenReportData() {
-  m_rows.reset();
-  m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
-  try {
-    m_rows = readStatement(def_datInicial, def_datFinal);
-    m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
-    return true;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(QStringLiteral("Erro ao exibir D.R.E !!! ") + QLatin1Char('\n') +
-                     QString::fromUtf8(e.what()));
-    return false;
-  }
+  return books::openReportRows(
+      m_report, QString::fromLatin1(kRows), m_closed, m_rows,
+      [this] { return readStatement(def_datInicial, def_datFinal); },
+      QStringLiteral("Erro ao exibir D.R.E !!! "));
 }
 
 void IncomeStatementReport::def_btnPrinterClick() {

@@ -10,6 +10,7 @@
 #include "masterdata/AccountingLib.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "statements/ProcedureFields.h"
 
 #include <algorithm>
 #include <exception>
@@ -305,25 +306,8 @@ std::unique_ptr<report::MemoryDataSource> ManagerialDreReport::readStatement() {
   const Params params = m_kind == ManagerialKind::Periods ? periodParams()
                         : Grouped                         ? groupedParams()
                                                           : plainParams();
-  const QStringList fields = rowFields(m_kind != ManagerialKind::Plain || Grouped);
-  QString sql = QStringLiteral("select ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
-                procedureName() + QStringLiteral(" (");
-  for (std::size_t i = 0; i < params.size(); ++i)
-    sql += (i ? QStringLiteral(", :") : QStringLiteral(":")) + params[i].first;
-  sql += QLatin1Char(')');
-  db::TransactionOptions options;
-  options.readOnly = true;
-  db::Transaction transaction(m_modules.VantorServer(), options);
-  transaction.start();
-  db::Statement query(m_modules.VantorServer(), transaction, sql);
-  for (const auto& [name, value] : params)
-    query.setParam(name, value);
-  query.open(transaction);
-  auto result = std::make_unique<report::MemoryDataSource>(fields);
-  for (const db::Row& row : query.fetchAll())
-    result->addRow(row.values());
-  query.close();
-  return result;
+  return readProcedureFields(m_modules.VantorServer(), procedureName(),
+                             rowFields(m_kind != ManagerialKind::Plain || Grouped), params);
 }
 
 bool ManagerialDreReport::OpenReportData() {

@@ -98,17 +98,14 @@ void ParametroContaEditor::defTableAfterInsert() {
 
 // --- Lookup lists ------------------------------------------------------------------------------
 
-QList<ParametroAccount> ParametroContaEditor::readAccounts(bool lastGradeOnly) {
-  db::Connection& c = connection();
+QList<ParametroAccount> readLookupAccounts(db::Connection& c, int company, const QString& grade) {
   db::TransactionGuard tx(
       c, db::TransactionOptions{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true});
-  // Every kind but the tree lists the accounts by name, of one grade when
-  // a grade is given.
   db::Statement s(c, *tx,
                   QStringLiteral("select ID_PLANO, PL_DESCRICAO, PL_DESCRICAO_PARENTE "
                                  "from SP_LIST_PLANO(:E, '', :G, '', '', 0)"));
-  s.setParam(QStringLiteral("E"), static_cast<int>(session().Empresa));
-  s.setParam(QStringLiteral("G"), lastGradeOnly ? QString::number(m_lastGrau) : QString());
+  s.setParam(QStringLiteral("E"), company);
+  s.setParam(QStringLiteral("G"), grade);
   s.open(*tx);
   QList<ParametroAccount> list;
   while (s.fetch())
@@ -116,6 +113,13 @@ QList<ParametroAccount> ParametroContaEditor::readAccounts(bool lastGradeOnly) {
   s.close();
   tx.commit();
   return list;
+}
+
+QList<ParametroAccount> ParametroContaEditor::readAccounts(bool lastGradeOnly) {
+  // Every kind but the tree lists the accounts by name, of one grade when
+  // a grade is given.
+  return readLookupAccounts(connection(), static_cast<int>(session().Empresa),
+                            lastGradeOnly ? QString::number(m_lastGrau) : QString());
 }
 
 bool ParametroContaEditor::RefreshAccountLists() {

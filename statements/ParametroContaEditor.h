@@ -25,6 +25,10 @@ struct ParametroAccount {
   QString parentName;
 };
 
+// The company's accounts by name for a lookup list: every account, or those
+// of `grade` alone when it is not empty.
+QList<ParametroAccount> readLookupAccounts(db::Connection& c, int company, const QString& grade);
+
 // One account row of the form: the column, its caption and whether its
 // lookup lists every account (else the last-grade ones only).
 struct ParametroAccountField {
