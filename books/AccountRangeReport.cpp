@@ -1,5 +1,6 @@
 #include "books/AccountRangeReport.h"
 
+#include "books/ProcedureRows.h"
 #include "framework/base/Messages.h"
 #include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/CompanyHeader.h"
@@ -14,8 +15,11 @@
 #include "platform/report/ReportHooks.h"
 #include "platform/report/TextPrinter.h"
 
+#include <QStringList>
+
 #include <exception>
 #include <limits>
+#include <memory>
 
 namespace ld::books {
 
@@ -51,6 +55,20 @@ void AccountRangeReport::setPageHeaderFields(report::ReportContext& c, int first
   c.component(QStringLiteral("rblabCNPJ") + suffix).setText(QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
 }
 
+void AccountRangeReport::setAddressFields(report::ReportContext& c, const QString& ufLabel) {
+  const fw::CompanyHeader& h = companyHeaderOrBlank();
+  const auto set = [&c](const char* name, const QString& text) {
+    c.component(QLatin1String(name)).setText(text);
+  };
+  set("ppInscricao", QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);
+  set("ppJuceb", h.HeadOfficeRegistryOffice + QStringLiteral(": ") + h.HeadOfficeJucebNumber);
+  set("ppEnd", QStringLiteral("END: ") + h.HeadOfficeAddress);
+  set("ppCep", QStringLiteral("CEP: ") + h.HeadOfficeCEP);
+  set("ppBairro", QStringLiteral("BAIRRO: ") + h.HeadOfficeDistrict);
+  set("ppCidade", QStringLiteral("CIDADE: ") + h.HeadOfficeMunicipality);
+  set("ppUf", ufLabel + h.HeadOfficeUF);
+}
+
 QString AccountRangeReport::dmy(const QDate& date) {
   return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -58,9 +76,6 @@ QString AccountRangeReport::dmy(const QDate& date) {
 std::vector<std::pair<QString, db::Value>>
 AccountRangeReport::balanceListParams(const BalanceListOptions& options) const {
   constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-  const auto yesNo = [](bool on, const char* yes) {
-    return db::Value(on ? QString::fromLatin1(yes) : QStringLiteral("N"));
-  };
   const RangeSelection selection = rangeSelection();
   const int grau = companyLastGrau();
   const std::array<QString, 8> grades = accountCodeGrades(InitialCode);
@@ -87,12 +102,12 @@ AccountRangeReport::balanceListParams(const BalanceListOptions& options) const {
   p.emplace_back(QStringLiteral("PDATA_INI"), db::Value(options.start));
   p.emplace_back(QStringLiteral("PDATA_FIM"), db::Value(options.end));
   p.emplace_back(QStringLiteral("PTIPO1"), db::Value(QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PTIPO2"), yesNo(def_cheImpSaldosCorrigidosDep, "D"));
-  p.emplace_back(QStringLiteral("PTIPO3"), yesNo(def_cheSaldosEncerrados, "E"));
-  p.emplace_back(QStringLiteral("PEX_SALDOS_ZERO"), yesNo(options.zeroBalances, "S"));
-  p.emplace_back(QStringLiteral("PEX_CONTA_SEM_MOV"), yesNo(options.unmovedAccounts, "S"));
+  p.emplace_back(QStringLiteral("PTIPO2"), db::Value(yesNo(def_cheImpSaldosCorrigidosDep, "D")));
+  p.emplace_back(QStringLiteral("PTIPO3"), db::Value(yesNo(def_cheSaldosEncerrados, "E")));
+  p.emplace_back(QStringLiteral("PEX_SALDOS_ZERO"), db::Value(yesNo(options.zeroBalances, "S")));
+  p.emplace_back(QStringLiteral("PEX_CONTA_SEM_MOV"), db::Value(yesNo(options.unmovedAccounts, "S")));
   p.emplace_back(QStringLiteral("PTIPOSELECAO"), db::Value(selection.type));
-  p.emplace_back(QStringLiteral("PTIPOBALANCO"), yesNo(options.balanceSheet, "S"));
+  p.emplace_back(QStringLiteral("PTIPOBALANCO"), db::Value(yesNo(options.balanceSheet, "S")));
   p.emplace_back(QStringLiteral("PSINAL_MOEDA"), db::Value(CurrencySign));
   return p;
 }
@@ -254,21 +269,25 @@ void AccountRangeReport::readAccountNames() {
                               q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
 }
 
-void AccountRangeReport::InitAccountRange() {
+std::vector<std::pair<int, QString>> AccountRangeReport::readAnalyticAccounts() {
   db::Transaction& tx = readTransaction();
-  std::vector<int> ids;
-  {
-    db::Statement q(m_modules.VantorServer(), tx,
-                    QStringLiteral("select ID_PLANO from SP_LIST_PLANO(:EMPRESA, 'P', :GRAU, '', '', 0)"));
-    q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
-    q.setParam(QStringLiteral("GRAU"), QString::number(companyLastGrau()));
-    q.open(tx);
-    while (q.fetch())
-      ids.push_back(static_cast<int>(q.value(0).toInt()));
-  }
-  if (!ids.empty()) {
-    showInitial(ids.front());
-    showFinal(ids.back());
+  db::Statement q(
+      m_modules.VantorServer(), tx,
+      QStringLiteral("select ID_PLANO, PL_COD_ORDEM from SP_LIST_PLANO(:EMPRESA, 'P', :GRAU, '', '', 0)"));
+  q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
+  q.setParam(QStringLiteral("GRAU"), QString::number(companyLastGrau()));
+  q.open(tx);
+  std::vector<std::pair<int, QString>> accounts;
+  while (q.fetch())
+    accounts.emplace_back(static_cast<int>(q.value(0).toInt()), q.value(1).toString().trimmed());
+  return accounts;
+}
+
+void AccountRangeReport::InitAccountRange() {
+  const std::vector<std::pair<int, QString>> accounts = readAnalyticAccounts();
+  if (!accounts.empty()) {
+    showInitial(accounts.front().first);
+    showFinal(accounts.back().first);
   }
   readAccountNames();
 }
@@ -420,20 +439,23 @@ void AccountRangeReport::setRptName(const QString& fileName) {
 
 // --- Checks and runs ----------------------------------------------------------------------
 
-bool AccountRangeReport::ValidateParameters() {
-  const auto fail = [](const char* text) {
-    ShowErrorMessage(QString::fromUtf8(text));
-    return false;
-  };
+namespace {
+
+bool fail(const char* text) {
+  ShowErrorMessage(QString::fromUtf8(text));
+  return false;
+}
+
+} // namespace
+
+bool AccountRangeReport::validatePeriod() const {
   if (def_datInicial > def_datFinal) return fail("Data Final menor que data Inicial !!!");
   if (def_datInicial < ExerciseStart) return fail("Data Inicial Inferior ao ano Exercício !!!");
   if (def_datFinal < ExerciseStart) return fail("Data Final Inferior ao ano Exercício !!!");
-  if (InitialCode.isEmpty() && FinalCode.isEmpty())
-    return fail("Você precisa informa Conta Inicial e Conta Final !!!");
-  if (!InitialCode.isEmpty() && FinalCode.isEmpty()) return fail("Informe a conta FINAL  !!!");
-  // Plain character order, the order of the procedures' ranges.
-  if (InitialCode.compare(FinalCode) > 0)
-    return fail("CONTA inicial maior que CONTA Final ( Código de Ordem ) !!!");
+  return true;
+}
+
+bool AccountRangeReport::validateRanges() const {
   if (UseBranches &&
       rangeNumber(rangeText(RangeEdit::FinalBranch)) < rangeNumber(rangeText(RangeEdit::InitialBranch)))
     return fail("Preencha a seleção de filiais corretamente !!!");
@@ -444,6 +466,17 @@ bool AccountRangeReport::ValidateParameters() {
       rangeText(RangeEdit::FinalBranch).trimmed().isEmpty())
     return fail("Informe uma filial !!!");
   return true;
+}
+
+bool AccountRangeReport::ValidateParameters() {
+  if (!validatePeriod()) return false;
+  if (InitialCode.isEmpty() && FinalCode.isEmpty())
+    return fail("Você precisa informa Conta Inicial e Conta Final !!!");
+  if (!InitialCode.isEmpty() && FinalCode.isEmpty()) return fail("Informe a conta FINAL  !!!");
+  // Plain character order, the order of the procedures' ranges.
+  if (InitialCode.compare(FinalCode) > 0)
+    return fail("CONTA inicial maior que CONTA Final ( Código de Ordem ) !!!");
+  return validateRanges();
 }
 
 bool AccountRangeReport::OpenReportData() {
@@ -522,6 +555,23 @@ QString AccountRangeReport::accountCodeText(const db::Row& row, AccountCodeStyle
     return row.value(QStringLiteral("PL_COD_PERSONALIZADO")).toString();
   }
   return QString();
+}
+
+QString AccountRangeReport::accountCodeText(report::ReportContext& c, AccountCodeStyle style) const {
+  QStringList names;
+  std::vector<db::Value> values;
+  for (const char* field : {"ID_PLANO", "PL_COD_ORDEM", "PL_COD_PERSONALIZADO"}) {
+    names << QLatin1String(field);
+    values.push_back(c.value(QLatin1String(field)));
+  }
+  return accountCodeText(db::Row(std::make_shared<const QStringList>(names), std::move(values)), style);
+}
+
+void AccountRangeReport::setRangeFields(report::ReportContext& c) const {
+  c.component(QStringLiteral("ppFilial"))
+      .setText(branchRangeText(QStringLiteral("Estabelecimento: "), QString::fromUtf8("  à  ")));
+  c.component(QStringLiteral("ppCentroCusto"))
+      .setText(costCentreRangeText(QStringLiteral("Centro Custo: "), QString::fromUtf8("  à  ")));
 }
 
 // --- Text mode ------------------------------------------------------------------------------

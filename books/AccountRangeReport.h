@@ -90,6 +90,11 @@ public:
   // The nine checks in order; the first failing one shows its text and
   // returns false.
   virtual bool ValidateParameters();
+  // Checks 1 to 3: the period is in order and starts in the exercise.
+  bool validatePeriod() const;
+  // Checks 7 to 9: the branch and cost-centre ends are in order, and a
+  // cost centre is chosen with a branch.
+  bool validateRanges() const;
   // Opens the report's data; true here. A report whose data fails to open
   // shows its own text and returns false: nothing is then previewed,
   // printed or written.
@@ -169,6 +174,11 @@ public:
   // A line's account code in a style: ID_PLANO as "0000", PL_COD_ORDEM
   // through the company's mask, or PL_COD_PERSONALIZADO.
   QString accountCodeText(const db::Row& row, AccountCodeStyle style) const;
+  // The same for the row a template is printing.
+  QString accountCodeText(report::ReportContext& c, AccountCodeStyle style) const;
+  // "ppFilial" and "ppCentroCusto" of a template's page header: the branch
+  // and cost-centre ranges ("Estabelecimento: ", "Centro Custo: ", "  à  ").
+  void setRangeFields(report::ReportContext& c) const;
 
   // SP_LIST_BALANCETE's 28 inputs, in the procedure's order, from the
   // current values and the options. A final end of 0 goes as the highest
@@ -195,6 +205,10 @@ public:
                                   const QString& currencyName, const QString& suffix = QString());
   // A date as the reports print it: "31/03/2024".
   static QString dmy(const QDate& date);
+  // The head office's registration and address lines of a template's page
+  // header: "ppInscricao", "ppJuceb", "ppEnd", "ppCep", "ppBairro",
+  // "ppCidade" and "ppUf" (its label ufLabel).
+  static void setAddressFields(report::ReportContext& c, const QString& ufLabel = QStringLiteral("UF: "));
   // "Fol.: ".
   static QString pageLabel() { return QStringLiteral("Fol.: "); }
   // The base's texts.
@@ -246,6 +260,9 @@ protected:
   std::optional<std::pair<int, QString>> readHeadOffice();
   void readCompanyRow();
   void readAccountNames();
+  // The analytic accounts (the company's last grade) in tree order: id and
+  // classified code.
+  std::vector<std::pair<int, QString>> readAnalyticAccounts();
   // The steps after a successful ShowAccountPath on one side.
   bool showInitial(int accountId);
   bool showFinal(int accountId);

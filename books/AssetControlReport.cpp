@@ -1,13 +1,10 @@
 #include "books/AssetControlReport.h"
 
 #include "books/ProcedureRows.h"
-#include "framework/base/Messages.h"
 #include "framework/base/StrUtils.h"
 #include "framework/session/CompanyHeader.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-
-#include <exception>
 
 namespace ld::books {
 
@@ -16,10 +13,6 @@ namespace {
 const char* const kSummaryTemplate = "rbControlePatrimonio.rtm";
 const char* const kAnalyticTemplate = "rbControlePatrimonio2.rtm";
 const char* const kGroupTotal = "Total do Grupo = >";
-
-QString yesNo(bool on, const char* yes) {
-  return on ? QString::fromLatin1(yes) : QStringLiteral("N");
-}
 
 } // namespace
 
@@ -70,18 +63,13 @@ std::vector<std::pair<QString, db::Value>> AssetControlReport::queryParams() con
 }
 
 bool AssetControlReport::OpenReportData() {
-  m_rows.reset();
-  m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
-  try {
-    m_rows = readProcedureRows(modules().VantorServer(), QStringLiteral("SP_LIST_CONTROLE_PATRIMONIO"),
-                               queryParams());
-    m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
-    return true;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(QString::fromUtf8("Erro ao exibir o Controle de Patrimônio !!! ") + QLatin1Char('\n') +
-                     QString::fromUtf8(e.what()));
-    return false;
-  }
+  return openReportRows(
+      m_report, QString::fromLatin1(kRows), m_closed, m_rows,
+      [this] {
+        return readProcedureRows(modules().VantorServer(), QStringLiteral("SP_LIST_CONTROLE_PATRIMONIO"),
+                                 queryParams());
+      },
+      QString::fromUtf8("Erro ao exibir o Controle de Patrimônio !!! "));
 }
 
 report::DataSource& AssetControlReport::rows() {

@@ -1,16 +1,12 @@
 #include "books/BalanceSheetReport.h"
 
-#include "framework/base/Messages.h"
+#include "books/ProcedureRows.h"
 #include "framework/base/StrUtils.h"
 #include "framework/session/CompanyHeader.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "platform/db/Statement.h"
-#include "platform/db/Transaction.h"
 #include "platform/report/ReportFormat.h"
 #include "platform/report/TextPrinter.h"
-
-#include <exception>
 
 namespace ld::books {
 
@@ -88,40 +84,13 @@ std::vector<std::pair<QString, db::Value>> BalanceSheetReport::balanceParams() c
 }
 
 bool BalanceSheetReport::OpenReportData() {
-  m_rows.reset();
-  m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
-  try {
-    const auto params = balanceParams();
-    QString sql = QStringLiteral("select * from SP_LIST_BALANCETE (");
-    for (std::size_t i = 0; i < params.size(); ++i)
-      sql += (i ? QStringLiteral(", :") : QStringLiteral(":")) + params[i].first;
-    sql += QLatin1Char(')');
-    // A transaction of the run's own: read committed, so each run sees
-    // what was posted since the form opened.
-    db::TransactionOptions options;
-    options.readOnly = true;
-    db::Transaction transaction(modules().VantorServer(), options);
-    transaction.start();
-    db::Statement query(modules().VantorServer(), transaction, sql);
-    for (const auto& [name, value] : params)
-      query.setParam(name, value);
-    // Every row is read here: the procedure raises its errors as the rows
-    // are fetched, and the run then reads them without computing them again.
-    query.open(transaction);
-    QStringList names;
-    for (int i = 0; i < query.columnCount(); ++i)
-      names << query.columnName(i);
-    auto rows = std::make_unique<report::MemoryDataSource>(names);
-    for (const db::Row& row : query.fetchAll())
-      rows->addRow(row.values());
-    query.close();
-    m_rows = std::move(rows);
-    m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
-    return true;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(errorText() + QLatin1Char('\n') + QString::fromUtf8(e.what()));
-    return false;
-  }
+  return openReportRows(
+      m_report, QString::fromLatin1(kRows), m_closed, m_rows,
+      [this] {
+        return readProcedureRows(modules().VantorServer(), QStringLiteral("SP_LIST_BALANCETE"),
+                                 balanceParams());
+      },
+      errorText());
 }
 
 report::DataSource& BalanceSheetReport::rows() {
@@ -149,21 +118,13 @@ void BalanceSheetReport::bindHooks() {
     c.band(QStringLiteral("ppSummaryBand1")).setVisible(SignReports);
   });
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    const fw::CompanyHeader& h = companyHeaderOrBlank();
     const auto set = [&c](const char* name, const QString& text) {
       c.component(QLatin1String(name)).setText(text);
     };
     setPageHeaderFields(c, m_firstPage, session().Empresa, CurrencyName);
     set("rblabPeriodo", periodText());
-    set("ppInscricao", QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);
-    set("ppJuceb", h.HeadOfficeRegistryOffice + QStringLiteral(": ") + h.HeadOfficeJucebNumber);
-    set("ppEnd", QStringLiteral("END: ") + h.HeadOfficeAddress);
-    set("ppCep", QStringLiteral("CEP: ") + h.HeadOfficeCEP);
-    set("ppBairro", QStringLiteral("BAIRRO: ") + h.HeadOfficeDistrict);
-    set("ppCidade", QStringLiteral("CIDADE: ") + h.HeadOfficeMunicipality);
-    set("ppUf", QStringLiteral("UF: ") + h.HeadOfficeUF);
-    set("ppFilial", branchRangeText(QStringLiteral("Estabelecimento: "), QString::fromUtf8("  à  ")));
-    set("ppCentroCusto", costCentreRangeText(QStringLiteral("Centro Custo: "), QString::fromUtf8("  à  ")));
+    setAddressFields(c);
+    setRangeFields(c);
   });
   // The closing template toggles a second detail band, the opening one its
   // only detail band.
@@ -181,14 +142,7 @@ void BalanceSheetReport::bindHooks() {
     }
     report::ComponentRef code = c.component(QStringLiteral("ppLabCodConta"));
     report::ComponentRef description = c.component(QStringLiteral("ppLabDescricao"));
-    QStringList names;
-    std::vector<db::Value> values;
-    for (const char* field : {"ID_PLANO", "PL_COD_ORDEM", "PL_COD_PERSONALIZADO"}) {
-      names << QLatin1String(field);
-      values.push_back(c.value(QLatin1String(field)));
-    }
-    code.setText(
-        accountCodeText(db::Row(std::make_shared<const QStringList>(names), std::move(values)), RGImpressao));
+    code.setText(accountCodeText(c, RGImpressao));
     const bool reduced = RGImpressao == AccountCodeStyle::Reduced;
     code.setWidth(reduced ? 8 : 28);
     if (isOpening()) {

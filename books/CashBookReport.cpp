@@ -1,5 +1,7 @@
 #include "books/CashBookReport.h"
 
+#include "books/LedgerReport.h"
+#include "books/ProcedureRows.h"
 #include "books/ReportFonts.h"
 #include "framework/base/Messages.h"
 #include "framework/base/StrUtils.h"
@@ -97,71 +99,20 @@ void CashBookReport::InitAccountRange() {
 // --- Parameters ---------------------------------------------------------------------------
 
 std::vector<std::pair<QString, db::Value>> CashBookReport::ledgerParams() const {
-  constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-  const auto yesNo = [](bool on, const char* yes) {
-    return db::Value(on ? QString::fromLatin1(yes) : QStringLiteral("N"));
-  };
-  const RangeSelection s = rangeSelection();
-  std::vector<std::pair<QString, db::Value>> p;
-  p.reserve(20);
-  p.emplace_back(QStringLiteral("Empresa"), db::Value(std::int64_t(session().Empresa)));
-  p.emplace_back(QStringLiteral("ValorMoeda"), db::Value(CurrencyRate));
-  p.emplace_back(QStringLiteral("PlanoInicial"), db::Value(InitialCode));
-  p.emplace_back(QStringLiteral("PlanoFinal"), db::Value(FinalCode));
-  p.emplace_back(QStringLiteral("FilialInicial"), db::Value(std::int64_t(s.initialBranch)));
-  p.emplace_back(QStringLiteral("FilialFinal"),
-                 db::Value(s.finalBranch > 0 ? std::int64_t(s.finalBranch) : highest));
-  p.emplace_back(QStringLiteral("CustoInicial"), db::Value(std::int64_t(s.initialCostCentre)));
-  p.emplace_back(QStringLiteral("CustoFinal"),
-                 db::Value(s.finalCostCentre > 0 ? std::int64_t(s.finalCostCentre) : highest));
-  p.emplace_back(QStringLiteral("Exercicio"), db::Value(ExerciseStart));
-  p.emplace_back(QStringLiteral("DataInicial"), db::Value(def_datInicial));
-  p.emplace_back(QStringLiteral("DataFinal"), db::Value(def_datFinal));
-  p.emplace_back(QStringLiteral("Totais"), db::Value(QStringLiteral("S")));
-  p.emplace_back(QStringLiteral("Encerrado"), yesNo(def_cheSaldosEncerrados, "E"));
-  p.emplace_back(QStringLiteral("Depreciado"), yesNo(def_cheImpSaldosCorrigidosDep, "D"));
-  p.emplace_back(QStringLiteral("Normal"), db::Value(QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("TipoSelecao"), db::Value(s.type));
-  p.emplace_back(QStringLiteral("ExContaZerada"), yesNo(def_cheSaldosZerados, "S"));
-  p.emplace_back(QStringLiteral("ExContaSemMov"), yesNo(def_cheContasSemMovimento, "S"));
-  p.emplace_back(QStringLiteral("LastGrau"), db::Value(QString::number(companyLastGrau())));
-  p.emplace_back(QStringLiteral("PSINAL_MOEDA"), db::Value(CurrencySign));
+  // The ledger's parameters with the totals switch, on, as the twelfth.
+  auto p = LedgerReport::livroRazaoParams(*this);
+  p.insert(p.begin() + 11, {QStringLiteral("Totais"), db::Value(QStringLiteral("S"))});
   return p;
 }
 
 bool CashBookReport::OpenReportData() {
-  m_rows.reset();
-  m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
-  try {
-    const auto params = ledgerParams();
-    QString sql = QStringLiteral("select * from SP_LIST_LIVRO_RAZAO (");
-    for (std::size_t i = 0; i < params.size(); ++i)
-      sql += (i ? QStringLiteral(", :") : QStringLiteral(":")) + params[i].first;
-    sql += QLatin1Char(')');
-    db::TransactionOptions options;
-    options.readOnly = true;
-    db::Transaction transaction(modules().VantorServer(), options);
-    transaction.start();
-    db::Statement query(modules().VantorServer(), transaction, sql);
-    for (const auto& param : params)
-      query.setParam(param.first, param.second);
-    // Every row is read here, so an error the procedure raises on a later
-    // row stops the run before anything prints.
-    query.open(transaction);
-    QStringList names;
-    for (int i = 0; i < query.columnCount(); ++i)
-      names << query.columnName(i);
-    auto rows = std::make_unique<report::MemoryDataSource>(names);
-    for (const db::Row& row : query.fetchAll())
-      rows->addRow(row.values());
-    query.close();
-    m_rows = std::move(rows);
-    m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
-    return true;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(QString::fromUtf8(e.what()));
-    return false;
-  }
+  return openReportRows(
+      m_report, QString::fromLatin1(kRows), m_closed, m_rows,
+      [this] {
+        return readProcedureRows(modules().VantorServer(), QStringLiteral("SP_LIST_LIVRO_RAZAO"),
+                                 ledgerParams());
+      },
+      QString());
 }
 
 report::DataSource& CashBookReport::rows() {
@@ -187,25 +138,13 @@ void CashBookReport::bindHooks() {
     c.band(QStringLiteral("ppSummaryBand1")).setVisible(SignReports);
   });
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    const fw::CompanyHeader& h = companyHeaderOrBlank();
     const auto set = [&c](const char* name, const QString& text) {
       c.component(QLatin1String(name)).setText(text);
     };
-    set("def_Pagina", PadZeros(QString::number(c.pageNumber() + m_firstPage - 1), 5));
-    set("rblabMoeda", QStringLiteral("Moeda: ") + CurrencyName);
-    set("def_NomeEmpresa",
-        PadZeros(QString::number(session().Empresa), 5) + QStringLiteral(" - ") + h.CompanyLegalName);
-    set("rblabCNPJ", QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
+    setPageHeaderFields(c, m_firstPage, session().Empresa, CurrencyName);
     set("rblabPeriodo", periodText());
-    set("ppInscricao", QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);
-    set("ppJuceb", h.HeadOfficeRegistryOffice + QStringLiteral(": ") + h.HeadOfficeJucebNumber);
-    set("ppEnd", QStringLiteral("END: ") + h.HeadOfficeAddress);
-    set("ppCep", QStringLiteral("CEP: ") + h.HeadOfficeCEP);
-    set("ppBairro", QStringLiteral("BAIRRO: ") + h.HeadOfficeDistrict);
-    set("ppCidade", QStringLiteral("CIDADE: ") + h.HeadOfficeMunicipality);
-    set("ppUf", QStringLiteral("UF: ") + h.HeadOfficeUF);
-    set("ppFilial", branchRangeText(QStringLiteral("Estabelecimento: "), QString::fromUtf8("  à  ")));
-    set("ppCentroCusto", costCentreRangeText(QStringLiteral("Centro Custo: "), QString::fromUtf8("  à  ")));
+    setAddressFields(c);
+    setRangeFields(c);
     c.component(QStringLiteral("rbTOT_Debito")).setBlankWhenZero(def_cheValorZero);
     c.component(QStringLiteral("rbTOT_Credito")).setBlankWhenZero(def_cheValorZero);
   });

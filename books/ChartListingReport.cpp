@@ -197,13 +197,7 @@ void ChartListingReport::bindHooks() {
     set("def_NomeEmpresa",
         PadZeros(QString::number(session().Empresa), 5) + QStringLiteral(" - ") + h.CompanyLegalName);
     set("rblabCNPJ", QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
-    set("ppInscricao", QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);
-    set("ppJuceb", h.HeadOfficeRegistryOffice + QStringLiteral(": ") + h.HeadOfficeJucebNumber);
-    set("ppEnd", QStringLiteral("END: ") + h.HeadOfficeAddress);
-    set("ppCep", QStringLiteral("CEP: ") + h.HeadOfficeCEP);
-    set("ppBairro", QStringLiteral("BAIRRO: ") + h.HeadOfficeDistrict);
-    set("ppCidade", QStringLiteral("CIDADE: ") + h.HeadOfficeMunicipality);
-    set("ppUf", QStringLiteral("Uf: ") + h.HeadOfficeUF);
+    setAddressFields(c, QStringLiteral("Uf: "));
   });
   hooks.onBandBeforePrint(QStringLiteral("ppDetailBand1"), [this](report::ReportContext& c) {
     const bool analytic = isAnalytic(c.value(QStringLiteral("PL_GRAU")).toString());

@@ -6,21 +6,10 @@
 #include "framework/session/CompanyHeader.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "platform/db/Statement.h"
-#include "platform/db/Transaction.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace ld::books {
-
-namespace {
-
-QString yesNo(bool on, const char* yes) {
-  return on ? QString::fromLatin1(yes) : QStringLiteral("N");
-}
-
-} // namespace
 
 CostCentreResultReport::CostCentreResultReport(fw::TsysControl& session, fw::TsysDataModules& modules)
     : AccountRangeReport(session, modules), m_closed(QStringList{QStringLiteral("ID_PLANO")}) {
@@ -33,18 +22,7 @@ CostCentreResultReport::CostCentreResultReport(fw::TsysControl& session, fw::Tsy
 CostCentreResultReport::~CostCentreResultReport() = default;
 
 void CostCentreResultReport::InitAccountRange() {
-  std::vector<std::pair<int, QString>> accounts;
-  {
-    db::Transaction& tx = readTransaction();
-    db::Statement q(
-        modules().VantorServer(), tx,
-        QStringLiteral("select ID_PLANO, PL_COD_ORDEM from SP_LIST_PLANO(:EMPRESA, 'P', :GRAU, '', '', 0)"));
-    q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
-    q.setParam(QStringLiteral("GRAU"), QString::number(companyLastGrau()));
-    q.open(tx);
-    while (q.fetch())
-      accounts.emplace_back(static_cast<int>(q.value(0).toInt()), q.value(1).toString().trimmed());
-  }
+  const std::vector<std::pair<int, QString>> accounts = readAnalyticAccounts();
   const auto result = std::find_if(accounts.begin(), accounts.end(),
                                    [](const auto& account) { return account.second == QLatin1String("3"); });
   if (result != accounts.end()) {
@@ -101,18 +79,13 @@ std::vector<std::pair<QString, db::Value>> CostCentreResultReport::queryParams()
 }
 
 bool CostCentreResultReport::OpenReportData() {
-  m_rows.reset();
-  m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
-  try {
-    m_rows =
-        readProcedureRows(modules().VantorServer(), QStringLiteral("SP_LIST_CUSTO_GERENCIAL"), queryParams());
-    m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
-    return true;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(QString::fromUtf8("Erro ao exibir Centro de Custo Gerencial !!! ") + QLatin1Char('\n') +
-                     QString::fromUtf8(e.what()));
-    return false;
-  }
+  return openReportRows(
+      m_report, QString::fromLatin1(kRows), m_closed, m_rows,
+      [this] {
+        return readProcedureRows(modules().VantorServer(), QStringLiteral("SP_LIST_CUSTO_GERENCIAL"),
+                                 queryParams());
+      },
+      QString::fromUtf8("Erro ao exibir Centro de Custo Gerencial !!! "));
 }
 
 report::DataSource& CostCentreResultReport::rows() {
@@ -149,8 +122,7 @@ void CostCentreResultReport::bindHooks() {
     };
     setPageHeaderFields(c, m_firstPage, session().Empresa, CurrencyName);
     set("rblabPeriodo", periodText());
-    set("ppFilial", branchRangeText(QStringLiteral("Estabelecimento: "), QString::fromUtf8("  à  ")));
-    set("ppCentroCusto", costCentreRangeText(QStringLiteral("Centro Custo: "), QString::fromUtf8("  à  ")));
+    setRangeFields(c);
     for (const char* name : {"rbTOT_Credito", "rbTOT_Debito", "rbSaldoAnterior", "rbSaldoAtual"})
       c.component(QLatin1String(name)).setBlankWhenZero(def_cheValorZero);
   });

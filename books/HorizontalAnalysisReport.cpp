@@ -143,20 +143,15 @@ std::vector<std::pair<QString, db::Value>> HorizontalAnalysisReport::analysisPar
 }
 
 bool HorizontalAnalysisReport::OpenReportData() {
-  m_lines.reset();
-  m_report.setDataSource(QString::fromLatin1(kLines), &m_closed);
-  try {
-    m_periods = periods();
-    // Every line is read here, so an error shows before anything runs.
-    m_lines =
-        readProcedureRows(modules().VantorServer(), QStringLiteral("SP_LIST_ANALISE_H"), analysisParams());
-    m_report.setDataSource(QString::fromLatin1(kLines), m_lines.get());
-    return true;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(QString::fromUtf8("Erro ao exibir o Balancete !!! ") + QLatin1Char('\n') +
-                     QString::fromUtf8(e.what()));
-    return false;
-  }
+  // Every line is read here, so an error shows before anything runs.
+  return openReportRows(
+      m_report, QString::fromLatin1(kLines), m_closed, m_lines,
+      [this] {
+        m_periods = periods();
+        return readProcedureRows(modules().VantorServer(), QStringLiteral("SP_LIST_ANALISE_H"),
+                                 analysisParams());
+      },
+      QString::fromUtf8("Erro ao exibir o Balancete !!! "));
 }
 
 report::DataSource& HorizontalAnalysisReport::lines() {

@@ -1,20 +1,16 @@
 #include "books/JournalBookReport.h"
 
+#include "books/ProcedureRows.h"
 #include "books/ReportFonts.h"
-#include "framework/base/Messages.h"
 #include "framework/base/StrUtils.h"
 #include "framework/session/CompanyHeader.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "platform/Registry.h"
-#include "platform/db/Statement.h"
-#include "platform/db/Transaction.h"
 #include "platform/report/ReportFormat.h"
 #include "platform/report/TextPrinter.h"
 
 #include <QStringList>
-
-#include <exception>
 
 namespace ld::books {
 
@@ -76,30 +72,11 @@ void JournalBookReport::saveSettings() const {
 // --- Checks and data --------------------------------------------------------------------------
 
 bool JournalBookReport::ValidateParameters() {
-  const auto fail = [](const char* text) {
-    ShowErrorMessage(QString::fromUtf8(text));
-    return false;
-  };
-  if (def_datInicial > def_datFinal) return fail("Data Final menor que data Inicial !!!");
-  if (def_datInicial < ExerciseStart) return fail("Data Inicial Inferior ao ano Exercício !!!");
-  if (def_datFinal < ExerciseStart) return fail("Data Final Inferior ao ano Exercício !!!");
-  if (UseBranches &&
-      rangeNumber(rangeText(RangeEdit::FinalBranch)) < rangeNumber(rangeText(RangeEdit::InitialBranch)))
-    return fail("Preencha a seleção de filiais corretamente !!!");
-  if (UseCostCentres && rangeNumber(rangeText(RangeEdit::FinalCostCentre)) <
-                            rangeNumber(rangeText(RangeEdit::InitialCostCentre)))
-    return fail("Preencha a seleção de centro de custo corretamente !!!");
-  if (UseCostCentres && UseBranches && !rangeText(RangeEdit::InitialCostCentre).trimmed().isEmpty() &&
-      rangeText(RangeEdit::FinalBranch).trimmed().isEmpty())
-    return fail("Informe uma filial !!!");
-  return true;
+  return validatePeriod() && validateRanges();
 }
 
 std::vector<std::pair<QString, db::Value>> JournalBookReport::diaryParams() const {
   const RangeSelection selection = rangeSelection();
-  const auto letter = [](bool on, const char* yes) {
-    return db::Value(on ? QString::fromLatin1(yes) : QStringLiteral("N"));
-  };
   std::vector<std::pair<QString, db::Value>> p;
   p.reserve(13);
   p.emplace_back(QStringLiteral("PID_EMPRESA"), db::Value(std::int64_t(session().Empresa)));
@@ -112,45 +89,20 @@ std::vector<std::pair<QString, db::Value>> JournalBookReport::diaryParams() cons
   p.emplace_back(QStringLiteral("PID_CUSTO_INI"), db::Value(std::int64_t(selection.initialCostCentre)));
   p.emplace_back(QStringLiteral("PID_CUSTO_FIM"), db::Value(std::int64_t(selection.finalCostCentre)));
   p.emplace_back(QStringLiteral("PTIPO1"), db::Value(QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PTIPO2"), letter(def_cheSaldosEncerrados, "E"));
-  p.emplace_back(QStringLiteral("PTIPO3"), letter(def_cheImpSaldosCorrigidosDep, "D"));
+  p.emplace_back(QStringLiteral("PTIPO2"), db::Value(yesNo(def_cheSaldosEncerrados, "E")));
+  p.emplace_back(QStringLiteral("PTIPO3"), db::Value(yesNo(def_cheImpSaldosCorrigidosDep, "D")));
   p.emplace_back(QStringLiteral("PTIPOSELECAO"), db::Value(selection.type));
   return p;
 }
 
 bool JournalBookReport::OpenReportData() {
-  m_rows.reset();
-  m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
-  try {
-    const auto params = diaryParams();
-    QStringList marks;
-    for (const auto& param : params)
-      marks << QLatin1Char(':') + param.first;
-    db::TransactionOptions options;
-    options.readOnly = true;
-    db::Transaction transaction(modules().VantorServer(), options);
-    transaction.start();
-    db::Statement query(modules().VantorServer(), transaction,
-                        QStringLiteral("select * from SP_LIST_LIVRO_DIARIO (") +
-                            marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    for (const auto& param : params)
-      query.setParam(param.first, param.second);
-    query.open(transaction);
-    QStringList names;
-    for (int i = 0; i < query.columnCount(); ++i)
-      names << query.columnName(i);
-    auto rows = std::make_unique<report::MemoryDataSource>(names);
-    for (const db::Row& row : query.fetchAll())
-      rows->addRow(row.values());
-    query.close();
-    m_rows = std::move(rows);
-    m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
-    return true;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(QString::fromUtf8("Erro ao exibir o Livro Diário !!! ") + QLatin1Char('\n') +
-                     QString::fromUtf8(e.what()));
-    return false;
-  }
+  return openReportRows(
+      m_report, QString::fromLatin1(kRows), m_closed, m_rows,
+      [this] {
+        return readProcedureRows(modules().VantorServer(), QStringLiteral("SP_LIST_LIVRO_DIARIO"),
+                                 diaryParams());
+      },
+      QString::fromUtf8("Erro ao exibir o Livro Diário !!! "));
 }
 
 report::DataSource& JournalBookReport::rows() {
@@ -200,22 +152,14 @@ void JournalBookReport::bindHooks() {
     c.component(QStringLiteral("ppVariable1")).setText(officerLabel());
   });
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    const fw::CompanyHeader& h = companyHeaderOrBlank();
     const auto set = [&c](const char* name, const QString& text) {
       c.component(QLatin1String(name)).setText(text);
     };
     setPageHeaderFields(c, m_firstPage, session().Empresa, CurrencyName);
     set("rblabPeriodo",
         QString::fromUtf8("Período de: ") + printedStart() + QString::fromUtf8(" à ") + dmy(def_datFinal));
-    set("ppInscricao", QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);
-    set("ppJuceb", h.HeadOfficeRegistryOffice + QStringLiteral(": ") + h.HeadOfficeJucebNumber);
-    set("ppEnd", QStringLiteral("END: ") + h.HeadOfficeAddress);
-    set("ppCep", QStringLiteral("CEP: ") + h.HeadOfficeCEP);
-    set("ppBairro", QStringLiteral("BAIRRO: ") + h.HeadOfficeDistrict);
-    set("ppCidade", QStringLiteral("CIDADE: ") + h.HeadOfficeMunicipality);
-    set("ppUf", QStringLiteral("UF: ") + h.HeadOfficeUF);
-    set("ppFilial", branchRangeText(QStringLiteral("Estabelecimento: "), QString::fromUtf8("  à  ")));
-    set("ppCentroCusto", costCentreRangeText(QStringLiteral("Centro Custo: "), QString::fromUtf8("  à  ")));
+    setAddressFields(c);
+    setRangeFields(c);
     const bool empty = m_rows && m_rows->rowCount() == 1;
     set("lbSemMovimentacao", empty ? QString::fromUtf8("SEM MOVIMENTAÇÃO") : QString());
     c.component(QStringLiteral("ppDebito")).setBlankWhenZero(chkValorZero);
@@ -277,14 +221,7 @@ void JournalBookReport::bindHooks() {
     }
 
     if (blank) return;
-    QStringList names;
-    std::vector<db::Value> values;
-    for (const char* field : {"ID_PLANO", "PL_COD_ORDEM", "PL_COD_PERSONALIZADO"}) {
-      names << QLatin1String(field);
-      values.push_back(c.value(QLatin1String(field)));
-    }
-    code.setText(
-        accountCodeText(db::Row(std::make_shared<const QStringList>(names), std::move(values)), RGImpressao));
+    code.setText(accountCodeText(c, RGImpressao));
     const bool reduced = RGImpressao == AccountCodeStyle::Reduced;
     code.setWidth(reduced ? 5 : 28);
     name.setLeft(reduced ? 25 : 44);

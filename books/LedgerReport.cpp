@@ -1,5 +1,6 @@
 #include "books/LedgerReport.h"
 
+#include "books/ProcedureRows.h"
 #include "books/ReportFonts.h"
 #include "framework/base/Messages.h"
 #include "framework/base/StrUtils.h"
@@ -27,10 +28,6 @@ const QString kAmountFormat = QStringLiteral("#,0.00;(#,0.00)");
 const QString kColumnTitle = QStringLiteral(
     "    LANC.  |   DATA   |               HISTORICO                             |    DEBITO     |"
     "   CREDITO     |    SD. ATUAL   ");
-
-QString yesNo(bool yes) {
-  return yes ? QStringLiteral("S") : QStringLiteral("N");
-}
 
 bool hasBatch(const db::Row& row) {
   return !row.value(QStringLiteral("ID_LANCAMENTO")).isNull();
@@ -361,28 +358,13 @@ void LedgerReport::bindHooks() {
     c.component(QStringLiteral("rbTOT_Credito")).setBlankWhenZero(def_cheValorZero);
   });
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    const fw::CompanyHeader& h = companyHeaderOrBlank();
-    const auto set = [&c](const char* name, const QString& text) {
-      c.component(QLatin1String(name)).setText(text);
-    };
-    set("def_Pagina", PadZeros(QString::number(c.pageNumber() + m_firstPage - 1), 5));
-    set("rblabMoeda", QStringLiteral("Moeda: ") + CurrencyName);
-    set("def_NomeEmpresa",
-        PadZeros(QString::number(session().Empresa), 5) + QStringLiteral(" - ") + h.CompanyLegalName);
-    set("rblabCNPJ", QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
-    set("ppInscricao", QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);
-    set("ppJuceb", h.HeadOfficeRegistryOffice + QStringLiteral(": ") + h.HeadOfficeJucebNumber);
-    set("ppEnd", QStringLiteral("END: ") + h.HeadOfficeAddress);
-    set("ppCep", QStringLiteral("CEP: ") + h.HeadOfficeCEP);
-    set("ppBairro", QStringLiteral("BAIRRO: ") + h.HeadOfficeDistrict);
-    set("ppCidade", QStringLiteral("CIDADE: ") + h.HeadOfficeMunicipality);
-    set("ppUf", QStringLiteral("UF: ") + h.HeadOfficeUF);
-    set("rblabPeriodo", QString::fromUtf8("Período de: ") + dmy(printedStart()) + QString::fromUtf8(" à ") +
-                            dmy(def_datFinal));
-    set("ppFilial", branchRangeText(QStringLiteral("Estabelecimento: "), QString::fromUtf8("  à  ")));
-    set("ppCentroCusto",
-        UseCostCentres ? costCentreRangeText(QStringLiteral("Centro Custo: "), QString::fromUtf8("  à  "))
-                       : QString());
+    setPageHeaderFields(c, m_firstPage, session().Empresa, CurrencyName);
+    setAddressFields(c);
+    c.component(QStringLiteral("rblabPeriodo"))
+        .setText(QString::fromUtf8("Período de: ") + dmy(printedStart()) + QString::fromUtf8(" à ") +
+                 dmy(def_datFinal));
+    // The cost-centre range is empty for a company without cost centres.
+    setRangeFields(c);
   });
   hooks.onBandBeforePrint(QStringLiteral("ppGroupHeaderBand1"), [this](report::ReportContext& c) {
     QStringList names;

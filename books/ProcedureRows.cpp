@@ -1,7 +1,11 @@
 #include "books/ProcedureRows.h"
 
+#include "framework/base/Messages.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/ReportEngine.h"
+
+#include <exception>
 
 namespace ld::books {
 
@@ -28,6 +32,27 @@ readProcedureRows(db::Connection& connection, const QString& procedure,
     rows->addRow(row.values());
   query.close();
   return rows;
+}
+
+bool openReportRows(report::Report& report, const QString& name, report::DataSource& closed,
+                    std::unique_ptr<report::MemoryDataSource>& rows,
+                    const std::function<std::unique_ptr<report::MemoryDataSource>()>& read,
+                    const QString& errorText) {
+  rows.reset();
+  report.setDataSource(name, &closed);
+  try {
+    rows = read();
+    report.setDataSource(name, rows.get());
+    return true;
+  } catch (const std::exception& e) {
+    const QString message = QString::fromUtf8(e.what());
+    ShowErrorMessage(errorText.isEmpty() ? message : errorText + QLatin1Char('\n') + message);
+    return false;
+  }
+}
+
+QString yesNo(bool on, const char* yes) {
+  return on ? QString::fromLatin1(yes) : QStringLiteral("N");
 }
 
 } // namespace ld::books

@@ -5,12 +5,16 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace ld::db {
 class Connection;
+}
+namespace ld::report {
+class Report;
 }
 
 namespace ld::books {
@@ -24,5 +28,18 @@ namespace ld::books {
 std::unique_ptr<report::MemoryDataSource>
 readProcedureRows(db::Connection& connection, const QString& procedure,
                   const std::vector<std::pair<QString, db::Value>>& params);
+
+// Opens a report's rows: while read() runs the report's data source `name`
+// is `closed`, then the rows read() returned (kept in `rows`). When read()
+// throws, shows errorText, a line break and the message (the message alone
+// for an empty errorText), leaves `rows` empty and returns false: nothing
+// is then previewed, printed or written.
+bool openReportRows(report::Report& report, const QString& name, report::DataSource& closed,
+                    std::unique_ptr<report::MemoryDataSource>& rows,
+                    const std::function<std::unique_ptr<report::MemoryDataSource>()>& read,
+                    const QString& errorText);
+
+// A switch as the report procedures take it: `yes` when on, else "N".
+QString yesNo(bool on, const char* yes = "S");
 
 } // namespace ld::books

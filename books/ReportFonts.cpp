@@ -1,6 +1,7 @@
 #include "books/ReportFonts.h"
 
 #include "platform/Registry.h"
+#include "platform/report/Fonts.h"
 
 #include <QStringList>
 
@@ -78,6 +79,18 @@ void saveReportFont(const QString& key, const QString& carrier, const report::Fo
   Registry registry;
   registry.openKey(key, true);
   writeFont(registry, carrier + QStringLiteral(".Font"), font);
+}
+
+void chooseReportFont(const std::function<std::optional<QFont>(const QFont&)>& ask, report::FontSpec& font) {
+  if (!ask) return;
+  const std::optional<QFont> chosen = ask(report::makeFont(font));
+  if (!chosen) return;
+  font.family = chosen->family();
+  font.pointSize = chosen->pointSizeF() > 0 ? chosen->pointSizeF() : 8;
+  font.bold = chosen->bold();
+  font.italic = chosen->italic();
+  font.underline = chosen->underline();
+  font.strikeOut = chosen->strikeOut();
 }
 
 } // namespace ld::books

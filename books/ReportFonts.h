@@ -2,7 +2,11 @@
 
 #include "platform/report/ReportTemplate.h"
 
+#include <QFont>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 // The two fonts a balance report prints its lines in (synthetic and
 // analytic accounts), as the user chose them with the "[Alterar Fonte ...]"
@@ -27,5 +31,11 @@ struct ReportFonts {
 // "labFonteLancamentos"): a font never stored stays as it is.
 void loadReportFont(const QString& key, const QString& carrier, report::FontSpec& font);
 void saveReportFont(const QString& key, const QString& carrier, const report::FontSpec& font);
+
+// A carrier label's click: ask (the font dialog; nothing happens while it
+// is unset) offers the font, and the one chosen replaces its family, size
+// (8 when it has none) and styles; the colour stays. A cancelled dialog
+// changes nothing.
+void chooseReportFont(const std::function<std::optional<QFont>(const QFont&)>& ask, report::FontSpec& font);
 
 } // namespace ld::books

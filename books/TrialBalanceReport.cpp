@@ -1,5 +1,6 @@
 #include "books/TrialBalanceReport.h"
 
+#include "books/ProcedureRows.h"
 #include "books/ReportFonts.h"
 #include "framework/base/Messages.h"
 #include "framework/base/StrUtils.h"
@@ -31,10 +32,6 @@ const QString kHeaderPrint =
 const QString kHeaderFile =
     QStringLiteral("                        CONTA               |GR.|D/C  | SD. ANTERIOR  "
                    "|   DEBITO     |   CREDITO     |     SD. ATUAL      ");
-
-QString yesNo(bool yes) {
-  return yes ? QStringLiteral("S") : QStringLiteral("N");
-}
 
 } // namespace
 
@@ -274,19 +271,8 @@ void TrialBalanceReport::bindHooks() {
                  h.CompanyLegalName);
     c.component(QStringLiteral("rblabCNPJ")).setText(QStringLiteral("CNPJ : ") + h.HeadOfficeCNPJ);
     c.component(QStringLiteral("rblabPeriodo")).setText(QString::fromUtf8("Período de: ") + periodText());
-    c.component(QStringLiteral("ppFilial"))
-        .setText(branchRangeText(QStringLiteral("Estabelecimento: "), QString::fromUtf8("  à  ")));
-    c.component(QStringLiteral("ppInscricao"))
-        .setText(QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);
-    c.component(QStringLiteral("ppJuceb"))
-        .setText(h.HeadOfficeRegistryOffice + QStringLiteral(": ") + h.HeadOfficeJucebNumber);
-    c.component(QStringLiteral("ppEnd")).setText(QStringLiteral("END: ") + h.HeadOfficeAddress);
-    c.component(QStringLiteral("ppCep")).setText(QStringLiteral("CEP: ") + h.HeadOfficeCEP);
-    c.component(QStringLiteral("ppBairro")).setText(QStringLiteral("BAIRRO: ") + h.HeadOfficeDistrict);
-    c.component(QStringLiteral("ppCidade")).setText(QStringLiteral("CIDADE: ") + h.HeadOfficeMunicipality);
-    c.component(QStringLiteral("ppUf")).setText(QStringLiteral("UF: ") + h.HeadOfficeUF);
-    c.component(QStringLiteral("ppCentroCusto"))
-        .setText(costCentreRangeText(QStringLiteral("Centro Custo: "), QString::fromUtf8("  à  ")));
+    setAddressFields(c);
+    setRangeFields(c);
   });
   hooks.onBandBeforePrint(QStringLiteral("ppDetailBand1"), [this](report::ReportContext& c) {
     const QString grade = c.value(QStringLiteral("PL_GRAU")).toString().trimmed();

@@ -17,9 +17,9 @@ SET TERM ^ ;
 -- not 0.
 --
 -- A group that showed an account ends with its subtotal (PL_TIPO "G"),
--- valued by the parent's sign; a section that showed an account ends with
--- its last group's subtotal, without the marker, whatever that group showed. A
--- section that showed an account then gives a blank row and its totals:
+-- valued by the parent's sign; the last group of a section gives the same
+-- subtotal without the marker. A section that showed an account then gives
+-- a blank row and its totals:
 -- "RL" net revenue; "TC" total costs and "LB" gross profit; "TD" total
 -- expenses and the result, "LP" above 0, else "PP". A section that showed
 -- nothing gives nothing at all.
@@ -180,11 +180,14 @@ BEGIN
       ID_PLANO = NULL; PL_COD_ORDEM = NULL; PL_DESCRICAO = NULL; PL_COD_ORDEM_PAR = NULL;
       PL_DESCRICAO_PAR = NULL; PL_GRAU = NULL; PL_SINAL_PARENTE = NULL; PL_SINAL = NULL;
       IT_SALDO_ANTERIOR = NULL; IT_DEBITO = NULL; IT_CREDITO = NULL;
-      -- The section's last group: its subtotal without the marker, also
-      -- when its own accounts were all hidden.
-      PL_TIPO = NULL;
-      IT_SALDO_ATUAL = IIF(GROUP_SINAL = 'D', GROUP_D - GROUP_C, GROUP_C - GROUP_D);
-      SUSPEND;
+      -- The section's last group: its subtotal without the marker, when it
+      -- showed an account (as for the other groups).
+      IF (GROUP_SHOWN = 1) THEN
+      BEGIN
+        PL_TIPO = NULL;
+        IT_SALDO_ATUAL = IIF(GROUP_SINAL = 'D', GROUP_D - GROUP_C, GROUP_C - GROUP_D);
+        SUSPEND;
+      END
       PL_TIPO = NULL;
       IT_SALDO_ATUAL = NULL;
       SUSPEND;

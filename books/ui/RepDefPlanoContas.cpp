@@ -1,5 +1,6 @@
 #include "books/ui/RepDefPlanoContas.h"
 
+#include "books/ReportFonts.h"
 #include "masterdata/AccountTreeModel.h"
 #include "masterdata/ui/AccountTreeView.h"
 #include "platform/report/Fonts.h"
@@ -362,15 +363,7 @@ void TsysRepDefPlanoContas::labFonteAnalitica1Click() {
 }
 
 void TsysRepDefPlanoContas::changeFont(report::FontSpec* font) {
-  if (!font || !askFont) return;
-  const std::optional<QFont> chosen = askFont(report::makeFont(*font));
-  if (!chosen) return;
-  font->family = chosen->family();
-  font->pointSize = chosen->pointSizeF() > 0 ? chosen->pointSizeF() : 8;
-  font->bold = chosen->bold();
-  font->italic = chosen->italic();
-  font->underline = chosen->underline();
-  font->strikeOut = chosen->strikeOut();
+  if (font) chooseReportFont(askFont, *font);
 }
 
 } // namespace ld::books

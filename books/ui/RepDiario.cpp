@@ -1,5 +1,6 @@
 #include "books/ui/RepDiario.h"
 
+#include "books/ReportFonts.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "platform/report/Fonts.h"
@@ -175,16 +176,7 @@ void TsysRepDiario::printClicked() {
 }
 
 void TsysRepDiario::labFonteLancamentosClick() {
-  if (!askFont) return;
-  report::FontSpec& font = journal().entriesFont;
-  const std::optional<QFont> chosen = askFont(report::makeFont(font));
-  if (!chosen) return;
-  font.family = chosen->family();
-  font.pointSize = chosen->pointSizeF() > 0 ? chosen->pointSizeF() : 8;
-  font.bold = chosen->bold();
-  font.italic = chosen->italic();
-  font.underline = chosen->underline();
-  font.strikeOut = chosen->strikeOut();
+  chooseReportFont(askFont, journal().entriesFont);
 }
 
 } // namespace ld::books

@@ -1,5 +1,6 @@
 #include "books/ui/RepDlgLivroCaixa.h"
 
+#include "books/ReportFonts.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "platform/report/Fonts.h"
@@ -66,16 +67,7 @@ void TsysRepDlgLivroCaixa::copyToEditor() {
 }
 
 void TsysRepDlgLivroCaixa::labFonteLancamentosClick() {
-  if (!askFont) return;
-  report::FontSpec& font = cashBook().labFonteLancamentos;
-  const std::optional<QFont> chosen = askFont(report::makeFont(font));
-  if (!chosen) return;
-  font.family = chosen->family();
-  font.pointSize = chosen->pointSizeF() > 0 ? chosen->pointSizeF() : 8;
-  font.bold = chosen->bold();
-  font.italic = chosen->italic();
-  font.underline = chosen->underline();
-  font.strikeOut = chosen->strikeOut();
+  chooseReportFont(askFont, cashBook().labFonteLancamentos);
 }
 
 void TsysRepDlgLivroCaixa::CSV1Click() {

@@ -14,9 +14,8 @@
 namespace ld::statements {
 
 void registerStatementsScreens() {
-  fw::RegisterScreenClass(QStringLiteral("TDlgCadDemonstrativo"), [](fw::TMenuSecurity* item) -> QWidget* {
-    return new TDlgCadDemonstrativo(item);
-  });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCadDemonstrativo"),
+                          [](fw::TMenuSecurity* item) -> QWidget* { return new TDlgCadDemonstrativo(item); });
   fw::RegisterScreenClass(QStringLiteral("TsysDlgConfigDRE"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgConfigDRE; });
   fw::RegisterScreenClass(QStringLiteral("TsysDlgParametroConta"), [](fw::TMenuSecurity* item) -> QWidget* {
@@ -28,9 +27,9 @@ void registerStatementsScreens() {
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgRepDREGerencial; });
   fw::RegisterScreenClass(QStringLiteral("TsysDlgRepDREGerencial_A"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgRepDREGerencial_A; });
-  fw::RegisterScreenClass(QStringLiteral("TsysDlgAnaliseFinanceira"), [](fw::TMenuSecurity* item) -> QWidget* {
-    return new TsysDlgAnaliseFinanceira(item);
-  });
+  fw::RegisterScreenClass(
+      QStringLiteral("TsysDlgAnaliseFinanceira"),
+      [](fw::TMenuSecurity* item) -> QWidget* { return new TsysDlgAnaliseFinanceira(item); });
   fw::RegisterScreenClass(QStringLiteral("TsysRepDlgAnaliseFinanceira"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepDlgAnaliseFinanceira; });
 }

@@ -204,13 +204,14 @@ TEST_F(CostCentreResultReportTest, SectionsSubtotalsAndTotals) {
 }
 
 // In these the interest account has no balance: the last group of the
-// expenses shows nothing but still closes the section with its subtotal.
+// expenses shows nothing, so no subtotal follows it (a subtotal belongs to a
+// group that showed an account, the last one of a section included).
 TEST_F(CostCentreResultReportTest, WithoutRevenueNoRevenueRowsAndTheGrossProfitStartsFromZero) {
   post(kCmv, kCaixa, "300");
   post(kAluguel, kCaixa, "200");
   EXPECT_EQ(rows(gerencial()),
             (QStringList{"CMV|300.00", "<>|300.00", "", "<TC>|300.00", "", "<LB>|-300.00", "",
-                         "ALUGUEL|200.00", "<G>|200.00", "<>|0.00", "", "<TD>|200.00", "", "<PP>|-500.00"}));
+                         "ALUGUEL|200.00", "<G>|200.00", "", "<TD>|200.00", "", "<PP>|-500.00"}));
 }
 
 TEST_F(CostCentreResultReportTest, WithoutCostsTheResultStartsFromTheNetRevenue) {
@@ -218,7 +219,7 @@ TEST_F(CostCentreResultReportTest, WithoutCostsTheResultStartsFromTheNetRevenue)
   post(kAluguel, kCaixa, "200");
   EXPECT_EQ(rows(gerencial()),
             (QStringList{"VENDAS|1000.00", "<>|1000.00", "", "<RL>|1000.00", "", "ALUGUEL|200.00",
-                         "<G>|200.00", "<>|0.00", "", "<TD>|200.00", "", "<LP>|800.00"}));
+                         "<G>|200.00", "", "<TD>|200.00", "", "<LP>|800.00"}));
 }
 
 TEST_F(CostCentreResultReportTest, AResultOfExactlyZeroIsALoss) {
