@@ -148,7 +148,7 @@ void CashBookReport::bindHooks() {
     c.component(QStringLiteral("rbTOT_Debito")).setBlankWhenZero(def_cheValorZero);
     c.component(QStringLiteral("rbTOT_Credito")).setBlankWhenZero(def_cheValorZero);
   });
-  hooks.onBandBeforePrint(QStringLiteral("ppGroupHeaderBand1"), [this](report::ReportContext& c) {
+  hooks.onBandBeforePrint(QStringLiteral("ppGroupHeaderBand1"), [](report::ReportContext& c) {
     c.component(QStringLiteral("rblabConta1"))
         .setText(c.value(QStringLiteral("PL_DESCRICAO_PAR")).toString());
     c.component(QStringLiteral("rblabConta2")).setText(c.value(QStringLiteral("PL_DESCRICAO")).toString());

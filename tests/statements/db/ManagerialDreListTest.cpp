@@ -75,7 +75,7 @@ TEST_F(ManagerialDreTest, SelectionsRestrictEveryFigureProvisionsIncluded) {
     QStringList got;
     for (const QString& row : plain(d(2024, 1, 1), d(2024, 1, 31), c.sel)) {
       const QStringList f = row.split(QLatin1Char('|'));
-      const QString id = f[0];
+      const QString& id = f[0];
       if (id == QLatin1String("22") || id == QLatin1String("26") || id == QLatin1String("30") ||
           id == QLatin1String("44") || id == QLatin1String("999999"))
         got << id + QLatin1Char('|') + f[3].section(QLatin1Char('/'), 0, 0);
