@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -292,7 +293,11 @@ TEST_F(CostCentreListing, LibreOfficeOpensTheFiles) {
     const QString file = exportTo(c.device);
     QDir(out).removeRecursively();
     QProcess p;
-    p.start(office, {"--headless", "--convert-to", QString::fromLatin1(c.to), "--outdir", out, file});
+    // A profile of its own: another LibreOffice running on the machine would
+    // otherwise take the job over (or refuse it) through the shared profile.
+    const QString profile = QUrl::fromLocalFile(m_dir.path() + QStringLiteral("/office-profile")).toString();
+    p.start(office, {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
+                     QString::fromLatin1(c.to), "--outdir", out, file});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QStringList produced = QDir(out).entryList(QDir::Files);
     ASSERT_EQ(produced.size(), 1) << file.toStdString();
