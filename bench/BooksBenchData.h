@@ -200,6 +200,19 @@ inline QString keptBooksDatabase() {
   return path;
 }
 
+// The kept books database; when the schema moved on since it was built
+// (its name carries a hash of the schema), the newest kept one is used
+// rather than generating the million entries again; the caller brings its
+// tables and procedures up to date.
+inline QString booksPath() {
+  const QString wanted = QDir::tempPath() + QStringLiteral("/ld-books-bench-1m-%1.fdb").arg(booksDataKey());
+  if (QFile::exists(wanted)) return wanted;
+  const QFileInfoList kept =
+      QDir(QDir::tempPath())
+          .entryInfoList({QStringLiteral("ld-books-bench-1m-*.fdb")}, QDir::Files, QDir::Time);
+  return kept.isEmpty() ? keptBooksDatabase() : kept.first().absoluteFilePath();
+}
+
 // The kept database opened with the books' procedures of the sources.
 inline std::unique_ptr<db::Connection> openBooksDatabase() {
   auto c = open(keptBooksDatabase());

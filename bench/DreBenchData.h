@@ -20,19 +20,6 @@ inline int64_t thousandths(const db::Value& v) {
   return v.isNull() ? 0 : v.toMoney().units() / (Money::Scale / 1000);
 }
 
-// The kept books database; when the schema moved on since it was built
-// (its name carries a hash of the schema), the newest kept one is used
-// rather than generating the million entries again: the statements' tables
-// are created in it when missing and the procedures replayed.
-inline QString booksPath() {
-  const QString wanted = QDir::tempPath() + QStringLiteral("/ld-books-bench-1m-%1.fdb").arg(booksDataKey());
-  if (QFile::exists(wanted)) return wanted;
-  const QFileInfoList kept =
-      QDir(QDir::tempPath())
-          .entryInfoList({QStringLiteral("ld-books-bench-1m-*.fdb")}, QDir::Files, QDir::Time);
-  return kept.isEmpty() ? keptBooksDatabase() : kept.first().absoluteFilePath();
-}
-
 inline bool hasTable(db::Connection& c, const QString& name) {
   db::TransactionGuard tx(c);
   db::Statement s(c, *tx, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"));

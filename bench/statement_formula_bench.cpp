@@ -36,17 +36,6 @@ constexpr int kLines = 500;
 const QDate kFrom(2024, 1, 15);
 const QDate kTo(2024, 12, 15);
 
-// The kept books database (see dre_bench.cpp): the newest one when the
-// schema moved on since it was built.
-QString booksPath() {
-  const QString wanted = QDir::tempPath() + QStringLiteral("/ld-books-bench-1m-%1.fdb").arg(booksDataKey());
-  if (QFile::exists(wanted)) return wanted;
-  const QFileInfoList kept =
-      QDir(QDir::tempPath())
-          .entryInfoList({QStringLiteral("ld-books-bench-1m-*.fdb")}, QDir::Files, QDir::Time);
-  return kept.isEmpty() ? keptBooksDatabase() : kept.first().absoluteFilePath();
-}
-
 db::Connection& books() {
   static std::unique_ptr<db::Connection> c = [] {
     const QString path = booksPath();

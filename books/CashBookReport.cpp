@@ -65,10 +65,7 @@ QString CashBookReport::fontKey() {
 }
 
 report::FontSpec CashBookReport::defaultEntriesFont() {
-  report::FontSpec font;
-  font.family = QStringLiteral("Arial");
-  font.pointSize = 8;
-  return font;
+  return ReportFonts::entriesFont();
 }
 
 void CashBookReport::saveFonts() const {

@@ -1,5 +1,6 @@
 #include "books/ChartListingReport.h"
 
+#include "books/ProcedureRows.h"
 #include "framework/base/Messages.h"
 #include "framework/base/StrUtils.h"
 #include "framework/data/SqlBuilderQuery.h"
@@ -66,9 +67,7 @@ void ChartListingReport::rdgModeloRelatorioClick(int model) {
 }
 
 bool ChartListingReport::OpenReportData() {
-  m_rows.reset();
-  m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
-  try {
+  const auto read = [this] {
     fw::SqlQuery query(modules().VantorServer(), nullptr);
     masterdata::AccountingLib(modules(), companyLastGrau())
         .OpenAccountList(query, session().Empresa, QStringLiteral("P"), QString::number(companyLastGrau()),
@@ -86,14 +85,10 @@ bool ChartListingReport::OpenReportData() {
       rows->addRow(std::move(values));
     }
     query.close();
-    m_rows = std::move(rows);
-    m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
-    return true;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(QString::fromUtf8("Erro ao exibir o Plano de Contas !!! ") + QLatin1Char('\n') +
-                     QString::fromUtf8(e.what()));
-    return false;
-  }
+    return rows;
+  };
+  return openReportRows(m_report, QString::fromLatin1(kRows), m_closed, m_rows, read,
+                        QString::fromUtf8("Erro ao exibir o Plano de Contas !!! "));
 }
 
 report::DataSource& ChartListingReport::rows() {

@@ -136,8 +136,7 @@ std::vector<std::pair<QString, db::Value>> HorizontalAnalysisReport::analysisPar
       params.push_back(param);
     }
   }
-  params.emplace_back(QStringLiteral("PSALDO_ANTERIOR"),
-                      db::Value(chkSaldoAnt ? QStringLiteral("S") : QStringLiteral("N")));
+  params.emplace_back(QStringLiteral("PSALDO_ANTERIOR"), db::Value(yesNo(chkSaldoAnt)));
   params.emplace_back(QStringLiteral("PANOS"), db::Value(std::int64_t(std::clamp(cboAnos, 2, 6))));
   return params;
 }

@@ -42,11 +42,7 @@ QString JournalBookReport::settingsKey() {
 }
 
 report::FontSpec JournalBookReport::defaultEntriesFont() {
-  report::FontSpec font;
-  font.family = QStringLiteral("Arial");
-  font.pointSize = 8;
-  font.color = QColor(Qt::black);
-  return font;
+  return ReportFonts::entriesFont();
 }
 
 bool JournalBookReport::FormCreate() {

@@ -176,11 +176,7 @@ LedgerReport::~LedgerReport() {
 }
 
 report::FontSpec LedgerReport::defaultFont() {
-  report::FontSpec font;
-  font.family = QStringLiteral("Arial");
-  font.pointSize = 8;
-  font.color = QColor(Qt::black);
-  return font;
+  return ReportFonts::entriesFont();
 }
 
 void LedgerReport::loadFont() {
@@ -235,10 +231,8 @@ std::vector<std::pair<QString, db::Value>> LedgerReport::livroRazaoParams(const 
   p.emplace_back(QStringLiteral("Exercicio"), db::Value(form.ExerciseStart));
   p.emplace_back(QStringLiteral("DataInicial"), db::Value(form.def_datInicial));
   p.emplace_back(QStringLiteral("DataFinal"), db::Value(form.def_datFinal));
-  p.emplace_back(QStringLiteral("Encerrado"),
-                 db::Value(form.def_cheSaldosEncerrados ? QStringLiteral("E") : QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("Depreciado"),
-                 db::Value(form.def_cheImpSaldosCorrigidosDep ? QStringLiteral("D") : QStringLiteral("N")));
+  p.emplace_back(QStringLiteral("Encerrado"), db::Value(yesNo(form.def_cheSaldosEncerrados, "E")));
+  p.emplace_back(QStringLiteral("Depreciado"), db::Value(yesNo(form.def_cheImpSaldosCorrigidosDep, "D")));
   p.emplace_back(QStringLiteral("Normal"), db::Value(QStringLiteral("N")));
   p.emplace_back(QStringLiteral("TipoSelecao"), db::Value(s.type));
   p.emplace_back(QStringLiteral("ExContaZerada"), db::Value(yesNo(form.def_cheSaldosZerados)));

@@ -47,6 +47,14 @@ void writeFont(Registry& registry, const QString& prefix, const report::FontSpec
 
 } // namespace
 
+report::FontSpec ReportFonts::entriesFont() {
+  report::FontSpec font;
+  font.family = QStringLiteral("Arial");
+  font.pointSize = 8;
+  font.color = QColor(Qt::black);
+  return font;
+}
+
 report::FontSpec ReportFonts::defaultFont() {
   report::FontSpec font;
   font.family = QStringLiteral("MS Sans Serif");

@@ -22,6 +22,8 @@ struct ReportFonts {
 
   // MS Sans Serif, 8 pt, black.
   static report::FontSpec defaultFont();
+  // The books' entries font (ledger, journal and cash book): Arial 8, black.
+  static report::FontSpec entriesFont();
   // Reads both fonts from the key; a font never stored stays as it is.
   void load(const QString& key);
   void save(const QString& key) const;

@@ -122,10 +122,8 @@ std::vector<std::pair<QString, db::Value>> TrialBalanceReport::branchParams(int 
   p.emplace_back(QStringLiteral("PDATA_INI"), db::Value(def_datInicial));
   p.emplace_back(QStringLiteral("PDATA_FIM"), db::Value(def_datFinal));
   p.emplace_back(QStringLiteral("PTIPO1"), db::Value(QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PTIPO2"),
-                 db::Value(def_cheImpSaldosCorrigidosDep ? QStringLiteral("D") : QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PTIPO3"),
-                 db::Value(def_cheSaldosEncerrados ? QStringLiteral("E") : QStringLiteral("N")));
+  p.emplace_back(QStringLiteral("PTIPO2"), db::Value(yesNo(def_cheImpSaldosCorrigidosDep, "D")));
+  p.emplace_back(QStringLiteral("PTIPO3"), db::Value(yesNo(def_cheSaldosEncerrados, "E")));
   p.emplace_back(QStringLiteral("PEX_SALDOS_ZERO"), db::Value(yesNo(def_cheSaldosZerados)));
   p.emplace_back(QStringLiteral("PEX_CONTA_SEM_MOV"), db::Value(yesNo(def_cheContasSemMovimento)));
   p.emplace_back(QStringLiteral("PSINAL_MOEDA"), db::Value(CurrencySign));
@@ -191,9 +189,7 @@ void TrialBalanceReport::ensureQueries() {
 }
 
 bool TrialBalanceReport::OpenReportData() {
-  m_lines.reset();
-  m_report.setDataSource(QString::fromLatin1(kLines), &m_closed);
-  try {
+  const auto read = [this] {
     ensureQueries();
     for (const auto& [name, value] : balanceteParams())
       qryBalancete->setParam(name, value);
@@ -209,14 +205,10 @@ bool TrialBalanceReport::OpenReportData() {
     for (const db::Row& row : qryBalancete->fetchAll())
       lines->addRow(row.values());
     qryBalancete->close();
-    m_lines = std::move(lines);
-    m_report.setDataSource(QString::fromLatin1(kLines), m_lines.get());
-  } catch (const std::exception& e) {
-    ld::ShowErrorMessage(QString::fromUtf8("Erro ao exibir o Balancete !!! ") + u'\n' +
-                         QString::fromUtf8(e.what()));
-    return false;
-  }
-  return true;
+    return lines;
+  };
+  return openReportRows(m_report, QString::fromLatin1(kLines), m_closed, m_lines, read,
+                        QString::fromUtf8("Erro ao exibir o Balancete !!! "));
 }
 
 report::DataSource& TrialBalanceReport::lines() {

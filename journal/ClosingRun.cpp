@@ -67,7 +67,8 @@ std::optional<int> ClosingRun::close(const ClosingPeriod& period, const Progress
           const int removed = removeClosingItems(tx, period, progress);
           result = runProcedure(tx, period);
           if (result != 1) return;
-          posted = countClosingItems(tx, period);
+          posted = countItemsOfType(tx, static_cast<int>(m_session.Empresa), QStringLiteral("E"),
+                                    period.first, period.last);
           writeAudit(tx, kDialog, period, removed, posted);
         },
         [&] {
@@ -168,17 +169,6 @@ int ClosingRun::runProcedure(db::Transaction& tx, const ClosingPeriod& period) {
   sp.setParam(QStringLiteral("PLOTE"), m_setup.useBatches ? QStringLiteral("S") : QStringLiteral("N"));
   sp.execute(tx);
   return static_cast<int>(sp.value(QStringLiteral("RRESULT")).toInt(0));
-}
-
-int ClosingRun::countClosingItems(db::Transaction& tx, const ClosingPeriod& period) {
-  db::Statement s(tx.connection(), tx,
-                  QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = :E "
-                                 "and IT_TIPO = 'E' and IT_DATA between :D1 and :D2"));
-  s.setParam(QStringLiteral("E"), static_cast<int>(m_session.Empresa));
-  s.setParam(QStringLiteral("D1"), period.first);
-  s.setParam(QStringLiteral("D2"), period.last);
-  s.execute(tx);
-  return static_cast<int>(s.value(0).toInt(0));
 }
 
 void ClosingRun::writeAudit(db::Transaction& tx, const QString& action, const ClosingPeriod& period,

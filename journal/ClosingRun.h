@@ -70,7 +70,6 @@ private:
   bool checkPeriod(const ClosingPeriod& period);
   int removeClosingItems(db::Transaction& tx, const ClosingPeriod& period, const Progress& progress);
   int runProcedure(db::Transaction& tx, const ClosingPeriod& period);
-  int countClosingItems(db::Transaction& tx, const ClosingPeriod& period);
   void writeAudit(db::Transaction& tx, const QString& action, const ClosingPeriod& period, int removed,
                   std::optional<int> posted);
 

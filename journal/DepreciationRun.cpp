@@ -29,18 +29,6 @@ QDate firstDayOfMonth(const QDate& date) {
   return QDate(date.year(), date.month(), 1);
 }
 
-// The depreciation entries ("D") of the company dated within the period.
-int countItems(db::Transaction& tx, int company, const QDate& first, const QDate& last) {
-  db::Statement s(tx.connection(), tx,
-                  QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = :E "
-                                 "and IT_TIPO = 'D' and IT_DATA between :D1 and :D2"));
-  s.setParam(QStringLiteral("E"), company);
-  s.setParam(QStringLiteral("D1"), first);
-  s.setParam(QStringLiteral("D2"), last);
-  s.execute(tx);
-  return static_cast<int>(s.value(0).toInt(0));
-}
-
 } // namespace
 
 DepreciationRun::DepreciationRun(fw::TsysDataModules& modules, const fw::TsysControl& session,
@@ -117,7 +105,8 @@ bool DepreciationRun::run(const DepreciationRequest& request) {
                     if (result == 1) depreciated = true;
                   }
                   if (!depreciated) return;
-                  const int posted = countItems(tx, company, firstDayOfMonth(p.first), p.last);
+                  const int posted =
+                      countItemsOfType(tx, company, QStringLiteral("D"), firstDayOfMonth(p.first), p.last);
                   m_modules.InsertLogRecord(tx, m_session, QStringLiteral("ITEM_LANCAMENTO"),
                                             QStringLiteral("Depreciação: [Período:=%1 a %2; Lançamentos:=%3]")
                                                 .arg(monthText(p.first), monthText(p.last))

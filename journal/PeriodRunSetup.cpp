@@ -51,4 +51,17 @@ bool readPeriodRunSetup(fw::TsysDataModules& modules, const fw::TsysControl& ses
   return true;
 }
 
+int countItemsOfType(db::Transaction& tx, int company, const QString& type, const QDate& first,
+                     const QDate& last) {
+  db::Statement s(tx.connection(), tx,
+                  QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = :E "
+                                 "and IT_TIPO = :T and IT_DATA between :D1 and :D2"));
+  s.setParam(QStringLiteral("E"), company);
+  s.setParam(QStringLiteral("T"), type);
+  s.setParam(QStringLiteral("D1"), first);
+  s.setParam(QStringLiteral("D2"), last);
+  s.execute(tx);
+  return static_cast<int>(s.value(0).toInt(0));
+}
+
 } // namespace ld::journal

@@ -42,4 +42,9 @@ struct PeriodRunSetup {
 bool readPeriodRunSetup(fw::TsysDataModules& modules, const fw::TsysControl& session,
                         MessagePresenter& presenter, PeriodRunSetup& setup);
 
+// How many entries of one kind ("D" depreciation, "E" closing) the company
+// has dated within [first, last].
+int countItemsOfType(db::Transaction& tx, int company, const QString& type, const QDate& first,
+                     const QDate& last);
+
 } // namespace ld::journal

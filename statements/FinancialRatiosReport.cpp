@@ -1,6 +1,7 @@
 #include "statements/FinancialRatiosReport.h"
 
 #include "books/AccountRangeReport.h"
+#include "books/ProcedureRows.h"
 #include "framework/base/Messages.h"
 #include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/CompanyHeader.h"
@@ -229,10 +230,8 @@ std::vector<std::pair<QString, db::Value>> FinancialRatiosReport::analysisParams
                  db::Value(QString::number(AccountRangeReport::companyLastGrau())));
   p.emplace_back(QStringLiteral("PEXERCICIO"), db::Value(ExerciseStart));
   p.emplace_back(QStringLiteral("PTIPO1"), db::Value(QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PTIPO2"),
-                 db::Value(def_cheImpSaldosCorrigidosDep ? QStringLiteral("D") : QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PTIPO3"),
-                 db::Value(def_cheSaldosEncerrados ? QStringLiteral("E") : QStringLiteral("N")));
+  p.emplace_back(QStringLiteral("PTIPO2"), db::Value(books::yesNo(def_cheImpSaldosCorrigidosDep, "D")));
+  p.emplace_back(QStringLiteral("PTIPO3"), db::Value(books::yesNo(def_cheSaldosEncerrados, "E")));
   p.emplace_back(QStringLiteral("PTIPOSELECAO"), db::Value(c.type));
   p.emplace_back(QStringLiteral("PSINAL_MOEDA"), db::Value(CurrencySign));
   return p;
@@ -285,10 +284,7 @@ void FinancialRatiosReport::bindHooks() {
     c.component(QStringLiteral("rblabPeriodo")).setText(periodText());
   });
   hooks.onBandBeforePrint(QStringLiteral("ppDetailBand1"), [](report::ReportContext& c) {
-    const auto money = [&c](const char* field) {
-      const db::Value v = c.value(QLatin1String(field));
-      return v.isNull() ? Money() : v.toMoney();
-    };
+    const auto money = [&c](const char* field) { return c.value(QLatin1String(field)).toMoney(); };
     const RatioBalances v{money("RAC"), money("RPC"), money("RRLP"), money("RELP"), money("RAT")};
     for (const auto& [name, text] : financialRatioTexts(v, c.formatSettings()))
       c.component(name).setText(text);

@@ -1,6 +1,7 @@
 #include "statements/ManagerialDreReport.h"
 
 #include "books/AccountRangeReport.h"
+#include "books/ProcedureRows.h"
 #include "framework/base/Messages.h"
 #include "framework/base/Words.h"
 #include "framework/data/SqlBuilderQuery.h"
@@ -228,12 +229,9 @@ using Params = std::vector<std::pair<QString, db::Value>>;
 
 void addTail(Params& p, const ManagerialDreReport& r, bool fatur) {
   p.emplace_back(QStringLiteral("PTIPO1"), db::Value(QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PTIPO2"),
-                 db::Value(r.def_cheImpSaldosCorrigidosDep ? QStringLiteral("D") : QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PTIPO3"),
-                 db::Value(r.def_cheSaldosEncerrados ? QStringLiteral("E") : QStringLiteral("N")));
-  p.emplace_back(QStringLiteral("PEX_SALDOS_ZERO"),
-                 db::Value(r.def_cheSaldosZerados ? QStringLiteral("S") : QStringLiteral("N")));
+  p.emplace_back(QStringLiteral("PTIPO2"), db::Value(books::yesNo(r.def_cheImpSaldosCorrigidosDep, "D")));
+  p.emplace_back(QStringLiteral("PTIPO3"), db::Value(books::yesNo(r.def_cheSaldosEncerrados, "E")));
+  p.emplace_back(QStringLiteral("PEX_SALDOS_ZERO"), db::Value(books::yesNo(r.def_cheSaldosZerados)));
   p.emplace_back(QStringLiteral("PLAST_GRAU"),
                  db::Value(QString::number(AccountRangeReport::companyLastGrau())));
   p.emplace_back(QStringLiteral("PSINAL_MOEDA"), db::Value(r.CurrencySign));
@@ -319,20 +317,16 @@ bool ManagerialDreReport::OpenReportData() {
     ShowErrorMessage(kOpenError + QLatin1Char('\n') + QStringLiteral("Ano inválido"));
     return false;
   }
-  try {
+  const auto read = [this] {
     m_columnBranches.fill(QString());
     if (Grouped && RadioGroup1 == 0)
       for (std::size_t i = 0; i < custo.size(); ++i) {
         const QString name = m_range.branchName(custo[i]);
         m_columnBranches[i] = name == QLatin1String("<<>>") ? QString() : name;
       }
-    m_rows = readStatement();
-    m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
-    return true;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(kOpenError + QLatin1Char('\n') + QString::fromUtf8(e.what()));
-    return false;
-  }
+    return readStatement();
+  };
+  return books::openReportRows(m_report, QString::fromLatin1(kRows), *m_closed, m_rows, read, kOpenError);
 }
 
 void ManagerialDreReport::def_btnPrinterClick() {
@@ -397,7 +391,7 @@ void ManagerialDreReport::bindHooks() {
       const db::Value amount =
           c.value(m_kind == ManagerialKind::Plain && !Grouped ? QStringLiteral("PL_SALDO_ATUAL")
                                                               : QStringLiteral("PL_SALDO_ATUAL_1"));
-      total.setText(managerialTotalCaption(m_previousType, amount.isNull() ? Money() : amount.toMoney()));
+      total.setText(managerialTotalCaption(m_previousType, amount.toMoney()));
       total.setVisible(true);
       line.setVisible(true);
     }

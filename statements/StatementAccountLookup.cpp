@@ -1,5 +1,6 @@
 #include "statements/StatementAccountLookup.h"
 
+#include "books/ProcedureRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -9,14 +10,6 @@
 #include <utility>
 
 namespace ld::statements {
-
-namespace {
-
-QString yesNo(bool on) {
-  return on ? QStringLiteral("S") : QStringLiteral("N");
-}
-
-} // namespace
 
 StatementAccountLookup::StatementAccountLookup(db::Connection& connection, StatementLookupParams params)
     : m_params(std::move(params)) {
@@ -40,10 +33,10 @@ StatementAccountLookup::StatementAccountLookup(db::Connection& connection, State
   m_query->setParam(QStringLiteral("LastGrau"), p.lastGrau);
   m_query->setParam(QStringLiteral("Exercicio"), p.exercise);
   m_query->setParam(QStringLiteral("Tipo1"), QStringLiteral("N"));
-  m_query->setParam(QStringLiteral("Tipo2"), p.corrections ? QStringLiteral("D") : QStringLiteral("N"));
-  m_query->setParam(QStringLiteral("Tipo3"), p.closing ? QStringLiteral("E") : QStringLiteral("N"));
-  m_query->setParam(QStringLiteral("ExibirSaldoZerado"), yesNo(p.exibirSaldoZerado));
-  m_query->setParam(QStringLiteral("ExibirContaSLanc"), yesNo(p.exibirContaSLanc));
+  m_query->setParam(QStringLiteral("Tipo2"), books::yesNo(p.corrections, "D"));
+  m_query->setParam(QStringLiteral("Tipo3"), books::yesNo(p.closing, "E"));
+  m_query->setParam(QStringLiteral("ExibirSaldoZerado"), books::yesNo(p.exibirSaldoZerado));
+  m_query->setParam(QStringLiteral("ExibirContaSLanc"), books::yesNo(p.exibirContaSLanc));
   m_query->setParam(QStringLiteral("TipoSelecao"), p.selection);
   m_query->setParam(QStringLiteral("PSINAL_MOEDA"), p.currencySign);
 }

@@ -3,7 +3,6 @@
 #include "journal/ui/CodeEditFilter.h"
 #include "ui_DlgConfiguracaoFCont.h"
 
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>

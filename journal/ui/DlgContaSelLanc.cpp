@@ -5,7 +5,6 @@
 #include "framework/session/SysDataModules.h"
 #include "journal/ui/CodeEditFilter.h"
 
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>

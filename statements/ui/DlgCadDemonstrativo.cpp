@@ -287,10 +287,12 @@ void TDlgCadDemonstrativo::inspectorEdited(int row) {
   const QString text = m_ui->wwDataInspectorItem->item(row, 1)->text();
   StatementEditor& e = statements();
   switch (row) {
-  case rCodigo:
-    e.setLineField(QStringLiteral("ID_ITEM"),
-                   text.trimmed().isEmpty() ? db::Value() : db::Value(text.toInt()));
-    break;
+  case rCodigo: {
+    // Letters are no code: the field is left empty rather than read as 0.
+    bool isNumber = false;
+    const int code = text.trimmed().toInt(&isNumber);
+    e.setLineField(QStringLiteral("ID_ITEM"), isNumber ? db::Value(code) : db::Value());
+  } break;
   case rNome:
     e.setLineField(QStringLiteral("DI_NOME"), text);
     break;

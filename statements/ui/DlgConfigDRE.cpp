@@ -66,8 +66,6 @@ void TsysDlgConfigDRE::build() {
   const std::vector<DreGroup>& groups = dreGroups();
   for (int i = 0; i < m_groupTrees.size(); ++i) {
     const QString code = groups.at(static_cast<size_t>(i)).code;
-    addButtons.at(i)->setProperty("tag", code);
-    removeButtons.at(i)->setProperty("tag", code);
     connect(addButtons.at(i), &QPushButton::clicked, this, [this, code] { btnAdicionarClick(code); });
     connect(removeButtons.at(i), &QPushButton::clicked, this, [this, code] { btnRemoverClick(code); });
     auto* root = new QTreeWidgetItem(m_groupTrees.at(i), {groups.at(static_cast<size_t>(i)).caption});
