@@ -108,6 +108,17 @@ QString StatementFormulaEngine::normalised(QString text) {
 }
 
 std::vector<StatementValueRow> StatementFormulaEngine::build(const std::vector<StatementLine>& lines) {
+  std::vector<StatementValueRow> result;
+  result.reserve(lines.size());
+  build(lines, [&result](const StatementLine&, const std::vector<StatementValueRow>& rows) {
+    result.insert(result.end(), rows.begin(), rows.end());
+  });
+  return result;
+}
+
+void StatementFormulaEngine::build(
+    const std::vector<StatementLine>& lines,
+    const std::function<void(const StatementLine&, const std::vector<StatementValueRow>&)>& done) {
   m_lines.clear();
   m_children.clear();
   m_rows.clear();
@@ -120,13 +131,8 @@ std::vector<StatementValueRow> StatementFormulaEngine::build(const std::vector<S
     std::sort(children.begin(), children.end(),
               [](const StatementLine* a, const StatementLine* b) { return a->id < b->id; });
 
-  std::vector<StatementValueRow> result;
-  result.reserve(lines.size());
-  for (const StatementLine& line : lines) {
-    const auto& rows = rowsOf(line);
-    result.insert(result.end(), rows.begin(), rows.end());
-  }
-  return result;
+  for (const StatementLine& line : lines)
+    done(line, rowsOf(line));
 }
 
 std::vector<StatementFormula> StatementFormulaEngine::countingFormulas(const StatementLine& line) const {
@@ -163,13 +169,7 @@ std::vector<StatementValueRow> StatementFormulaEngine::computeRows(const Stateme
                               : QStringLiteral("( ") + sum.join(QStringLiteral(" + ")) + QStringLiteral(" )");
   std::vector<StatementValueRow> rows;
   if (line.formulas.empty()) {
-    if (!m_options.formulaLessLinesSum) {
-      StatementValueRow row;
-      row.lineId = line.id;
-      rows.push_back(row);
-    } else {
-      rows.push_back(evaluate(line, 0, sumText));
-    }
+    rows.push_back(evaluate(line, 0, sumText));
     return rows;
   }
   const std::vector<StatementFormula> formulas = countingFormulas(line);
@@ -274,7 +274,6 @@ std::array<Money, 4> StatementFormulaEngine::lineKinds(int lineId) {
   }
   const StatementLine* line = m_lines.value(lineId);
   if (!line) return {};
-  if (!m_options.formulaLessLinesSum && line->formulas.empty()) return {};
   const auto& rows = rowsOf(*line);
   if (rows.empty()) return {};
   return rows.back().values;

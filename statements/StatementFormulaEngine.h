@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -53,13 +54,13 @@ struct StatementEngineOptions {
   // A group line leaves out a sub-line that carries formulas but has none
   // that counts.
   bool dropSubLinesWithoutFormula = true;
-  // A line without formulas has one row: the sum of its sub-lines, or the
-  // empty formula; when off, such a line's row is worth 0 and other lines
-  // that refer to it read 0.
-  bool formulaLessLinesSum = true;
+  // With either options a line without formulas has one row: the sum of its
+  // sub-lines, or the empty formula. The charts draw no such line, but I(n)
+  // naming it reads that sum as in the printer: a ratio over a group line
+  // would otherwise divide by zero.
 
   static StatementEngineOptions printer() { return {}; }
-  static StatementEngineOptions chart() { return {2, 1, false, true, false, false}; }
+  static StatementEngineOptions chart() { return {2, 1, false, true, false}; }
 };
 
 // IT_SALDO_ATUAL and IT_SALDO_ANTERIOR of an account for a period.
@@ -115,6 +116,11 @@ public:
   // once per period for the engine's life (and period). Throws
   // StatementFormulaError for the first line that fails.
   std::vector<StatementValueRow> build(const std::vector<StatementLine>& lines);
+  // The same, handing each line's rows to `done` in the lines' order as
+  // soon as they are computed: when a line fails, the rows of the lines
+  // before it have been handed over.
+  void build(const std::vector<StatementLine>& lines,
+             const std::function<void(const StatementLine&, const std::vector<StatementValueRow>&)>& done);
 
   // The account lookups made so far.
   int lookupCount() const { return m_lookups; }

@@ -4,12 +4,18 @@
 #include "framework/ui/shell/FormFactory.h"
 #include "statements/ui/DlgAnaliseFinanceira.h"
 #include "statements/ui/DlgCadDemonstrativo.h"
+#include "statements/ui/DlgConfigDOAR.h"
 #include "statements/ui/DlgConfigDRE.h"
+#include "statements/ui/DlgCorrecaoMonetaria.h"
+#include "statements/ui/DlgFluxoCaixa.h"
 #include "statements/ui/DlgParametroConta.h"
 #include "statements/ui/DlgRepDRE.h"
 #include "statements/ui/DlgRepDREGerencial.h"
 #include "statements/ui/DlgRepDREGerencialA.h"
 #include "statements/ui/RepDlgAnaliseFinanceira.h"
+#include "statements/ui/RepDlgLALUR.h"
+#include "statements/ui/ReportDOAR.h"
+#include "statements/ui/ReportDemonstrativo.h"
 
 namespace ld::statements {
 
@@ -32,6 +38,18 @@ void registerStatementsScreens() {
       [](fw::TMenuSecurity* item) -> QWidget* { return new TsysDlgAnaliseFinanceira(item); });
   fw::RegisterScreenClass(QStringLiteral("TsysRepDlgAnaliseFinanceira"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepDlgAnaliseFinanceira; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgFluxoCaixa"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgFluxoCaixa; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgConfigDOAR"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgConfigDOAR; });
+  fw::RegisterScreenClass(QStringLiteral("TsysReportDOAR"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysReportDOAR; });
+  fw::RegisterScreenClass(QStringLiteral("TsysRepDlgLALUR"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysRepDlgLALUR; });
+  fw::RegisterScreenClass(QStringLiteral("TDlgCorrecaoMonetaria"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TDlgCorrecaoMonetaria; });
+  fw::RegisterScreenClass(QStringLiteral("TsysReportDemonstrativo"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysReportDemonstrativo; });
 }
 
 } // namespace ld::statements

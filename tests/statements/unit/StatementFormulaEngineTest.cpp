@@ -266,9 +266,9 @@ TEST_F(Engine, ChartOptionsTakeEveryFormulaAndGroupAccountValues) {
   const auto rows = build(
       {
           line(1, std::nullopt, {formula(1, "( C(15) )", QDate(2030, 1, 1))}),
-          line(2, std::nullopt), // no formula: a zero row
+          line(2, std::nullopt), // no formula: the sum of its sub-lines
           line(3, 2, {formula(1, "( 4 )")}),
-          line(4, std::nullopt, {formula(1, "( I(2) + I(1) )")}), // I(2) reads 0
+          line(4, std::nullopt, {formula(1, "( I(2) + I(1) )")}), // I(2) reads the group's sum
           line(5, std::nullopt, {formula(1, "( 9 )")}),
           line(6, 5, {formula(1, "( 2 )", QDate(2030, 1, 1))}), // sums even a later sub-line
       },
@@ -278,8 +278,8 @@ TEST_F(Engine, ChartOptionsTakeEveryFormulaAndGroupAccountValues) {
   EXPECT_EQ(rows[0].texts[1], QStringLiteral("( 3,00 )"));
   EXPECT_EQ(valueOf(rows, 1, 0), QStringLiteral("1234.5000"));
   EXPECT_EQ(valueOf(rows, 1, 1), QStringLiteral("0.0000")); // kind 1 is not evaluated
-  EXPECT_EQ(valueOf(rows, 2), QStringLiteral("0.0000"));
-  EXPECT_EQ(valueOf(rows, 4), QStringLiteral("1234.5000"));
+  EXPECT_EQ(valueOf(rows, 2), QStringLiteral("4.0000"));
+  EXPECT_EQ(valueOf(rows, 4), QStringLiteral("1238.5000"));
   EXPECT_EQ(valueOf(rows, 5), QStringLiteral("2.0000"));
 }
 
