@@ -83,11 +83,12 @@ endfunction()
 # ld_subsystem_tests(<folder> [LINKS <libs...>])
 # In tests/<folder>: one test program per label folder that holds sources,
 # unit/ (no database), db/ (a fresh embedded database per test), ui/
-# (offscreen windows) and server/ (a Firebird server on 127.0.0.1), linked
+# (offscreen windows), server/ (a Firebird server on 127.0.0.1) and golden/
+# (whole files compared with expected ones kept beside their input), linked
 # with the subsystem's logic target (and its ui target for ui/).
 function(ld_subsystem_tests folder)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  foreach(label unit db ui server)
+  foreach(label unit db ui server golden)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${label}/*.cpp
          ${CMAKE_CURRENT_SOURCE_DIR}/${label}/*.h)
     if(NOT sources)

@@ -34,20 +34,22 @@ int byteFor(char16_t unit) {
 } // namespace
 
 QByteArray encode(const QString& text, bool* ok) {
-  QByteArray out;
-  out.reserve(text.size());
+  // At most one byte per unit: written in place, then cut to the length used.
+  QByteArray out(text.size(), Qt::Uninitialized);
+  char* dest = out.data();
   bool allMapped = true;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t unit = text.at(i).unicode();
     const int byte = byteFor(unit);
     if (byte >= 0) {
-      out.append(static_cast<char>(byte));
+      *dest++ = static_cast<char>(byte);
       continue;
     }
     allMapped = false;
-    out.append('?');
+    *dest++ = '?';
     if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
   }
+  out.truncate(dest - out.constData());
   if (ok) *ok = allMapped;
   return out;
 }

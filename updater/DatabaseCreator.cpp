@@ -59,8 +59,20 @@ std::unique_ptr<db::Connection> DatabaseCreator::create(const db::ConnectOptions
   return connection;
 }
 
-void DatabaseCreator::build(db::Connection& connection, QDate today) {
-  const auto files = schemaFiles();
+std::vector<SchemaFile> schemaFilesIn(const QString& path) {
+  std::vector<SchemaFile> out;
+  const QDir dir(path);
+  for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+    QFile f(dir.filePath(name));
+    if (!f.open(QIODevice::ReadOnly))
+      throw db::DbError(QStringLiteral("Script ilegível [%1].").arg(dir.filePath(name)), QString());
+    out.push_back({dir.dirName(), name, QString::fromUtf8(f.readAll())});
+  }
+  if (out.empty()) throw db::DbError(QStringLiteral("Nenhum script em [%1].").arg(path), QString());
+  return out;
+}
+
+void runSchemaFiles(db::Connection& connection, const std::vector<SchemaFile>& files) {
   db::ScriptRunner runner(connection);
 
   // Phase 1: structure.
@@ -91,6 +103,10 @@ void DatabaseCreator::build(db::Connection& connection, QDate today) {
   // Phase 3: reference data.
   for (const auto& f : files)
     if (fileNumber(f.name) >= 500) runner.run(f.text, sourceName(f));
+}
+
+void DatabaseCreator::build(db::Connection& connection, QDate today) {
+  runSchemaFiles(connection, schemaFiles());
 
   db::TransactionGuard tx(connection);
   db::Statement insert(

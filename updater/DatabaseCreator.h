@@ -23,6 +23,13 @@ struct SchemaFile {
 // Every subsystem's SQL files, in subsystem order and by name within each.
 std::vector<SchemaFile> schemaFiles();
 
+// The *.sql files of one folder on disk, by name (folder = the folder's own
+// name). Throws DbError when the folder holds none.
+std::vector<SchemaFile> schemaFilesIn(const QString& path);
+
+// Runs SQL files in the three phases described below (no version row).
+void runSchemaFiles(db::Connection& connection, const std::vector<SchemaFile>& files);
+
 // Builds a new client database from the subsystems' SQL files.
 //
 // Files run in three phases so that objects of a later subsystem can be

@@ -2,6 +2,12 @@
 // database with the schema of this version. A database that already exists
 // is left alone.
 //
+// ldcreatedb --sibling <sql folder> [--rows <sql folder>] <database>
+// [user password]: creates a sibling module's database (fiscal, payroll)
+// from the SQL files of a folder, in the phases of the client schema, then
+// runs the SQL files of the rows folder when given (the demonstration set-up
+// of the sibling modules).
+//
 // With --demo the database also receives the demonstration data: a
 // supervisor, a company and its head office, and a month of entries. The
 // supervisor's password is taken from the environment variable
@@ -23,8 +29,49 @@ namespace {
 constexpr const char* kPasswordVariable = "LD_DEMO_PASSWORD";
 
 int usage() {
-  std::fprintf(stderr, "uso: ldcreatedb [--demo] <banco de dados> [usuario senha]\n");
+  std::fprintf(stderr, "uso: ldcreatedb [--demo] <banco de dados> [usuario senha]\n"
+                       "     ldcreatedb --sibling <pasta sql> [--rows <pasta sql>] <banco de dados> "
+                       "[usuario senha]\n");
   return 2;
+}
+
+// Takes "<option> <value>" out of the arguments; empty when absent.
+QString takeOption(QStringList& args, const QString& option, bool& bad) {
+  const auto i = args.indexOf(option);
+  if (i < 0) return {};
+  if (i + 1 >= args.size()) {
+    bad = true;
+    return {};
+  }
+  const QString value = args.at(i + 1);
+  args.remove(i, 2);
+  return value;
+}
+
+int createSibling(const ld::db::ConnectOptions& o, const QString& schemaFolder, const QString& rowsFolder) {
+  try {
+    const auto schema = ld::updater::schemaFilesIn(schemaFolder);
+    const auto rows = rowsFolder.isEmpty() ? std::vector<ld::updater::SchemaFile>{}
+                                           : ld::updater::schemaFilesIn(rowsFolder);
+    auto c = ld::db::Connection::create(o);
+    try {
+      ld::updater::runSchemaFiles(*c, schema);
+      if (!rows.empty()) ld::updater::runSchemaFiles(*c, rows);
+    } catch (...) {
+      // Half a database would be kept by the set-up: remove it.
+      try {
+        c->dropDatabase();
+      } catch (...) {
+      }
+      throw;
+    }
+    c->close();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  std::printf("Banco de dados criado: %s\n", qPrintable(o.serverName));
+  return 0;
 }
 
 } // namespace
@@ -33,13 +80,18 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
-  if (args.size() != 1 && args.size() != 3) return usage();
+  bool bad = false;
+  const QString sibling = takeOption(args, QStringLiteral("--sibling"), bad);
+  const QString rows = takeOption(args, QStringLiteral("--rows"), bad);
+  if (bad || (args.size() != 1 && args.size() != 3)) return usage();
+  if ((demo && !sibling.isEmpty()) || (!rows.isEmpty() && sibling.isEmpty())) return usage();
   ld::db::ConnectOptions o;
   o.serverName = args[0];
   if (args.size() == 3) {
     o.user = args[1];
     o.password = args[2];
   }
+  if (!sibling.isEmpty()) return createSibling(o, sibling, rows);
 
   QString password;
   bool generated = false;

@@ -1,0 +1,235 @@
+#include "exchange/TransferFields.h"
+
+#include "framework/base/StrUtils.h"
+#include "platform/Win1252.h"
+
+#include <QIODevice>
+
+#include <limits>
+
+namespace ld::exchange {
+
+namespace {
+
+QString describe(Money amount) {
+  return amount.toString(2, QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString checked(const QString& recordType, const QString& field, const QString& shown, const QString& text,
+                int width) {
+  if (text.size() > width) throw TransferFieldError(recordType, field, shown, width);
+  return text;
+}
+
+// A character outside the Basic Multilingual Plane is two QChars but one
+// character of the file: it becomes one "?" before the width is counted.
+QString singleUnits(const QString& text) {
+  bool hasSurrogate = false;
+  for (QChar c : text) {
+    if (c.isSurrogate()) {
+      hasSurrogate = true;
+      break;
+    }
+  }
+  if (!hasSurrogate) return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+    out.append(c.isSurrogate() ? QLatin1Char('?') : c);
+  }
+  return out;
+}
+
+// The digits after an optional run of zeros and one "-" (after the zeros or
+// in front of them); nullopt when anything else is there.
+std::optional<std::pair<bool, QString>> signedDigits(const QString& raw) {
+  const QString text = raw.trimmed();
+  if (text.isEmpty()) return std::nullopt;
+  qsizetype i = 0;
+  bool negative = false;
+  if (text.at(0) == QLatin1Char('-')) {
+    negative = true;
+    ++i;
+  }
+  while (i < text.size() && text.at(i) == QLatin1Char('0'))
+    ++i;
+  if (!negative && i < text.size() && text.at(i) == QLatin1Char('-')) {
+    negative = true;
+    ++i;
+  }
+  const QString digits = text.mid(i);
+  if (!IsNumeric(digits)) return std::nullopt;
+  if (negative && text.endsWith(QLatin1Char('-'))) return std::nullopt; // a sign without digits
+  if (digits.size() > 18) return std::nullopt;
+  return std::make_pair(negative, digits.isEmpty() ? QStringLiteral("0") : digits);
+}
+
+std::optional<QDate> readDate(const QString& text, const QString& format) {
+  if (text.size() != 8 || !IsNumeric(text)) return std::nullopt;
+  const QDate date = QDate::fromString(text, format);
+  if (!date.isValid() || date == zeroDate()) return std::nullopt;
+  return date;
+}
+
+} // namespace
+
+TransferFieldError::TransferFieldError(const QString& recordType, const QString& field, const QString& value,
+                                       int width)
+    : std::runtime_error(QStringLiteral("Registro \"%1\", campo %2: o valor %3 não cabe em %4 "
+                                        "posições")
+                             .arg(recordType, field, value)
+                             .arg(width)
+                             .toStdString()),
+      m_recordType(recordType), m_field(field), m_value(value), m_width(width) {}
+
+QDate zeroDate() {
+  return {1899, 12, 30};
+}
+
+QString fieldZ(const QString& recordType, const QString& field, int64_t value, int width) {
+  const QString digits =
+      (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
+          ? ZeroPadInt(static_cast<int32_t>(value), width)
+          : PadZeros(QString::number(value), width);
+  return checked(recordType, field, QString::number(value), digits, width);
+}
+
+QString fieldN10(const QString& recordType, const QString& field, int64_t value) {
+  // The format "0000000000" puts a minus sign in front of the ten digits.
+  QString digits = PadZeros(QString::number(value < 0 ? -value : value), 10);
+  if (value < 0) digits.prepend(QLatin1Char('-'));
+  return checked(recordType, field, QString::number(value), digits, 10);
+}
+
+QString fieldV15(const QString& recordType, const QString& field, Money amount) {
+  return checked(recordType, field, describe(amount), CurrencyToDigits(15, amount), 15);
+}
+
+QString fieldA(const QString& text, int width) {
+  return PadRight(singleUnits(text), QStringLiteral(" "), width);
+}
+
+QString fieldR(const QString& text, int width) {
+  return fieldA(text, width);
+}
+
+QString fieldD(const QDate& date) {
+  return (date.isValid() ? date : zeroDate()).toString(QStringLiteral("ddMMyyyy"));
+}
+
+QString fieldY(const QDate& date) {
+  return (date.isValid() ? date : zeroDate()).toString(QStringLiteral("yyyyMMdd"));
+}
+
+TransferLine::TransferLine(const QString& recordType) : m_recordType(recordType) {
+  m_line.reserve(480);
+  m_line.append(recordType);
+}
+
+TransferLine::TransferLine(const QString& label, NoType) : m_recordType(label) {
+  m_line.reserve(160);
+}
+
+TransferLine TransferLine::header(const QString& label) {
+  return {label, NoType{}};
+}
+
+TransferLine& TransferLine::text(const QString& literal) {
+  m_line.append(literal);
+  return *this;
+}
+
+TransferLine& TransferLine::blanks(int count) {
+  if (count > 0) m_line.append(QString(count, QLatin1Char(' ')));
+  return *this;
+}
+
+TransferLine& TransferLine::zeros(int count) {
+  if (count > 0) m_line.append(QString(count, QLatin1Char('0')));
+  return *this;
+}
+
+TransferLine& TransferLine::z(const QString& field, int64_t value, int width) {
+  m_line.append(fieldZ(m_recordType, field, value, width));
+  return *this;
+}
+
+TransferLine& TransferLine::n10(const QString& field, int64_t value) {
+  m_line.append(fieldN10(m_recordType, field, value));
+  return *this;
+}
+
+TransferLine& TransferLine::a(const QString& value, int width) {
+  m_line.append(fieldA(value, width));
+  return *this;
+}
+
+TransferLine& TransferLine::r(const QString& value, int width) {
+  m_line.append(fieldR(value, width));
+  return *this;
+}
+
+TransferLine& TransferLine::d(const QDate& date) {
+  m_line.append(fieldD(date));
+  return *this;
+}
+
+TransferLine& TransferLine::y(const QDate& date) {
+  m_line.append(fieldY(date));
+  return *this;
+}
+
+TransferLine& TransferLine::v15(const QString& field, Money amount) {
+  m_line.append(fieldV15(m_recordType, field, amount));
+  return *this;
+}
+
+void writeTransferLine(QIODevice& device, const QString& line) {
+  // encode writes one "?" for a character outside the BMP, as fieldA counts it.
+  QByteArray bytes = win1252::encode(line);
+  bytes.append("\r\n", 2);
+  if (device.write(bytes) != bytes.size()) {
+    throw std::runtime_error(
+        QStringLiteral("Erro de gravação no arquivo: %1").arg(device.errorString()).toStdString());
+  }
+}
+
+QString fieldAt(const QString& line, int from, int width) {
+  if (from < 1 || width < 1) return {};
+  return line.mid(from - 1, width);
+}
+
+std::optional<Money> readV15(const QString& text) {
+  const auto parts = signedDigits(text);
+  if (!parts) return std::nullopt;
+  bool ok = false;
+  const qlonglong cents = parts->second.toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  try {
+    const Money amount = Money::fromScaledExact(cents, 2);
+    return parts->first ? -amount : amount;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<int64_t> readZ(const QString& text) {
+  const auto parts = signedDigits(text);
+  if (!parts) return std::nullopt;
+  bool ok = false;
+  const qlonglong value = parts->second.toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return parts->first ? -value : value;
+}
+
+std::optional<QDate> readD(const QString& text) {
+  return readDate(text, QStringLiteral("ddMMyyyy"));
+}
+
+std::optional<QDate> readY(const QString& text) {
+  return readDate(text, QStringLiteral("yyyyMMdd"));
+}
+
+} // namespace ld::exchange

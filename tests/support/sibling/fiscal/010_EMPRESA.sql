@@ -1,0 +1,4 @@
+-- Companies of the fiscal module.
+CREATE TABLE EMPRESA (
+  ID_EMPRESA   INTEGER NOT NULL PRIMARY KEY,
+  EM_NOMERAZAO VARCHAR(60));

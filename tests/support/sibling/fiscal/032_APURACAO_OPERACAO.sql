@@ -1,0 +1,14 @@
+-- The month's totals of a tax per operation ("E" purchases, "S" sales, "V"
+-- services), as the apuration of the fiscal module leaves them.
+CREATE TABLE APURACAO_OPERACAO (
+  ID_EMPRESA         INTEGER NOT NULL,
+  ID_FILIAL          INTEGER NOT NULL,
+  ID_IMPOSTO         INTEGER NOT NULL,
+  AP_EXERCICIO       DATE NOT NULL,
+  AP_OPERACAO        CHAR(1) NOT NULL CHECK (AP_OPERACAO IN ('E', 'S', 'V')),
+  AP_BASE            NUMERIC(15, 2) DEFAULT 0 NOT NULL,
+  AP_IMPOSTO         NUMERIC(15, 2) DEFAULT 0 NOT NULL,
+  AP_ISENTAS         NUMERIC(15, 2) DEFAULT 0 NOT NULL,
+  AP_OUTRAS          NUMERIC(15, 2) DEFAULT 0 NOT NULL,
+  AP_VALOR_ROVEVOZO  NUMERIC(15, 2) DEFAULT 0 NOT NULL,
+  PRIMARY KEY (ID_EMPRESA, ID_FILIAL, ID_IMPOSTO, AP_EXERCICIO, AP_OPERACAO));

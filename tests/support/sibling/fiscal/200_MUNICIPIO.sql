@@ -1,0 +1,8 @@
+-- Municipalities of the participants: the state a document line carries.
+CREATE TABLE MUNICIPIO (
+  ID_MUNICIPIO INTEGER NOT NULL,
+  MU_NOME VARCHAR(60),
+  ID_UF CHAR(2),
+  MU_CODIGO_IBGE INTEGER,
+  CONSTRAINT PK_MUNICIPIO PRIMARY KEY (ID_MUNICIPIO)
+);

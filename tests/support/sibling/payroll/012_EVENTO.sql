@@ -1,0 +1,11 @@
+-- Payroll events: "P" earnings, anything else deductions.
+CREATE TABLE EVENTO (
+  ID_EVENTO     INTEGER NOT NULL,
+  EV_DESCRICAO  VARCHAR(60),
+  EV_TITULO     VARCHAR(60),
+  EV_OPERACAO   CHAR(1),
+  EV_TIPO       CHAR(3),
+  EV_OCORRENCIA CHAR(1),
+  INCIDE        CHAR(1),
+  CONSTRAINT PK_EVENTO PRIMARY KEY (ID_EVENTO)
+);

@@ -1,0 +1,12 @@
+-- Complementary totals of a period per branch and department (FGTS, bases,
+-- counts), as the summary procedure lists them.
+CREATE TABLE RESUMO_ZODAD (
+  ID_EMPRESA      INTEGER NOT NULL,
+  ID_FILIAL       INTEGER NOT NULL,
+  ID_DEPARTAMENTO INTEGER NOT NULL,
+  EXERCICIO       VARCHAR(8) NOT NULL,
+  RCOD            INTEGER NOT NULL,
+  RTITULO         VARCHAR(60),
+  RVALOR          NUMERIC(15,2) DEFAULT 0,
+  CONSTRAINT PK_RESUMO_ZODAD PRIMARY KEY (ID_EMPRESA, ID_FILIAL, ID_DEPARTAMENTO, EXERCICIO, RCOD)
+);
