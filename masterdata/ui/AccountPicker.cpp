@@ -110,6 +110,13 @@ void AccountPicker::setTitle(const QString& title) {
   m_group->setTitle(title);
 }
 
+void AccountPicker::setUpSide(const QString& title, const QString& suffix) {
+  setTitle(title);
+  codeEdit()->setObjectName(QStringLiteral("edtCodigo") + suffix);
+  nameBox()->setObjectName(QStringLiteral("cboPlano") + suffix);
+  tree()->setObjectName(QStringLiteral("TreeViewPlano") + suffix);
+}
+
 int AccountPicker::typedCode() const {
   const QString text = m_code->text();
   if (m_checkDigit) return TypedReducedCode(text).value_or(0);

@@ -44,6 +44,9 @@ public:
   void setAccounts(const QList<Entry>& accounts);
   // The group's caption ("Conta Débito").
   void setTitle(const QString& title);
+  // The caption, and the names the rule screens give the side's controls:
+  // "edtCodigo", "cboPlano" and "TreeViewPlano" followed by `suffix`.
+  void setUpSide(const QString& title, const QString& suffix);
   // Only accounts of the last grade may be chosen by code or name.
   void setAnalyticOnly(bool on) { m_analyticOnly = on; }
   // Codes are typed and shown with their check digit ("38-2").

@@ -19,6 +19,7 @@
 #include "framework/ui/session/SelecaoEmpresaDialog.h"
 #include "framework/ui/session/SobreVersionDialog.h"
 #include "framework/ui/shell/FmRovevozo.h"
+#include "integration/ui/IntegrationScreens.h"
 #include "journal/ui/JournalScreens.h"
 #include "masterdata/ui/MasterdataScreens.h"
 #include "platform/TerminationSignals.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   ld::masterdata::registerMasterdataScreens();
   ld::journal::registerJournalScreens();
   ld::statements::registerStatementsScreens();
+  ld::integration::registerIntegrationScreens();
 
   // Wardlock comes from the installation this executable belongs to.
   SecurityLibrary library;

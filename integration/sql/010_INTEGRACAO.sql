@@ -1,0 +1,38 @@
+-- The mapping rules of a company: which debit and credit accounts and which
+-- history a record that arrives from the fiscal ("0") or payroll ("2")
+-- system becomes when it is posted. The conditions IN_CONDICAO_2 ..
+-- IN_CONDICAO_10 mean different things by system and, for fiscal rules, by
+-- import type (IN_CONDICAO_6). An account column holds 0 when the rule has
+-- no account on that side. The rules go with their company; the rules that
+-- name an account go with the account (TD_PLANO_CONTA_INTEGRACAO).
+CREATE TABLE INTEGRACAO (
+  ID_EMPRESA        INTEGER      NOT NULL,
+  ID_INTEGRACAO     INTEGER      NOT NULL,
+  IN_SISTEMA        CHAR(1),
+  IN_DESCRICAO      CHAR(40),
+  IN_CONDICAO       CHAR(20),
+  ID_PLANO_DEBITO   INTEGER,
+  ID_PLANO_CREDITO  INTEGER,
+  IN_GRAU_DEBITO    CHAR(1),
+  IN_GRAU_CREDITO   CHAR(1),
+  IN_HISTORICO      VARCHAR(100),
+  IN_HISTORICO_FIXO VARCHAR(100),
+  IN_TIPO           CHAR(1)      DEFAULT '0',
+  IN_DETALHAMENTO   CHAR(5),
+  IN_CONDICAO_2     VARCHAR(20),
+  IN_CONDICAO_3     VARCHAR(20),
+  IN_CONDICAO_4     VARCHAR(20),
+  IN_CONDICAO_5     VARCHAR(20),
+  IN_CONDICAO_6     VARCHAR(20),
+  IN_CONDICAO_7     VARCHAR(20),
+  IN_CONDICAO_8     VARCHAR(20),
+  IN_CONDICAO_9     VARCHAR(20),
+  IN_CONDICAO_10    VARCHAR(20),
+  CONSTRAINT PK_INTEGRACAO PRIMARY KEY (ID_EMPRESA, ID_INTEGRACAO),
+  CONSTRAINT FK_INTEGRACAO_EMPRESA FOREIGN KEY (ID_EMPRESA)
+    REFERENCES EMPRESA (ID_EMPRESA) ON DELETE CASCADE
+);
+
+CREATE INDEX IDX2_INTEGRACAO ON INTEGRACAO (ID_EMPRESA, IN_SISTEMA, IN_CONDICAO, IN_TIPO, IN_DETALHAMENTO);
+CREATE INDEX IDX_INTEGRACAO_DEBITO ON INTEGRACAO (ID_EMPRESA, ID_PLANO_DEBITO);
+CREATE INDEX IDX_INTEGRACAO_CREDITO ON INTEGRACAO (ID_EMPRESA, ID_PLANO_CREDITO);
