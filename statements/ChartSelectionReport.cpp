@@ -3,8 +3,6 @@
 #include "framework/base/Messages.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "platform/db/Statement.h"
-#include "platform/db/Transaction.h"
 
 namespace ld::statements {
 
@@ -23,22 +21,7 @@ bool ChartSelectionReport::FormCreate() {
 }
 
 void ChartSelectionReport::readStatements() {
-  m_statements.clear();
-  db::Connection& c = modules().VantorServer();
-  db::TransactionOptions options;
-  options.readOnly = true;
-  db::Transaction tx(c, options);
-  tx.start();
-  db::Statement q(
-      c, tx,
-      QStringLiteral("select ID_DEMONSTRATIVO, DE_NOME from DEMONSTRATIVO where ID_EMPRESA = :EMPRESA "
-                     "and ID_PARENT is null and DE_TIPO = '20' order by ID_DEMONSTRATIVO"));
-  q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
-  q.open(tx);
-  while (q.fetch())
-    m_statements.push_back({static_cast<int>(q.value(0).toInt()), q.value(1).toString()});
-  q.close();
-  tx.commit();
+  m_statements = readStatementChoices(modules().VantorServer(), session().Empresa, StatementList::Charts);
   choose(-1);
 }
 
@@ -50,8 +33,8 @@ void ChartSelectionReport::choose(int index) {
     return;
   }
   current = index;
-  const Choice& choice = m_statements[static_cast<std::size_t>(index)];
-  codeText = QString::number(choice.code);
+  const StatementChoice& choice = m_statements[static_cast<std::size_t>(index)];
+  codeText = QString::number(choice.id);
   nameText = choice.name;
 }
 
@@ -67,7 +50,7 @@ bool ChartSelectionReport::ValidateParameters() {
 ChartSelection ChartSelectionReport::selection() const {
   ChartSelection s;
   if (current >= 0 && current < static_cast<int>(m_statements.size())) {
-    s.statement = m_statements[static_cast<std::size_t>(current)].code;
+    s.statement = m_statements[static_cast<std::size_t>(current)].id;
     s.name = m_statements[static_cast<std::size_t>(current)].name;
   }
   s.start = def_datInicial;

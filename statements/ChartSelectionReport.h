@@ -2,6 +2,7 @@
 
 #include "books/AccountRangeReport.h"
 #include "statements/StatementChartBuilder.h"
+#include "statements/StatementChoices.h"
 
 #include <QString>
 
@@ -16,18 +17,12 @@ class ChartSelectionReport : public books::AccountRangeReport {
 public:
   ChartSelectionReport(fw::TsysControl& session, fw::TsysDataModules& modules);
 
-  // A statement of the list: ID_DEMONSTRATIVO and DE_NOME.
-  struct Choice {
-    int code = 0;
-    QString name;
-  };
-
   // The base's creation, the fixed switches ("Exibir contas com saldos
   // zerados" off, "Suprimir valores zerados" on) and the statement list.
   bool FormCreate() override;
   // The company's statements without parent and of type "20", by code.
   void readStatements();
-  const std::vector<Choice>& statements() const { return m_statements; }
+  const std::vector<StatementChoice>& statements() const { return m_statements; }
 
   // The row chosen in the two combos (-1: none) and the texts they show;
   // choosing by code or by name moves both.
@@ -42,7 +37,7 @@ public:
   ChartSelection selection() const;
 
 private:
-  std::vector<Choice> m_statements;
+  std::vector<StatementChoice> m_statements;
 };
 
 } // namespace ld::statements

@@ -1,11 +1,10 @@
 #include "statements/DoarReport.h"
+#include "statements/StatementFormState.h"
 
 #include "books/AccountRangeReport.h"
 #include "framework/base/Messages.h"
-#include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "masterdata/AccountingLib.h"
 #include "platform/FormulaEvaluator.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -131,14 +130,10 @@ DoarReport::DoarReport(fw::TsysControl& session, fw::TsysDataModules& modules)
 DoarReport::~DoarReport() = default;
 
 void DoarReport::FormCreate() {
-  fw::TsysControl& s = session();
-  {
-    fw::SqlQuery query(m_modules.VantorServer(), nullptr);
-    ExerciseStart =
-        masterdata::AccountingLib(m_modules, AccountRangeReport::companyLastGrau()).GetExerciseStart(query);
-  }
-  def_datInicial = s.GetPeriodStart();
-  def_datFinal = def_datInicial.isValid() ? def_datInicial.addMonths(1).addDays(-1) : QDate();
+  ExerciseStart = companyExerciseStart(m_modules);
+  const MonthPeriod month = workingMonth(session());
+  def_datInicial = month.first;
+  def_datFinal = month.last;
   def_edtZodadInicial = 1;
 }
 

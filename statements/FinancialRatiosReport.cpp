@@ -3,11 +3,9 @@
 #include "books/AccountRangeReport.h"
 #include "books/ProcedureRows.h"
 #include "framework/base/Messages.h"
-#include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/CompanyHeader.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "masterdata/AccountingLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -180,19 +178,7 @@ FinancialRatiosReport::FinancialRatiosReport(fw::TsysControl& session, fw::TsysD
 FinancialRatiosReport::~FinancialRatiosReport() = default;
 
 bool FinancialRatiosReport::FormCreate() {
-  fw::TsysControl& s = session();
-  const fw::PropertyList& p = s.CompanyProperties;
-  CurrencyRate = AccountRangeReport::currencyRate(p);
-  CurrencyName = p.value(QStringLiteral("pr_moeda"));
-  CurrencySign = p.value(QStringLiteral("PR_SINAL_MOEDA"));
-  {
-    fw::SqlQuery query(m_modules.VantorServer(), nullptr);
-    ExerciseStart =
-        masterdata::AccountingLib(m_modules, AccountRangeReport::companyLastGrau()).GetExerciseStart(query);
-  }
-  def_datInicial = s.GetPeriodStart();
-  def_datFinal = def_datInicial.isValid() ? def_datInicial.addMonths(1).addDays(-1) : QDate();
-  def_edtZodadInicial = 1;
+  readFormDefaults(session(), m_modules);
   if (!m_range.open()) {
     ShowErrorMessage(QStringLiteral("Você precisa informar uma matriz !!! "));
     return false;
@@ -205,10 +191,7 @@ bool FinancialRatiosReport::ValidateParameters() {
     ShowErrorMessage(text);
     return false;
   };
-  if (def_datInicial > def_datFinal) return fail(QStringLiteral("Data Final menor que data Inicial !!!"));
-  if (def_datInicial < ExerciseStart)
-    return fail(QStringLiteral("Data Inicial Inferior ao ano Exercício !!!"));
-  if (def_datFinal < ExerciseStart) return fail(QStringLiteral("Data Final Inferior ao ano Exercício !!!"));
+  if (!checkPeriod()) return false;
   if (const QString m = m_range.checkBranches(); !m.isEmpty()) return fail(m);
   if (const QString m = m_range.checkCostCentres(); !m.isEmpty()) return fail(m);
   return true;

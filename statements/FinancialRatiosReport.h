@@ -7,6 +7,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportFormat.h"
+#include "statements/StatementFormState.h"
 
 #include <QDate>
 #include <QString>
@@ -50,7 +51,7 @@ const std::vector<std::pair<QString, QString>>& financialRatioAccounts();
 // leaves unset (all five without a row).
 QStringList missingRatioAccounts(db::Connection& connection, int company);
 
-class FinancialRatiosReport : public fw::ReportFormEditor {
+class FinancialRatiosReport : public fw::ReportFormEditor, public StatementFormState {
 public:
   static constexpr const char* kTemplate = "rbAnaliseFinanceira.rtm";
   static constexpr const char* kRows = "BDEAnalise";
@@ -79,16 +80,8 @@ public:
   QString periodText() const;
 
   // --- The form's controls ------------------------------------------------------------
-  QDate def_datInicial;
-  QDate def_datFinal;
-  int def_edtZodadInicial = 1;
   bool def_cheImpSaldosCorrigidosDep = true;
   bool def_cheSaldosEncerrados = true;
-
-  Money CurrencyRate;
-  QString CurrencyName;
-  QString CurrencySign;
-  QDate ExerciseStart;
 
 protected:
   virtual std::unique_ptr<report::MemoryDataSource> readAnalysis();

@@ -3,11 +3,9 @@
 #include "books/AccountRangeReport.h"
 #include "books/ProcedureRows.h"
 #include "framework/base/Messages.h"
-#include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/CompanyHeader.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "masterdata/AccountingLib.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportFormat.h"
@@ -154,19 +152,8 @@ QStringList IncomeStatementReport::gradeChoices() {
 }
 
 void IncomeStatementReport::FormCreate() {
-  fw::TsysControl& s = session();
-  const fw::PropertyList& p = s.CompanyProperties;
-  CurrencyRate = AccountRangeReport::currencyRate(p);
-  CurrencyName = p.value(QStringLiteral("pr_moeda"));
-  CurrencySign = p.value(QStringLiteral("PR_SINAL_MOEDA"));
-  SignReports = p.value(QStringLiteral("pr_assinatura")) == QLatin1String("S");
-  {
-    fw::SqlQuery query(m_modules.VantorServer(), nullptr);
-    ExerciseStart =
-        masterdata::AccountingLib(m_modules, AccountRangeReport::companyLastGrau()).GetExerciseStart(query);
-  }
-  def_datInicial = s.GetPeriodStart();
-  def_datFinal = def_datInicial.isValid() ? def_datInicial.addMonths(1).addDays(-1) : QDate();
+  readFormDefaults(session(), m_modules);
+  SignReports = session().CompanyProperties.value(QStringLiteral("pr_assinatura")) == QLatin1String("S");
   readCompanyRow();
   readProvisions();
   cboGrau = QStringLiteral("3;4");
@@ -213,14 +200,7 @@ void IncomeStatementReport::chkImprimirDLPAClick() {
 // --- Checks and data --------------------------------------------------------------------------
 
 bool IncomeStatementReport::ValidateDates() {
-  const auto fail = [](const char* text) {
-    ShowErrorMessage(QString::fromUtf8(text));
-    return false;
-  };
-  if (def_datInicial > def_datFinal) return fail("Data Final menor que data Inicial !!!");
-  if (def_datInicial < ExerciseStart) return fail("Data Inicial Inferior ao ano Exercício !!!");
-  if (def_datFinal < ExerciseStart) return fail("Data Final Inferior ao ano Exercício !!!");
-  return true;
+  return checkPeriod();
 }
 
 std::vector<std::pair<QString, db::Value>> IncomeStatementReport::dreParams(const QDate& start,

@@ -6,6 +6,7 @@
 #include "platform/db/Value.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/ReportEngine.h"
+#include "statements/StatementFormState.h"
 
 #include <QDate>
 #include <QString>
@@ -63,7 +64,7 @@ struct DlpaLines {
   QString accumulatedText() const;
 };
 
-class IncomeStatementReport : public fw::ReportFormEditor {
+class IncomeStatementReport : public fw::ReportFormEditor, public StatementFormState {
 public:
   static constexpr const char* kTemplate = "rbDRE.rtm";
   static constexpr const char* kRows = "BDEDRE";
@@ -102,9 +103,6 @@ public:
   void PrintSignature(report::TextPrinter& printer, int line, int column);
 
   // --- The form's controls --------------------------------------------------------
-  QDate def_datInicial;
-  QDate def_datFinal;
-  int def_edtZodadInicial = 1;
   QString cboGrau = QStringLiteral("3;4");
   DreModel rdgModeloDRE = DreModel::Modelo1;
   bool chkImprimirDLPA = false;
@@ -118,11 +116,7 @@ public:
   static QStringList gradeChoices();
 
   // --- Values kept from creation ------------------------------------------------------
-  Money CurrencyRate;
-  QString CurrencyName;
-  QString CurrencySign;
   bool SignReports = false;
-  QDate ExerciseStart;
   int ProvisionCs = 0; // PL_PROVISAO_CS, 0 when none
   int ProvisionIr = 0; // PL_PROVISAO_IR
 

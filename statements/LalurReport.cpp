@@ -1,4 +1,5 @@
 #include "statements/LalurReport.h"
+#include "statements/StatementFormState.h"
 
 #include "books/AccountRangeReport.h"
 #include "framework/base/Messages.h"
@@ -129,9 +130,10 @@ QStringList LalurReport::yearChoices(int workingYear, const QDate& today) {
 void LalurReport::FormCreate() {
   fw::TsysControl& s = session();
   const fw::PropertyList& p = s.CompanyProperties;
-  CurrencyRate = AccountRangeReport::currencyRate(p);
-  CurrencyName = p.value(QStringLiteral("pr_moeda"));
-  CurrencySign = p.value(QStringLiteral("PR_SINAL_MOEDA"));
+  const CompanyCurrency currency = companyCurrency(p);
+  CurrencyRate = currency.rate;
+  CurrencyName = currency.name;
+  CurrencySign = currency.sign;
   readCompany();
   cboAno = s.Ano >= 1990 ? s.Ano : 0;
   rdgTrimestre = lalurQuarterOfMonth(s.Mes >= 1 ? s.Mes : 1);

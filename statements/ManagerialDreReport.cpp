@@ -4,11 +4,9 @@
 #include "books/ProcedureRows.h"
 #include "framework/base/Messages.h"
 #include "framework/base/Words.h"
-#include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/CompanyHeader.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "masterdata/AccountingLib.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "statements/ProcedureFields.h"
@@ -134,19 +132,7 @@ QStringList ManagerialDreReport::yearChoices(int workingYear) {
 }
 
 bool ManagerialDreReport::FormCreate() {
-  fw::TsysControl& s = session();
-  const fw::PropertyList& p = s.CompanyProperties;
-  CurrencyRate = AccountRangeReport::currencyRate(p);
-  CurrencyName = p.value(QStringLiteral("pr_moeda"));
-  CurrencySign = p.value(QStringLiteral("PR_SINAL_MOEDA"));
-  {
-    fw::SqlQuery query(m_modules.VantorServer(), nullptr);
-    ExerciseStart =
-        masterdata::AccountingLib(m_modules, AccountRangeReport::companyLastGrau()).GetExerciseStart(query);
-  }
-  def_datInicial = s.GetPeriodStart();
-  def_datFinal = def_datInicial.isValid() ? def_datInicial.addMonths(1).addDays(-1) : QDate();
-  def_edtZodadInicial = 1;
+  readFormDefaults(session(), m_modules);
   cboMes = def_datInicial.isValid() ? def_datInicial.month() : 1;
   cboAno = def_datInicial.isValid() ? def_datInicial.year() : 0;
   cboAnos = 2;
@@ -161,7 +147,7 @@ bool ManagerialDreReport::FormCreate() {
         m_modules.VantorServer(), tx,
         QStringLiteral("select ID_CUSTO, CU_DESCRICAO from CENTRO_CUSTO where ID_EMPRESA = :EMPRESA "
                        "order by ID_CUSTO"));
-    q.setParam(QStringLiteral("EMPRESA"), s.Empresa);
+    q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
     q.open(tx);
     while (q.fetch())
       m_costCentres.emplace_back(static_cast<int>(q.value(0).toInt()), q.value(1).toString().trimmed());
@@ -206,12 +192,7 @@ bool ManagerialDreReport::ValidateParameters() {
     ShowErrorMessage(text);
     return false;
   };
-  if (m_kind != ManagerialKind::Periods) {
-    if (def_datInicial > def_datFinal) return fail(QStringLiteral("Data Final menor que data Inicial !!!"));
-    if (def_datInicial < ExerciseStart)
-      return fail(QStringLiteral("Data Inicial Inferior ao ano Exercício !!!"));
-    if (def_datFinal < ExerciseStart) return fail(QStringLiteral("Data Final Inferior ao ano Exercício !!!"));
-  }
+  if (m_kind != ManagerialKind::Periods && !checkPeriod()) return false;
   if (Grouped) {
     if (std::all_of(custo.begin(), custo.end(), [](int c) { return c == 0; })) return fail(custoLabel + u'?');
     if (RadioGroup1 == 1 && m_range.text(RangeEdit::InitialBranch).trimmed().isEmpty())

@@ -6,6 +6,7 @@
 #include "platform/db/Value.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/ReportEngine.h"
+#include "statements/StatementFormState.h"
 
 #include <QDate>
 #include <QString>
@@ -57,7 +58,7 @@ QString periodHeading(bool monthly, const DrePeriod& period);
 // "rbDREGerencial_A" + count + ".rtm".
 QString periodTemplate(int count);
 
-class ManagerialDreReport : public fw::ReportFormEditor {
+class ManagerialDreReport : public fw::ReportFormEditor, public StatementFormState {
 public:
   static constexpr const char* kTemplate = "rbDREGerencial.rtm";
   static constexpr const char* kGroupedTemplate = "rbDREGerencial_C.rtm";
@@ -108,9 +109,6 @@ public:
 
   // --- The form's controls ------------------------------------------------------------
   QString caption = QStringLiteral("Demonstração de Resultado Gerencial");
-  QDate def_datInicial;
-  QDate def_datFinal;
-  int def_edtZodadInicial = 1;
   bool def_cheImpSaldosCorrigidosDep = true;
   bool def_cheSaldosEncerrados = true;
   bool def_cheSaldosZerados = false;
@@ -128,10 +126,6 @@ public:
   static QStringList yearChoices(int workingYear);
 
   bool Grouped = false;
-  Money CurrencyRate;
-  QString CurrencyName;
-  QString CurrencySign;
-  QDate ExerciseStart;
 
 protected:
   // The statement's rows (tests hand rows of their own). Throws on a

@@ -69,7 +69,7 @@ std::vector<StatementLine> readStatementLines(db::Connection& connection, db::Tr
   QHash<int, std::size_t> index;
   db::Statement items(
       connection, transaction,
-      QStringLiteral("select ID_ITEM, ID_PARENT, DI_ORDEM, DI_ANALITICO from DEMONSTRATIVO_ITEM "
+      QStringLiteral("select ID_ITEM, ID_PARENT, DI_ORDEM, DI_ANALITICO, DI_NOME from DEMONSTRATIVO_ITEM "
                      "where ID_EMPRESA = :EMPRESA and ID_DEMONSTRATIVO = :DEMONSTRATIVO "
                      "order by DI_ORDEM, ID_ITEM"));
   items.setParam(QStringLiteral("EMPRESA"), company);
@@ -81,6 +81,7 @@ std::vector<StatementLine> readStatementLines(db::Connection& connection, db::Tr
     if (!items.value(1).isNull()) line.parent = static_cast<int>(items.value(1).toInt());
     line.order = items.value(2).toString();
     line.analytic = items.value(3).toString() == QLatin1String("1");
+    line.name = items.value(4).toString();
     index.insert(line.id, lines.size());
     lines.push_back(std::move(line));
   }

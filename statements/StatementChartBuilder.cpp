@@ -1,13 +1,11 @@
 #include "statements/StatementChartBuilder.h"
+#include "statements/StatementFormState.h"
 
 #include "books/AccountRangeReport.h"
-#include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/Login.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "masterdata/AccountingLib.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
 #include <algorithm>
@@ -15,8 +13,7 @@
 namespace ld::statements {
 
 std::vector<ChartValueRow> buildChartRows(StatementAccountSource& source,
-                                          const std::vector<StatementLine>& lines,
-                                          const QHash<int, QString>& names, const QDate& start,
+                                          const std::vector<StatementLine>& lines, const QDate& start,
                                           const QDate& end, std::vector<ChartValueRow>* partial) {
   StatementFormulaEngine engine(source, StatementEngineOptions::chart());
   engine.setPeriod(start, end);
@@ -31,10 +28,9 @@ std::vector<ChartValueRow> buildChartRows(StatementAccountSource& source,
   try {
     engine.build(lines, [&](const StatementLine& line, const std::vector<StatementValueRow>& values) {
       if (line.formulas.empty()) return; // not drawn; other lines still read its sum
-      const QString name = names.value(line.id);
       for (const StatementValueRow& value : values)
         rows.push_back(
-            {name, value.formula, value.values[0].rounded(3, Rounding::HalfAwayFromZero), line.id});
+            {line.name, value.formula, value.values[0].rounded(3, Rounding::HalfAwayFromZero), line.id});
     });
   } catch (...) {
     if (partial) *partial = withoutZeros(std::move(rows));
@@ -64,12 +60,10 @@ QString chartErrorText(const QString& message) {
 
 StatementChartBuilder::StatementChartBuilder(fw::TsysDataModules& modules, fw::TsysControl& session)
     : m_modules(modules), m_session(session) {
-  const fw::PropertyList& p = session.CompanyProperties;
-  m_rate = books::AccountRangeReport::currencyRate(p);
-  m_sign = p.value(QStringLiteral("PR_SINAL_MOEDA"));
-  fw::SqlQuery query(modules.VantorServer(), nullptr);
-  m_exercise = masterdata::AccountingLib(modules, books::AccountRangeReport::companyLastGrau())
-                   .GetExerciseStart(query);
+  const CompanyCurrency currency = companyCurrency(session.CompanyProperties);
+  m_rate = currency.rate;
+  m_sign = currency.sign;
+  m_exercise = companyExerciseStart(modules);
 }
 
 StatementLookupParams StatementChartBuilder::lookupParams(const ChartSelection& selection) const {
@@ -95,27 +89,16 @@ std::vector<ChartValueRow> StatementChartBuilder::build(const ChartSelection& se
                                                         std::vector<ChartValueRow>* partial) const {
   db::Connection& c = m_modules.VantorServer();
   std::vector<StatementLine> lines;
-  QHash<int, QString> names;
   {
     db::TransactionOptions options;
     options.readOnly = true;
     db::Transaction tx(c, options);
     tx.start();
     lines = readStatementLines(c, tx, m_session.Empresa, selection.statement);
-    db::Statement q(
-        c, tx,
-        QStringLiteral("select ID_ITEM, DI_NOME from DEMONSTRATIVO_ITEM where ID_EMPRESA = :EMPRESA "
-                       "and ID_DEMONSTRATIVO = :DEMONSTRATIVO"));
-    q.setParam(QStringLiteral("EMPRESA"), m_session.Empresa);
-    q.setParam(QStringLiteral("DEMONSTRATIVO"), selection.statement);
-    q.open(tx);
-    while (q.fetch())
-      names.insert(static_cast<int>(q.value(0).toInt()), q.value(1).toString());
-    q.close();
     tx.commit();
   }
   StatementAccountLookup lookup(c, lookupParams(selection));
-  return buildChartRows(lookup, lines, names, selection.start, selection.end, partial);
+  return buildChartRows(lookup, lines, selection.start, selection.end, partial);
 }
 
 bool StatementChartBuilder::userIsSupervisor() const {

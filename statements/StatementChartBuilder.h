@@ -6,7 +6,6 @@
 #include "statements/StatementFormulaEngine.h"
 
 #include <QDate>
-#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -48,15 +47,14 @@ struct ChartValueRow {
   int itemId = 0;
 };
 
-// The rows of a statement's lines (DI_ORDEM order) with their names: a line
+// The rows of a statement's lines (DI_ORDEM order) named as the lines: a line
 // without formulas gets no row (never drawn); a line with formulas
 // one row per formula, whatever its exercise range, evaluated on the period
 // as kind 0 and kept to three decimals. Rows worth 0 are then removed.
 // Throws StatementFormulaError for a line that cannot be computed; the rows
 // of the lines before it then go to *partial (zero rows removed).
 std::vector<ChartValueRow> buildChartRows(StatementAccountSource& source,
-                                          const std::vector<StatementLine>& lines,
-                                          const QHash<int, QString>& names, const QDate& start,
+                                          const std::vector<StatementLine>& lines, const QDate& start,
                                           const QDate& end, std::vector<ChartValueRow>* partial = nullptr);
 
 // A chart of one page over the rows: labels DESCRICAO, values SALDO_ATUAL

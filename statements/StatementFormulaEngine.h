@@ -40,6 +40,7 @@ struct StatementLine {
   int id = 0;                // ID_ITEM
   std::optional<int> parent; // ID_PARENT
   QString order;             // DI_ORDEM
+  QString name;              // DI_NOME
   bool analytic = false;     // DI_ANALITICO "1": the line carries formulas
   std::vector<StatementFormula> formulas;
 };

@@ -2,11 +2,9 @@
 
 #include "books/AccountRangeReport.h"
 #include "framework/base/Messages.h"
-#include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/CompanyHeader.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "masterdata/AccountingLib.h"
 #include "platform/FormulaEvaluator.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -194,39 +192,14 @@ StatementPrintReport::StatementPrintReport(fw::TsysControl& session, fw::TsysDat
 StatementPrintReport::~StatementPrintReport() = default;
 
 void StatementPrintReport::FormCreate() {
-  fw::TsysControl& s = session();
-  const fw::PropertyList& p = s.CompanyProperties;
-  CurrencyRate = AccountRangeReport::currencyRate(p);
-  CurrencyName = p.value(QStringLiteral("pr_moeda"));
-  CurrencySign = p.value(QStringLiteral("PR_SINAL_MOEDA"));
-  {
-    fw::SqlQuery query(m_modules.VantorServer(), nullptr);
-    ExerciseStart =
-        masterdata::AccountingLib(m_modules, AccountRangeReport::companyLastGrau()).GetExerciseStart(query);
-  }
-  def_datInicial = s.GetPeriodStart();
-  def_datFinal = def_datInicial.isValid() ? def_datInicial.addMonths(1).addDays(-1) : QDate();
-  def_edtZodadInicial = 1;
+  readFormDefaults(session(), m_modules);
   readStatements();
 }
 
 void StatementPrintReport::readStatements() {
   m_statements.clear();
   m_chosen.reset();
-  db::Connection& c = m_modules.VantorServer();
-  db::TransactionOptions options;
-  options.readOnly = true;
-  db::Transaction tx(c, options);
-  tx.start();
-  db::Statement q(c, tx,
-                  QStringLiteral("select ID_DEMONSTRATIVO, DE_NOME, DE_TIPO, DE_RELATORIO, DE_LEGENDA "
-                                 "from DEMONSTRATIVO where ID_EMPRESA = :EMPRESA and ID_PARENT is null and "
-                                 "DE_TIPO <> '20' order by ID_DEMONSTRATIVO"));
-  q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
-  q.open(tx);
-  while (q.fetch())
-    m_statements.push_back({static_cast<int>(q.value(0).toInt()), q.value(1).toString(),
-                            q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+  m_statements = readStatementChoices(m_modules.VantorServer(), session().Empresa, StatementList::Printed);
 }
 
 bool StatementPrintReport::selectStatement(int id) {
@@ -251,10 +224,7 @@ bool StatementPrintReport::ValidateParameters() {
     ShowErrorMessage(text);
     return false;
   };
-  if (def_datInicial > def_datFinal) return fail(QStringLiteral("Data Final menor que data Inicial !!!"));
-  if (def_datInicial < ExerciseStart)
-    return fail(QStringLiteral("Data Inicial Inferior ao ano Exercício !!!"));
-  if (def_datFinal < ExerciseStart) return fail(QStringLiteral("Data Final Inferior ao ano Exercício !!!"));
+  if (!checkPeriod()) return false;
   if (!chosen()) return fail(QStringLiteral("É necessário informar um Demonstrativo !!!"));
   return true;
 }

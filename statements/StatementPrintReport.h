@@ -6,6 +6,8 @@
 #include "platform/db/Value.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/ReportEngine.h"
+#include "statements/StatementChoices.h"
+#include "statements/StatementFormState.h"
 
 #include <QDate>
 #include <QString>
@@ -94,16 +96,7 @@ private:
   std::size_t m_pos = 0;
 };
 
-// A statement offered by the form (ID_PARENT null, DE_TIPO not "20").
-struct StatementChoice {
-  int id = 0;
-  QString name;
-  QString tipo;
-  QString relatorio;
-  QString legenda;
-};
-
-class StatementPrintReport : public fw::ReportFormEditor {
+class StatementPrintReport : public fw::ReportFormEditor, public StatementFormState {
 public:
   static constexpr const char* kCab = "BDEPipelineDemoCab";
   static constexpr const char* kCabExp = "BDEPipelineDemoCabExp";
@@ -139,16 +132,8 @@ public:
   QString withYears(QString name) const;
 
   // --- The form's controls ------------------------------------------------
-  QDate def_datInicial;
-  QDate def_datFinal;
-  int def_edtZodadInicial = 1;
   bool def_cheImpSaldosCorrigidosDep = true;
   bool def_cheSaldosEncerrados = true;
-
-  Money CurrencyRate;
-  QString CurrencyName;
-  QString CurrencySign;
-  QDate ExerciseStart;
 
   // --- Run state and tables (read by tests) -------------------------------
   int LastItem = 0;

@@ -1,6 +1,7 @@
 #include "statements/ui/DlgFluxoCaixa.h"
 
 #include "framework/base/Messages.h"
+#include "framework/record/FieldInput.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "platform/report/ui/ChartView.h"
@@ -62,19 +63,36 @@ public:
     if (editable && index.column() == 1) f |= Qt::ItemIsEditable;
     return f;
   }
+  // The typed value is read as the other amount edits read theirs: the last
+  // "," or "." written is the decimal separator, the other one groups
+  // thousands, and two decimals at most ("1.234" is refused rather than
+  // guessed). A text that does not read is refused with a message and the
+  // cell keeps its value; a blank text leaves it as it was.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (!editable || role != Qt::EditRole || index.column() != 1) return false;
-    QString text = value.toString().trimmed();
-    text.remove(QLatin1Char('.'));
-    const std::optional<Money> parsed = Money::parse(text, QLatin1Char(','));
-    if (!parsed) return false;
-    m_rows[static_cast<std::size_t>(index.row())].balance = parsed->rounded(3, Rounding::HalfAwayFromZero);
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) return false;
+    const std::optional<db::Value> typed = fw::numberValue(amountRule(), text);
+    if (!typed || typed->isNull()) {
+      const QString label = QStringLiteral("Saldo Atual");
+      ShowErrorMessage(fw::typedTextErrorText(label, text) + QLatin1Char('\n') +
+                       fw::numberRuleHint(amountRule(), label));
+      return false;
+    }
+    m_rows[static_cast<std::size_t>(index.row())].balance = typed->toMoney();
     emit dataChanged(index, index);
     if (changed) changed();
     return true;
   }
 
 private:
+  static fw::NumberRule amountRule() {
+    fw::NumberRule rule;
+    rule.integer = false;
+    rule.decimals = 2;
+    return rule;
+  }
+
   std::vector<ChartValueRow>& m_rows;
 };
 

@@ -79,9 +79,9 @@ TsysRepSelGrafico::~TsysRepSelGrafico() = default;
 void TsysRepSelGrafico::fillStatementCombos() {
   cboCodigo->clear();
   cboNome->clear();
-  for (const ChartSelectionReport::Choice& c : selector().statements()) {
-    cboCodigo->addItem(QString::number(c.code), c.code);
-    cboNome->addItem(c.name, c.code);
+  for (const StatementChoice& c : selector().statements()) {
+    cboCodigo->addItem(QString::number(c.id), c.id);
+    cboNome->addItem(c.name, c.id);
   }
   cboCodigo->setCurrentIndex(-1);
   cboNome->setCurrentIndex(-1);

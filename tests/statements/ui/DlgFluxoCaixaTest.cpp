@@ -279,6 +279,48 @@ TEST_F(DlgFluxoCaixaTest, TableHoldsTheNonZeroFormulaLinesAndOnlySupervisorsEdit
   }
 }
 
+TEST_F(DlgFluxoCaixaTest, TypedBalanceReadsLikeTheOtherAmountEditsOrIsRefusedAndKept) {
+  exec(QStringLiteral("update USUARIO set US_SUPER = 'S' where ID_USUARIO = 7"));
+  TsysDlgFluxoCaixa* form = open();
+  ASSERT_NE(form, nullptr) << presenter.texts().join('|').toStdString();
+  consult(form, [](TsysRepSelGrafico& d) { chooseStatement(d, 3); });
+  ASSERT_EQ(presenter.texts(), QStringList());
+  struct Case {
+    const char* typed;
+    const char* shown; // the cell afterwards
+    bool refused;
+  };
+  // Each case starts from the value the case before it left.
+  const Case cases[] = {
+      {"1.234,50", "1.234,50", false}, {"1234,5", "1.234,50", false}, {"1234.5", "1.234,50", false},
+      {"-20", "-20,00", false},        {"1.234", "-20,00", true},     {"1,2,3", "-20,00", true},
+      {"12a", "-20,00", true},         {"1,255", "-20,00", true},     {"  ", "-20,00", false},
+  };
+  QAbstractItemModel* model = form->wwdbgTabela->model();
+  const QModelIndex value = model->index(1, 1);
+  ASSERT_TRUE(model->setData(value, QStringLiteral("7")));
+  for (const Case& c : cases) {
+    presenter.clear();
+    const QString typed = QString::fromUtf8(c.typed);
+    const bool stored = model->setData(value, typed);
+    EXPECT_EQ(model->index(1, 1).data().toString(), QString::fromUtf8(c.shown)) << c.typed;
+    EXPECT_EQ(form->chart(1).points[1].value.toString(2, QLatin1Char(','), QLatin1Char('.')),
+              QString::fromUtf8(c.shown))
+        << c.typed;
+    if (c.refused) {
+      EXPECT_FALSE(stored) << c.typed;
+      EXPECT_EQ(presenter.texts(),
+                QStringList{QString::fromUtf8("O valor digitado no campo [Saldo Atual] não é válido: [") +
+                            typed.trimmed() +
+                            QString::fromUtf8("]\nO campo [Saldo Atual] aceita somente números com até [2] "
+                                              "casas decimais")})
+          << c.typed;
+    } else {
+      EXPECT_EQ(presenter.texts(), QStringList()) << c.typed;
+    }
+  }
+}
+
 TEST_F(DlgFluxoCaixaTest, SavesTheVisibleChartAsABitmapOrNamesTheFileItCouldNotWrite) {
   TsysDlgFluxoCaixa* form = open();
   ASSERT_NE(form, nullptr);

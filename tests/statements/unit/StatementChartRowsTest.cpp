@@ -4,6 +4,7 @@
 
 #include "statements/StatementChartBuilder.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST(StatementChartRows, GroupLinesAreNotDrawnButTheirSumReachesTheLinesNamingTh
                                   {3, QStringLiteral("Serviços")},   {4, QStringLiteral("Margem %")},
                                   {5, QStringLiteral("Devoluções")}, {6, QStringLiteral("Sem valor")},
                                   {7, QStringLiteral("Orçado")}};
-  const std::vector<StatementLine> lines = {
+  std::vector<StatementLine> lines = {
       line(1, std::nullopt), // group: never drawn, worth 1.000 to others
       line(2, 1, {formula(1, QStringLiteral("( C(15) )"))}),
       line(3, 1, {formula(1, QStringLiteral("( -200 )"))}),
@@ -82,7 +83,9 @@ TEST(StatementChartRows, GroupLinesAreNotDrawnButTheirSumReachesTheLinesNamingTh
            {formula(1, QStringLiteral("( 10 )"), QDate(2020, 1, 1), QDate(2020, 12, 1)),
             formula(2, QStringLiteral("( 20 )"), QDate(2030, 1, 1))}),
   };
-  const auto rows = buildChartRows(accounts, lines, names, kStart, kEnd);
+  for (StatementLine& l : lines)
+    l.name = names.value(l.id);
+  const auto rows = buildChartRows(accounts, lines, kStart, kEnd);
   EXPECT_EQ(table(rows), (QStringList{
                              "Vendas|( C(15) )|1200.000|2",
                              "Serviços|( -200 )|-200.000|3",
@@ -110,7 +113,7 @@ TEST(StatementChartRows, ValuesKeepThreeDecimalsAndLongFormulasAreEvaluatedWhole
       line(3, std::nullopt, {formula(1, longFormula)}),
       line(4, std::nullopt, {formula(1, QStringLiteral("( 2 - 2 )"))}),
   };
-  const auto rows = buildChartRows(accounts, lines, {}, kStart, kEnd);
+  const auto rows = buildChartRows(accounts, lines, kStart, kEnd);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].balance.toString(4, QLatin1Char('.')), QStringLiteral("0.3330"));
   EXPECT_EQ(rows[1].itemId, 3);
@@ -125,7 +128,7 @@ TEST(StatementChartRows, AFailingLineStopsTheBuildWithTheChartsMessage) {
   };
   std::vector<ChartValueRow> before;
   try {
-    buildChartRows(accounts, lines, {}, kStart, kEnd, &before);
+    buildChartRows(accounts, lines, kStart, kEnd, &before);
     FAIL() << "no error";
   } catch (const StatementFormulaError& e) {
     EXPECT_EQ(e.lineId(), 2);
