@@ -58,7 +58,7 @@ const QString kCompanyBelowOne =
 
 } // namespace
 
-template <class F> void TsysDataModules_Fiscal::inTransaction(F&& work) {
+void TsysDataModules_Fiscal::inTransaction(const std::function<void(db::Transaction&)>& work) {
   const bool started = StartTransaction();
   try {
     work(m_transaction);

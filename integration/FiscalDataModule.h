@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace ld::fw {
@@ -101,6 +102,10 @@ public:
   bool StartTransaction();
   void CommitTransaction();
   void RollbackTransaction();
+  // Runs `work` in the module's transaction: started when none is active,
+  // and then committed when `work` succeeds or rolled back when it (or the
+  // commit) fails. A transaction that was already active is left open.
+  void inTransaction(const std::function<void(db::Transaction&)>& work);
 
   int regime() const { return m_regime; }
   const FiscalTaxTable& tbImposto() const { return m_tbImposto; }
@@ -153,7 +158,6 @@ public:
   QDate WorkingMonthDate(bool lastDay) const;
 
 private:
-  template <class F> void inTransaction(F&& work);
   void loadTaxTables();
 
   db::Connection& m_fiscal;

@@ -108,33 +108,6 @@ const QString kItemServicoEnt = QStringLiteral("ITEM_LANCAMENTO_SERVICO_ENT");
 
 // --- Helpers --------------------------------------------------------------------
 
-// Starts the fiscal data module's transaction when none is open and ends only
-// the one it started: commit() on success, rollback when the scope is left
-// without it.
-class StepTransaction {
-public:
-  explicit StepTransaction(TsysDataModules_Fiscal& fiscal)
-      : m_fiscal(fiscal), m_started(fiscal.StartTransaction()) {}
-  ~StepTransaction() {
-    if (m_started) {
-      try {
-        m_fiscal.RollbackTransaction();
-      } catch (...) { // NOLINT(bugprone-empty-catch): a failed rollback must not hide the error in flight
-      }
-    }
-  }
-  StepTransaction(const StepTransaction&) = delete;
-  StepTransaction& operator=(const StepTransaction&) = delete;
-  void commit() {
-    if (m_started) m_fiscal.CommitTransaction();
-    m_started = false;
-  }
-
-private:
-  TsysDataModules_Fiscal& m_fiscal;
-  bool m_started;
-};
-
 [[noreturn]] void missingColumn(const QString& name) {
   throw db::DbError(QStringLiteral("Campo [%1] não encontrado.").arg(name), QString());
 }
@@ -429,25 +402,25 @@ void FiscalExport::writeLine(const QString& line) {
 
 void FiscalExport::ExportDocuments(FiscalQuery& query, int company, int branch, int grouping,
                                    const QString& recordType) {
-  StepTransaction transaction(m_fiscal);
-  try {
-    query.close();
-    query.setParam(QStringLiteral("Id_Empresa"), company);
-    query.setParam(QStringLiteral("Id_Filial"), branch);
-    open(query);
-    db::Statement& st = *query.m_statement;
-    const bool service = query.isServiceQuery();
-    const DocumentColumns columns(st, grouping != 1, service);
-    while (st.fetch()) {
-      nextRow();
-      writeLine(documentRecord(st, columns, recordType, company, branch, grouping, service));
+  m_fiscal.inTransaction([&](db::Transaction&) {
+    try {
+      query.close();
+      query.setParam(QStringLiteral("Id_Empresa"), company);
+      query.setParam(QStringLiteral("Id_Filial"), branch);
+      open(query);
+      db::Statement& st = *query.m_statement;
+      const bool service = query.isServiceQuery();
+      const DocumentColumns columns(st, grouping != 1, service);
+      while (st.fetch()) {
+        nextRow();
+        writeLine(documentRecord(st, columns, recordType, company, branch, grouping, service));
+      }
+      query.close();
+    } catch (...) {
+      query.close();
+      throw;
     }
-    query.close();
-  } catch (...) {
-    query.close();
-    throw;
-  }
-  transaction.commit();
+  });
 }
 
 bool FiscalExport::IsPeriodDue(int month, const QString& periodKind, const QString& period) {
@@ -479,14 +452,14 @@ void FiscalExport::ExportApuracao(int company, int branch) {
   const QDate first(dt_Inicial.year(), dt_Inicial.month(), 1);
   const QDate last(dt_Final.year(), dt_Final.month(), 1);
   if (!first.isValid() || !last.isValid() || last < first) return;
-  StepTransaction transaction(m_fiscal);
-  const int regime = static_cast<int>(
-      m_fiscal
-          .GetFilialValue(company, branch, m_session.GetPeriodStart(), QStringLiteral("ID_REGIME"), 0, false)
-          .toInt(0));
-  for (QDate d1 = first; d1 <= last; d1 = d1.addMonths(1))
-    exportMonth(company, branch, regime, d1, d1.addMonths(1).addDays(-1));
-  transaction.commit();
+  m_fiscal.inTransaction([&](db::Transaction&) {
+    const int regime = static_cast<int>(m_fiscal
+                                            .GetFilialValue(company, branch, m_session.GetPeriodStart(),
+                                                            QStringLiteral("ID_REGIME"), 0, false)
+                                            .toInt(0));
+    for (QDate d1 = first; d1 <= last; d1 = d1.addMonths(1))
+      exportMonth(company, branch, regime, d1, d1.addMonths(1).addDays(-1));
+  });
 }
 
 void FiscalExport::exportMonth(int company, int branch, int regime, const QDate& d1, const QDate& d2) {

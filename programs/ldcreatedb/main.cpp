@@ -48,23 +48,32 @@ QString takeOption(QStringList& args, const QString& option, bool& bad) {
   return value;
 }
 
+// Runs `work` on a database just created; when it fails the database is
+// dropped and the error passed on. The set-up keeps a database that exists,
+// so half of one would stay forever: without it the next run creates it whole.
+template <class F> void dropOnFailure(ld::db::Connection& c, F&& work) {
+  try {
+    work();
+  } catch (...) {
+    try {
+      c.dropDatabase();
+    } catch (...) {
+      // The first error is the one to report.
+    }
+    throw;
+  }
+}
+
 int createSibling(const ld::db::ConnectOptions& o, const QString& schemaFolder, const QString& rowsFolder) {
   try {
     const auto schema = ld::updater::schemaFilesIn(schemaFolder);
     const auto rows = rowsFolder.isEmpty() ? std::vector<ld::updater::SchemaFile>{}
                                            : ld::updater::schemaFilesIn(rowsFolder);
     auto c = ld::db::Connection::create(o);
-    try {
+    dropOnFailure(*c, [&] {
       ld::updater::runSchemaFiles(*c, schema);
       if (!rows.empty()) ld::updater::runSchemaFiles(*c, rows);
-    } catch (...) {
-      // Half a database would be kept by the set-up: remove it.
-      try {
-        c->dropDatabase();
-      } catch (...) {
-      }
-      throw;
-    }
+    });
     c->close();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
@@ -109,19 +118,10 @@ int main(int argc, char** argv) {
   try {
     auto c = ld::updater::DatabaseCreator::create(o);
     if (demo) {
-      try {
+      dropOnFailure(*c, [&] {
         const ld::masterdata::DemoData data = ld::masterdata::createDemoData(*c, password);
         ld::journal::createDemoEntries(*c, data.supervisorId);
-      } catch (...) {
-        // A database without its demonstration data would be kept
-        // forever by the set-up: remove it so that the next run
-        // creates it whole.
-        try {
-          c->dropDatabase();
-        } catch (...) {
-        }
-        throw;
-      }
+      });
     }
     c->close();
   } catch (const ld::db::DbError& e) {

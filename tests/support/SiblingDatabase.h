@@ -1,10 +1,8 @@
 #pragma once
 
-#include "platform/db/Connection.h"
+#include "tests/support/ScratchDatabase.h"
 
 #include <QString>
-
-#include <memory>
 
 // Stand-ins for the sibling modules' databases (fiscal, payroll), which this
 // system reads and writes but does not own. Their schemas are our own SQL,
@@ -24,28 +22,20 @@ enum class Sibling { Fiscal, Payroll };
 QString siblingSqlFolder(Sibling kind);
 
 // A fresh copy of a stand-in database for one test. The schema is built
-// once (cached on disk under the scratch folder, keyed by the SQL's content,
-// so parallel test processes share it) and copied per object; the copy is
-// removed when the object is destroyed.
-class SiblingDatabase {
+// once (cached on disk under the scratch folder, keyed by the SQL's content
+// and the program version, so parallel test processes share it) and copied
+// per object; the copy is removed when the object is destroyed.
+class SiblingDatabase : public ScratchDatabase {
 public:
   explicit SiblingDatabase(Sibling kind);
-  ~SiblingDatabase();
-  SiblingDatabase(const SiblingDatabase&) = delete;
-  SiblingDatabase& operator=(const SiblingDatabase&) = delete;
 
   Sibling kind() const { return m_kind; }
-  const QString& path() const { return m_path; }
-  db::ConnectOptions options() const;
-  // A new embedded connection to this copy.
-  std::unique_ptr<db::Connection> connect() const;
   // Runs a script (statements ended by ";", "SET TERM" understood) on this
   // copy and commits it: the rows a test starts from.
   void runScript(const QString& script) const;
 
 private:
   Sibling m_kind;
-  QString m_path;
 };
 
 } // namespace ld::test
