@@ -98,7 +98,9 @@ QString fieldZ(const QString& recordType, const QString& field, int64_t value, i
 
 QString fieldN10(const QString& recordType, const QString& field, int64_t value) {
   // The format "0000000000" puts a minus sign in front of the ten digits.
-  QString digits = PadZeros(QString::number(value < 0 ? -value : value), 10);
+  // The magnitude in unsigned arithmetic: negating the lowest int64_t overflows.
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  QString digits = PadZeros(QString::number(magnitude), 10);
   if (value < 0) digits.prepend(QLatin1Char('-'));
   return checked(recordType, field, QString::number(value), digits, 10);
 }

@@ -299,6 +299,25 @@ bool DoarConfigEditor::btnRemoverClick(const QString& group, const QString& sele
       try {
         db::Connection& connection = m_modules.VantorServer();
         db::TransactionGuard tx(connection, kWrite);
+        // The line may have gone (or been renamed) on another workstation
+        // while the question was open: say so instead of reporting a
+        // deletion that removed nothing.
+        db::Statement still(connection, *tx,
+                            QStringLiteral("select 1 from CONFIGURACAO_DOAR where ID_EMPRESA = :E and "
+                                           "CD_NOME = :N and CD_TIPO = :T with lock"));
+        still.setParam(QStringLiteral("E"), m_company);
+        still.setParam(QStringLiteral("N"), selectedName);
+        still.setParam(QStringLiteral("T"), group);
+        still.open(*tx);
+        if (!still.fetch()) {
+          still.close();
+          tx->rollback();
+          m_presenter.present(errorMessageRequest(QStringLiteral("Erro ao excluir D.O.A.R.\n") +
+                                                  QStringLiteral("A linha foi excluída por outro usuário.")));
+          btnCancelarClick();
+          return false;
+        }
+        still.close();
         db::StoredProc sp(connection, QStringLiteral("SP_DELETE_DOAR"));
         sp.setParam(QStringLiteral("PID_EMPRESA"), m_company);
         sp.setParam(QStringLiteral("PCD_NOME"), selectedName);

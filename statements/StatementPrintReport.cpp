@@ -556,8 +556,10 @@ void amountOrDash(report::ComponentRef label, const QString& text, bool zero) {
 
 void StatementPrintReport::dmplDetail(report::ReportContext& c) {
   const int grau = static_cast<int>(c.value(QStringLiteral("DI_GRAU")).toInt());
+  // The indent doubles at each level; a grade that only stored data can
+  // reach (deeper than any page shows) stops it before it eats the memory.
   QString indent;
-  for (int level = 1; level < grau; ++level)
+  for (int level = 1; level < grau && indent.size() < 256; ++level)
     indent = indent + indent + QStringLiteral("    ");
   c.component(QStringLiteral("ppLabelNomeDmpl"))
       .setText(indent + withYears(c.value(QStringLiteral("DI_NOME")).toString()));

@@ -237,8 +237,10 @@ bool TsysDlgConfigDOAR::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const QString typed = key->text();
     // Keys without a character (arrows, delete, shortcuts) pass; Delete
-    // carries the character 127 on some platforms.
-    if (typed.size() == 1 && typed.front() != QChar(0x7f) &&
+    // carries the character 127 on some platforms. Tab and Shift+Tab move
+    // the focus on (the field changes focus on Tab) instead of beeping.
+    const bool focusKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!focusKey && typed.size() == 1 && typed.front() != QChar(0x7f) &&
         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       bool beep = false;
       const QChar c = doarformula::filterKey(typed.front(), beep);

@@ -32,6 +32,9 @@ std::optional<Money> parseIndex(const QString& text) {
   QString t = text.trimmed();
   t.replace(QLatin1Char(','), QLatin1Char('.'));
   if (t.isEmpty()) return std::nullopt;
+  // The column keeps three decimals: a fourth would be rounded away unseen.
+  const qsizetype point = t.lastIndexOf(QLatin1Char('.'));
+  if (point >= 0 && t.size() - point - 1 > 3) return std::nullopt;
   return Money::parse(t, u'.');
 }
 

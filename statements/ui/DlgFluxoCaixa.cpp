@@ -249,9 +249,10 @@ void TsysDlgFluxoCaixa::buildCharts(const ChartSelection& selection) {
     if (!m_builder) m_builder = std::make_unique<StatementChartBuilder>(m_modules, m_session);
     m_rows.clear();
     m_model->reset();
-    // The rows computed before a failing line stay in the table.
-    m_rows = m_builder->build(selection, &m_rows);
+    // The charts carry the chosen statement's name even when a line fails:
+    // the rows computed before it stay in the table and are drawn.
     m_title = selection.name;
+    m_rows = m_builder->build(selection, &m_rows);
   } catch (const StatementFormulaError& e) {
     ShowErrorMessage(chartErrorText(e.message()));
   } catch (const std::exception& e) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace ld;
 using namespace ld::exchange;
 
@@ -55,6 +57,8 @@ TEST(TransferFields, AValueWiderThanItsFieldIsRefusedNamingRecordFieldAndValue) 
   EXPECT_THROW((void)fieldZ("00", "ID_EMPRESA", -1234, 4), TransferFieldError);
   EXPECT_THROW((void)fieldN10("01", "LA_NOTA_FISCAL", 12345678901LL), TransferFieldError);
   EXPECT_THROW((void)fieldN10("01", "LA_NOTA_FISCAL", -1), TransferFieldError);
+  EXPECT_THROW((void)fieldN10("01", "LA_NOTA_FISCAL", std::numeric_limits<int64_t>::min()),
+               TransferFieldError);
 
   // A line whose field is refused leaves nothing half-built behind: the
   // error escapes before the line reaches a device.

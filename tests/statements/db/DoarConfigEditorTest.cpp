@@ -7,6 +7,8 @@
 #include "platform/db/StoredProc.h"
 #include "tests/statements/db/DoarFixture.h"
 
+#include <functional>
+
 namespace ld::test::statements {
 namespace {
 
@@ -178,6 +180,31 @@ TEST_F(DoarConfigDb, ADeletionIsAskedFirstAndTheGroupsAreReloadedEitherWay) {
   e.MemoExpressao = QStringLiteral("2");
   ASSERT_TRUE(e.btnGravarDoarClick());
   EXPECT_EQ(lines(), (QStringList{"2|0|DEPRECIACAO|C(1006)||0", "3|0|NOVA|2||0"}));
+}
+
+// Another workstation removes the line while the deletion question is open:
+// nothing is reported as deleted and no audit row is written.
+TEST_F(DoarConfigDb, ALineRemovedElsewhereWhileTheQuestionIsOpenIsNotReportedAsDeleted) {
+  addLine("0", QStringLiteral("LUCRO"), QStringLiteral("C(1013)"));
+  struct RemovingPresenter : MessagePresenter {
+    std::function<void()> onQuestion;
+    QStringList texts;
+    MessageAnswer present(const MessageRequest& request) override {
+      texts << request.text;
+      if (request.text != kDelete) return MessageAnswer::Ok;
+      onQuestion();
+      return MessageAnswer::Yes;
+    }
+  } answering;
+  answering.onQuestion = [&] { exec(QStringLiteral("delete from CONFIGURACAO_DOAR")); };
+  DoarConfigEditor e(modules, session, answering);
+  e.FormCreate();
+  EXPECT_FALSE(e.btnRemoverClick(QStringLiteral("0"), QStringLiteral("LUCRO")));
+  EXPECT_EQ(answering.texts,
+            (QStringList{kDelete, QString::fromUtf8("Erro ao excluir D.O.A.R.\n"
+                                                    "A linha foi excluída por outro usuário.")}));
+  EXPECT_EQ(auditRows(), 0);
+  EXPECT_TRUE(e.lines(QStringLiteral("0")).isEmpty());
 }
 
 // Two workstations add lines to one company at once: the line number the

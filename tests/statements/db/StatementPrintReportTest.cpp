@@ -159,6 +159,20 @@ TEST_F(StatementPrintTest, DmplFillsTenColumnsWithDashesForZeroAndTotalsThem) {
             (QStringList{"SALDO EM 31/12/2023", "MUTAÇÕES", "    AJUSTE", "SALDO FINAL"}));
 }
 
+// A grade far deeper than any statement drawn in the editor (a copied or
+// hand-edited row) still prints: the doubling indent stops at a page's width.
+TEST_F(StatementPrintTest, DmplLineWithAnAbsurdGradePrintsWithABoundedIndent) {
+  statement(1, "07", "rbDmpl.rtm");
+  line(1, {1, "1", "ATIVO", "0"});
+  line(1, {2, "1.1", "CAIXA", "1", 1}, {"C(1)"});
+  exec(QStringLiteral("update DEMONSTRATIVO_ITEM set DI_GRAU = 32000 where ID_ITEM = 2"));
+  auto r = openReport();
+  const QStringList names = textsOf(print(*r, 1), "ppLabelNomeDmpl");
+  ASSERT_EQ(names.size(), 2);
+  EXPECT_EQ(names[1].trimmed(), QStringLiteral("CAIXA"));
+  EXPECT_LT(names[1].size(), 1024);
+}
+
 // Statement A has an appended statement: its sub-lines print the current and
 // the earlier value and the variation, a row with both 0 is left out.
 // Statement B, printed next by the same form, has none.

@@ -359,6 +359,7 @@ TEST_F(DlgFluxoCaixaTest, AFailingFormulaShowsTheChartsMessageAndKeepsTheRowsBef
   EXPECT_EQ(table(form), (QStringList{"Caixa|1.500,00", QString::fromUtf8("Aplicações|500,00"),
                                       QString::fromUtf8("Caixa / Disponível %|75,00")}));
   EXPECT_EQ(form->chart(1).points.size(), 3u);
+  EXPECT_EQ(form->chart(1).title, QStringLiteral("Fluxo de Caixa"));
 }
 
 TEST_F(DlgFluxoCaixaTest, ScreenshotCharts) {

@@ -88,6 +88,17 @@ TEST_F(DoarScreensTest, AGroupsPlusOpensThePanelAndTheSavedLineJoinsItsTree) {
   QTest::keyClick(d->MemoExpressao, Qt::Key_Backspace);
   QTest::keyClicks(d->MemoExpressao, QStringLiteral(".5"));
   EXPECT_EQ(d->MemoExpressao->toPlainText(), QStringLiteral("C(12005).5"));
+  // Tab leaves the field (to the save button) and Shift+Tab comes back,
+  // neither typing nor being swallowed.
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  d->MemoExpressao->setFocus();
+  QTest::keyClick(d->MemoExpressao, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), d->btnGravarDoar);
+  QTest::keyClick(d->btnGravarDoar, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), d->MemoExpressao);
+  EXPECT_EQ(d->MemoExpressao->toPlainText(), QStringLiteral("C(12005).5"));
   // With nothing selected an operator goes to the end, not to the caret.
   QTextCursor caret = d->MemoExpressao->textCursor();
   caret.setPosition(2);

@@ -132,6 +132,11 @@ TEST_F(LalurIndicesScreensTest, GeneratingAYearFillsTheGridAndABrowseOnlyUserCha
   EXPECT_EQ(model->index(1, 1).data().toString(), QStringLiteral("1.000"));
   EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("Valor inválido: 1,0x")});
   presenter.clear();
+  // The index keeps three decimals: a fourth is refused, not rounded away.
+  EXPECT_FALSE(model->setData(model->index(1, 1), QStringLiteral("1,0005")));
+  EXPECT_EQ(model->index(1, 1).data().toString(), QStringLiteral("1.000"));
+  EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("Valor inválido: 1,0005")});
+  presenter.clear();
 
   // A new row on a day already held is refused and keeps what was typed.
   EXPECT_TRUE(model->setData(model->index(366, 0), QStringLiteral("02/01/2016")));
