@@ -1,12 +1,12 @@
 #include "integration/FiscalCodeRules.h"
 
 #include "integration/IntegrationRuleEditor.h"
-#include "masterdata/AccountCodes.h"
-#include "masterdata/AccountingLib.h"
 #include "masterdata/AuditFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+
+#include <QSet>
 
 #include <utility>
 
@@ -23,6 +23,11 @@ const QString kCreditGrade = QStringLiteral("IN_GRAU_CREDITO");
 const QString kId = QStringLiteral("ID_INTEGRACAO");
 const QString kDetalhamento = QStringLiteral("IN_DETALHAMENTO");
 const QString kDeletedMeanwhile = QStringLiteral("A configuração foi excluída por outro usuário.");
+const QString kChangedByAnother =
+    QStringLiteral("Os dados deste registro acabaram de ser modificados por outro usuário");
+// Every write of a row gives it a new version: a row still at the version
+// the grid read was changed by nobody since.
+const QString kVersion = QStringLiteral("RDB$RECORD_VERSION");
 
 // The columns the grid may change, written back by the update.
 const QStringList& editableColumns() {
@@ -54,6 +59,12 @@ QString trimmedText(const TField& f) {
   return f.isNull() ? QString() : f.asString().trimmed();
 }
 
+// Equal as the duplicate selection compares them (a null equals nothing).
+bool sameValue(const db::Value& cached, const db::Value& wanted) {
+  if (cached.isNull() || wanted.isNull()) return false;
+  return cached.toString().trimmed() == wanted.toString().trimmed();
+}
+
 } // namespace
 
 FiscalCodeRules::FiscalCodeRules(TsysDataModules& modules, TsysControl& session, MessagePresenter& presenter,
@@ -68,39 +79,15 @@ FiscalCodeRules::FiscalCodeRules(TsysDataModules& modules, TsysControl& session,
 
 bool FiscalCodeRules::open() {
   try {
-    db::Connection& c = m_modules.VantorServer();
-    {
-      db::TransactionGuard tx(c);
-      db::Statement s(c, *tx,
-                      QStringLiteral("select PR_GRAU from PROPRIEDADE_EMPRESA where ID_EMPRESA = :E"));
-      s.setParam(QStringLiteral("E"), static_cast<int>(m_session.Empresa));
-      s.open(*tx);
-      if (s.fetch()) {
-        bool ok = false;
-        const int n = s.value(0).toString().trimmed().toInt(&ok);
-        if (ok && n > 0 && n <= masterdata::kMaxAccountGrades) m_lastGrau = n;
-      }
-      s.close();
-      tx.commit();
-    }
-    SqlQuery list(c, nullptr);
-    masterdata::AccountingLib(m_modules, m_lastGrau)
-        .OpenAccountList(list, static_cast<int>(m_session.Empresa), QString(), QString(), QString(),
-                         QString(), 0);
-    m_accounts.clear();
-    m_accounts.reserve(list.recordCount());
-    for (int row = 0; row < list.recordCount(); ++row) {
-      list.moveTo(row);
-      m_accounts.append({static_cast<int>(list.fieldByName(QStringLiteral("ID_PLANO")).asInteger()),
-                         list.fieldByName(QStringLiteral("PL_DESCRICAO")).asString(),
-                         list.fieldByName(QStringLiteral("PL_DESCRICAO_PARENTE")).asString(),
-                         list.fieldByName(QStringLiteral("PL_GRAU")).asString().trimmed().toInt()});
-    }
-    list.close();
+    masterdata::CompanyAccountList list =
+        masterdata::ReadCompanyAccountList(m_modules, static_cast<int>(m_session.Empresa));
+    m_lastGrau = list.grades;
+    m_accounts = std::move(list.accounts);
 
     m_rows.close();
     m_rows.SQL =
-        QStringList{QStringLiteral("select * from INTEGRACAO where ID_EMPRESA = :id_empresa "
+        QStringList{QStringLiteral("select INTEGRACAO.*, INTEGRACAO.RDB$RECORD_VERSION from INTEGRACAO "
+                                   "where ID_EMPRESA = :id_empresa "
                                    "and IN_SISTEMA = '0' and IN_CONDICAO_6 = '0' "
                                    "and IN_CONDICAO = :cod_fiscal order by ID_EMPRESA, ID_INTEGRACAO")};
     m_rows.setParam(QStringLiteral("id_empresa"), static_cast<int>(m_session.Empresa));
@@ -176,14 +163,37 @@ void FiscalCodeRules::checkRow() {
     refuse(QStringLiteral("Já existe um registro com os mesmos valores para está configuração!!!"));
 }
 
-// The company's stored rules with the row's accounts and, where the row
-// fills them, its conditions. Column names come from the program's list.
+// Another rule of the company with the row's accounts and, where the row
+// fills them, its conditions. The rules of this grid compare as the cache
+// holds them (a removed one no longer counts), the others as stored.
+// Column names come from the program's list.
 bool FiscalCodeRules::isDuplicate() {
   QStringList columns{kDebit, kCredit, QStringLiteral("IN_SISTEMA"), QStringLiteral("IN_CONDICAO_6")};
   for (const QString& c :
        {QStringLiteral("IN_CONDICAO"), QStringLiteral("IN_TIPO"), kDetalhamento,
         QStringLiteral("IN_CONDICAO_2"), QStringLiteral("IN_CONDICAO_3"), QStringLiteral("IN_CONDICAO_4")})
     if (filled(m_rows.fieldByName(c).value())) columns << c;
+  QList<db::Value> wanted;
+  for (const QString& column : columns) {
+    db::Value v = m_rows.fieldByName(column).value();
+    if (std::holds_alternative<QString>(v.variant())) v = v.toString().trimmed();
+    wanted << v;
+  }
+
+  const int own = m_rows.currentIndex();
+  const int keyIndex = m_rows.fields().indexOf(kId);
+  QSet<qint64> cached;
+  for (int row = 0; row < m_rows.recordCount(); ++row) {
+    cached.insert(m_rows.recordValue(row, keyIndex).toInt());
+    if (row == own) continue;
+    bool same = true;
+    for (int i = 0; i < columns.size() && same; ++i)
+      same = sameValue(m_rows.recordValue(row, m_rows.fields().indexOf(columns[i])), wanted[i]);
+    if (same) return true;
+  }
+  for (const std::vector<db::Value>& gone : m_rows.deletedRecords())
+    cached.insert(gone.at(static_cast<size_t>(keyIndex)).toInt());
+
   QString sql = QStringLiteral("select ID_INTEGRACAO from INTEGRACAO where ID_EMPRESA = :P0");
   for (int i = 0; i < columns.size(); ++i)
     sql += QStringLiteral(" and %1 = :P%2").arg(columns[i]).arg(i + 1);
@@ -191,19 +201,15 @@ bool FiscalCodeRules::isDuplicate() {
   db::TransactionGuard tx(c);
   db::Statement s(c, *tx, sql);
   s.setParam(QStringLiteral("P0"), static_cast<int>(m_session.Empresa));
-  for (int i = 0; i < columns.size(); ++i) {
-    db::Value v = m_rows.fieldByName(columns[i]).value();
-    if (std::holds_alternative<QString>(v.variant())) v = v.toString().trimmed();
-    s.setParam(QStringLiteral("P%1").arg(i + 1), v);
-  }
+  for (int i = 0; i < columns.size(); ++i)
+    s.setParam(QStringLiteral("P%1").arg(i + 1), wanted[i]);
   s.open(*tx);
-  QList<qint64> ids;
-  while (s.fetch())
-    ids << s.value(0).toInt();
+  bool found = false;
+  while (!found && s.fetch())
+    found = !cached.contains(s.value(0).toInt());
   s.close();
   tx.commit();
-  const qint64 own = m_rows.fieldByName(kId).asInteger();
-  return ids.size() > 1 || (ids.size() == 1 && ids.first() != own);
+  return found;
 }
 
 bool FiscalCodeRules::postRow() {
@@ -238,6 +244,11 @@ bool FiscalCodeRules::deleteRow(int row) {
 
 bool FiscalCodeRules::confirm() {
   if (!postRow()) return false;
+  // Nothing to write: the dialog just closes.
+  if (!hasChanges()) {
+    m_rows.commitUpdates();
+    return true;
+  }
   if (m_rows.recordCount() > 0) {
     m_rows.moveTo(0);
     QStringList required;
@@ -266,8 +277,30 @@ bool FiscalCodeRules::confirm() {
   return true;
 }
 
+// Whether the cached row differs from the rule as read in a column the grid
+// writes.
+bool FiscalCodeRules::rowChanged(int row) {
+  if (m_rows.updateStatus(row) != TUpdateStatus::Modified) return false;
+  m_rows.moveTo(row);
+  for (const QString& column : editableColumns()) {
+    const TField& f = m_rows.fieldByName(column);
+    if (f.value().isNull() != f.oldValue().isNull() || f.value().toString() != f.oldValue().toString())
+      return true;
+  }
+  return false;
+}
+
+bool FiscalCodeRules::hasChanges() {
+  if (!m_rows.deletedRecords().empty()) return true;
+  for (int row = 0; row < m_rows.recordCount(); ++row)
+    if (rowChanged(row)) return true;
+  return false;
+}
+
 // The changed rows and the removed ones, in one transaction: a failure
-// rolls all of them back and the cache keeps them.
+// rolls all of them back and the cache keeps them. A rule another
+// workstation wrote since the grid read it is neither overwritten nor
+// removed.
 void FiscalCodeRules::writeChanges() {
   db::Connection& c = m_modules.VantorServer();
   db::TransactionGuard tx(c);
@@ -276,27 +309,36 @@ void FiscalCodeRules::writeChanges() {
   for (const QString& column : editableColumns())
     sets << QStringLiteral("%1 = :%1").arg(column);
   const QString update =
-      QStringLiteral("update INTEGRACAO set %1 where ID_EMPRESA = :E and ID_INTEGRACAO = :K")
-          .arg(sets.join(QStringLiteral(", ")));
+      QStringLiteral("update INTEGRACAO set %1 where ID_EMPRESA = :E and ID_INTEGRACAO = :K and %2 = :V")
+          .arg(sets.join(QStringLiteral(", ")), kVersion);
+  // Whether the rule is still stored (under another version, as the write
+  // found none at the version read).
+  auto stored = [&](const db::Value& key) {
+    db::Statement s(c, *tx,
+                    QStringLiteral("select 1 from INTEGRACAO where ID_EMPRESA = :E and ID_INTEGRACAO = :K"));
+    s.setParam(QStringLiteral("E"), company);
+    s.setParam(QStringLiteral("K"), key);
+    s.open(*tx);
+    const bool found = s.fetch();
+    s.close();
+    return found;
+  };
+  const int keyIndex = m_rows.fields().indexOf(kId);
+  const int versionIndex = m_rows.fields().indexOf(kVersion);
   for (int row = 0; row < m_rows.recordCount(); ++row) {
-    if (m_rows.updateStatus(row) != TUpdateStatus::Modified) continue;
-    m_rows.moveTo(row);
-    bool changed = false;
-    for (const QString& column : editableColumns()) {
-      const TField& f = m_rows.fieldByName(column);
-      if (f.value().isNull() != f.oldValue().isNull() || f.value().toString() != f.oldValue().toString())
-        changed = true;
-    }
-    if (!changed) continue;
+    if (!rowChanged(row)) continue;
     db::Statement s(c, *tx, update);
     for (const QString& column : editableColumns())
       s.setParam(column, m_rows.fieldByName(column).value());
     s.setParam(QStringLiteral("E"), company);
     s.setParam(QStringLiteral("K"), m_rows.fieldByName(kId).oldValue());
+    s.setParam(QStringLiteral("V"), m_rows.fieldByName(kVersion).oldValue());
     s.execute(*tx);
-    // Another workstation removed the rule meanwhile: nothing of the set
-    // is written.
-    if (s.affectedRows() == 0) RaiseSysDatabaseError(kDeletedMeanwhile);
+    // Another workstation changed or removed the rule meanwhile: nothing
+    // of the set is written.
+    if (s.affectedRows() == 0)
+      RaiseSysDatabaseError(stored(m_rows.fieldByName(kId).oldValue()) ? kChangedByAnother
+                                                                       : kDeletedMeanwhile);
     masterdata::AuditFields audit;
     for (const QString& column : editableColumns())
       audit.add(column, TField::displayText(m_rows.fieldByName(column).value()));
@@ -304,13 +346,19 @@ void FiscalCodeRules::writeChanges() {
         *tx, m_session, QStringLiteral("INTEGRACAO"),
         TsysDataModules::BuildLogText(opUpdate, m_rows.fieldByName(kId).asString(), &audit));
   }
-  const int keyIndex = m_rows.fields().indexOf(kId);
   for (const std::vector<db::Value>& gone : m_rows.deletedRecords()) {
     db::Statement s(c, *tx,
-                    QStringLiteral("delete from INTEGRACAO where ID_EMPRESA = :E and ID_INTEGRACAO = :K"));
+                    QStringLiteral("delete from INTEGRACAO where ID_EMPRESA = :E and ID_INTEGRACAO = :K "
+                                   "and %1 = :V")
+                        .arg(kVersion));
     s.setParam(QStringLiteral("E"), company);
     s.setParam(QStringLiteral("K"), gone.at(static_cast<size_t>(keyIndex)));
+    s.setParam(QStringLiteral("V"), gone.at(static_cast<size_t>(versionIndex)));
     s.execute(*tx);
+    // A rule removed meanwhile is gone either way; one changed meanwhile
+    // stays.
+    if (s.affectedRows() == 0 && stored(gone.at(static_cast<size_t>(keyIndex))))
+      RaiseSysDatabaseError(kChangedByAnother);
     m_modules.InsertLogRecord(
         *tx, m_session, QStringLiteral("INTEGRACAO"),
         TsysDataModules::BuildLogText(opDelete, gone.at(static_cast<size_t>(keyIndex)).toString(), nullptr));

@@ -57,9 +57,11 @@ public:
   // --- The whole set ------------------------------------------------------------------------
   // "&Confirmar" works only while no row is being edited.
   bool canConfirm() const { return !m_rows.isEditing(); }
-  // Posts a row still in edit, checks that every row fills the detail
-  // columns the first one fills, and writes the changed and removed rows in
-  // one transaction. False (the cache intact) when anything was refused.
+  // Posts a row still in edit; with nothing changed it only ends (true).
+  // Otherwise checks that every row fills the detail columns the first one
+  // fills, and writes the changed and removed rows in one transaction,
+  // refusing a rule another workstation changed since it was read. False
+  // (the cache intact) when anything was refused.
   bool confirm();
   // Discards every change not written.
   void cancel();
@@ -70,6 +72,8 @@ public:
 private:
   void checkRow();
   bool isDuplicate();
+  bool rowChanged(int row);
+  bool hasChanges();
   void writeChanges();
   void refuse(const QString& message);
 

@@ -1,6 +1,5 @@
 #include "integration/IntegrationRuleEditor.h"
 
-#include "masterdata/AccountCodes.h"
 #include "masterdata/AccountingLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -185,42 +184,6 @@ IntegrationRuleEditor::IntegrationRuleEditor(TsysDataModules& modules, TsysContr
 
 // --- Settings and lists -----------------------------------------------------------------------
 
-void IntegrationRuleEditor::readSettings(db::Transaction& tx) {
-  db::Statement s(connection(), tx,
-                  QStringLiteral("select PR_GRAU, PR_PESQ_CODIGO from PROPRIEDADE_EMPRESA "
-                                 "where ID_EMPRESA = :ID_EMPRESA"));
-  s.setParam(QStringLiteral("ID_EMPRESA"), static_cast<int>(session().Empresa));
-  s.open(tx);
-  int grades = 5;
-  bool byCode = false;
-  if (s.fetch()) {
-    bool ok = false;
-    const int n = s.value(0).toString().trimmed().toInt(&ok);
-    if (ok && n > 0 && n <= masterdata::kMaxAccountGrades) grades = n;
-    byCode = s.value(1).toString().trimmed() == QLatin1String("S");
-  }
-  s.close();
-  m_lastGrau = grades;
-  m_searchByCode = byCode;
-}
-
-void IntegrationRuleEditor::readAccounts() {
-  SqlQuery q(connection(), nullptr);
-  masterdata::AccountingLib(modules(), m_lastGrau)
-      .OpenAccountList(q, static_cast<int>(session().Empresa), QString(), QString(), QString(), QString(), 0);
-  QList<masterdata::AccountListRow> list;
-  list.reserve(q.recordCount());
-  for (int row = 0; row < q.recordCount(); ++row) {
-    q.moveTo(row);
-    list.append({static_cast<int>(q.fieldByName(QStringLiteral("ID_PLANO")).asInteger()),
-                 q.fieldByName(QStringLiteral("PL_DESCRICAO")).asString(),
-                 q.fieldByName(QStringLiteral("PL_DESCRICAO_PARENTE")).asString(),
-                 q.fieldByName(QStringLiteral("PL_GRAU")).asString().trimmed().toInt()});
-  }
-  q.close();
-  m_accounts = std::move(list);
-}
-
 void IntegrationRuleEditor::readFiscalCodes(db::Transaction& tx) {
   db::Statement s(connection(), tx,
                   QStringLiteral("select distinct IN_CONDICAO from INTEGRACAO where ID_EMPRESA = :E "
@@ -236,13 +199,16 @@ void IntegrationRuleEditor::readFiscalCodes(db::Transaction& tx) {
 
 bool IntegrationRuleEditor::RefreshLists() {
   const bool done = guard([this] {
+    masterdata::CompanyAccountList list =
+        masterdata::ReadCompanyAccountList(modules(), static_cast<int>(session().Empresa));
     {
       db::TransactionGuard tx(connection());
-      readSettings(*tx);
       readFiscalCodes(*tx);
       tx.commit();
     }
-    readAccounts();
+    m_lastGrau = list.grades;
+    m_searchByCode = list.searchByCode;
+    m_accounts = std::move(list.accounts);
   });
   emit listsChanged();
   return done;
@@ -330,12 +296,27 @@ void IntegrationRuleEditor::fieldChanged(int index) {
       writeQuiet(name, filled);
   } else if (name == cond(3) || name == cond(4)) {
     if (!v.isNull() && v.toString().trimmed().isEmpty()) writeQuiet(name, db::Value());
+  } else if (name == kSistema) {
+    if (!v.isNull() && v.toString().trimmed() == QLatin1String("0")) ResetFiscalChoices();
   } else if (name == kCondicao) {
     if (m_detailStepOnConfirm)
       m_detailStepWaiting = true;
     else
       RunDetailStep();
   }
+}
+
+// The payroll branches share their columns with the fiscal import type and
+// apuration value. A rule turned back to fiscal takes the defaults there
+// when they hold a branch: the page shown is the documents page, and a
+// rule of an unknown import type would pass every check and never import.
+void IntegrationRuleEditor::ResetFiscalChoices() {
+  const std::pair<QString, QStringList> columns[] = {
+      {cond(6), {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
+      {cond(5), {QStringLiteral("0"), QStringLiteral("1")}}};
+  for (const auto& [column, known] : columns)
+    if (!known.contains(defTable.fieldByName(column).asString().trimmed()))
+      writeQuiet(column, QStringLiteral("0"));
 }
 
 void IntegrationRuleEditor::ConfirmFiscalCode() {

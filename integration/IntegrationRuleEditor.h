@@ -134,13 +134,12 @@ protected:
   void AfterCancelDetails() override;
 
 private:
-  void readSettings(db::Transaction& tx);
-  void readAccounts();
   void readFiscalCodes(db::Transaction& tx);
   std::optional<QString> gradeOf(db::Transaction& tx, int id);
   void fieldChanged(int index);
   void writeQuiet(const QString& field, const db::Value& value);
   void NormalizePayrollCodes();
+  void ResetFiscalChoices();
   RuleValues currentRule() const;
   bool isDuplicate(db::Transaction& tx);
   void refreshGrades(db::Transaction& tx);

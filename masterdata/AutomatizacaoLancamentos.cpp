@@ -94,40 +94,39 @@ AutomatizacaoLancamentosEditor::AutomatizacaoLancamentosEditor(TsysDataModules& 
 
 // --- Settings and lists -----------------------------------------------------------------------
 
-void AutomatizacaoLancamentosEditor::readSettings(db::Transaction& tx) {
-  db::Statement s(connection(), tx,
-                  QStringLiteral("select PR_GRAU, PR_PESQ_CODIGO from PROPRIEDADE_EMPRESA "
-                                 "where ID_EMPRESA = :ID_EMPRESA"));
-  s.setParam(QStringLiteral("ID_EMPRESA"), static_cast<int>(session().Empresa));
-  s.open(tx);
-  int grades = kDefaultGrades;
-  bool byCode = false;
-  if (s.fetch()) {
-    bool ok = false;
-    const int n = s.value(0).toString().trimmed().toInt(&ok);
-    if (ok && n > 0 && n <= kMaxAccountGrades) grades = n;
-    byCode = s.value(1).toString().trimmed() == QLatin1String("S");
+CompanyAccountList ReadCompanyAccountList(TsysDataModules& modules, int company) {
+  CompanyAccountList result;
+  result.grades = kDefaultGrades;
+  db::Connection& c = modules.VantorServer();
+  {
+    db::TransactionGuard tx(c);
+    db::Statement s(c, *tx,
+                    QStringLiteral("select PR_GRAU, PR_PESQ_CODIGO from PROPRIEDADE_EMPRESA "
+                                   "where ID_EMPRESA = :ID_EMPRESA"));
+    s.setParam(QStringLiteral("ID_EMPRESA"), company);
+    s.open(*tx);
+    if (s.fetch()) {
+      bool ok = false;
+      const int n = s.value(0).toString().trimmed().toInt(&ok);
+      if (ok && n > 0 && n <= kMaxAccountGrades) result.grades = n;
+      result.searchByCode = s.value(1).toString().trimmed() == QLatin1String("S");
+    }
+    s.close();
+    tx.commit();
   }
-  s.close();
-  m_lastGrau = grades;
-  m_searchByCode = byCode;
-}
-
-void AutomatizacaoLancamentosEditor::readAccounts() {
-  SqlQuery q(connection(), nullptr);
-  AccountingLib(modules(), m_lastGrau)
-      .OpenAccountList(q, static_cast<int>(session().Empresa), QString(), QString(), QString(), QString(), 0);
-  QList<AccountListRow> list;
-  list.reserve(q.recordCount());
+  SqlQuery q(c, nullptr);
+  AccountingLib(modules, result.grades)
+      .OpenAccountList(q, company, QString(), QString(), QString(), QString(), 0);
+  result.accounts.reserve(q.recordCount());
   for (int row = 0; row < q.recordCount(); ++row) {
     q.moveTo(row);
-    list.append({static_cast<int>(q.fieldByName(QStringLiteral("ID_PLANO")).asInteger()),
-                 q.fieldByName(QStringLiteral("PL_DESCRICAO")).asString(),
-                 q.fieldByName(QStringLiteral("PL_DESCRICAO_PARENTE")).asString(),
-                 q.fieldByName(QStringLiteral("PL_GRAU")).asString().trimmed().toInt()});
+    result.accounts.append({static_cast<int>(q.fieldByName(QStringLiteral("ID_PLANO")).asInteger()),
+                            q.fieldByName(QStringLiteral("PL_DESCRICAO")).asString(),
+                            q.fieldByName(QStringLiteral("PL_DESCRICAO_PARENTE")).asString(),
+                            q.fieldByName(QStringLiteral("PL_GRAU")).asString().trimmed().toInt()});
   }
   q.close();
-  m_accounts = std::move(list);
+  return result;
 }
 
 void AutomatizacaoLancamentosEditor::readHistories() {
@@ -146,12 +145,10 @@ void AutomatizacaoLancamentosEditor::readHistories() {
 
 bool AutomatizacaoLancamentosEditor::RefreshLists() {
   const bool done = guard([this] {
-    {
-      db::TransactionGuard tx(connection());
-      readSettings(*tx);
-      tx.commit();
-    }
-    readAccounts();
+    CompanyAccountList list = ReadCompanyAccountList(modules(), static_cast<int>(session().Empresa));
+    m_lastGrau = list.grades;
+    m_searchByCode = list.searchByCode;
+    m_accounts = std::move(list.accounts);
     readHistories();
   });
   emit listsChanged();

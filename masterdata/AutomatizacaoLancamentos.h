@@ -24,6 +24,18 @@ struct AccountListRow {
   bool operator==(const AccountListRow&) const = default;
 };
 
+// The company's accounts as the account drop-downs show them, with the
+// settings they follow.
+struct CompanyAccountList {
+  int grades = 5;            // PR_GRAU; 5 when unset or out of range
+  bool searchByCode = false; // PR_PESQ_CODIGO "S": code fields come first
+  QList<AccountListRow> accounts;
+};
+
+// Reads the company's grade count and code-search switch, then its account
+// list; database errors pass to the caller.
+CompanyAccountList ReadCompanyAccountList(fw::TsysDataModules& modules, int company);
+
 class AutomatizacaoLancamentosEditor : public fw::RecordEditor {
   Q_OBJECT
 
@@ -96,8 +108,6 @@ protected:
   void AfterCancelDetails() override;
 
 private:
-  void readSettings(db::Transaction& tx);
-  void readAccounts();
   void readHistories();
   // The account's grade; nullopt when the company has no such account.
   std::optional<int> gradeOf(db::Transaction& tx, int id);

@@ -20,6 +20,13 @@ protected:
   void SetUp() override {
     IntegrationRuleFixture::SetUp();
     addAccount(1, 7, QStringLiteral("1.01.001.0002"), QStringLiteral("APLICACOES"));
+    resetRules();
+  }
+
+  // The four rules as they start, and no audit rows.
+  void resetRules() {
+    exec(QStringLiteral("delete from INTEGRACAO"));
+    exec(QStringLiteral("delete from LOG_RECORD"));
     addDocumentRule(1, QStringLiteral("5102"), {{"IN_CONDICAO_4", "U"}});
     addDocumentRule(2, QStringLiteral("5102"), {{"IN_TIPO", "1"}, {"IN_CONDICAO_4", "A"}});
     addDocumentRule(3, QStringLiteral("5102"), {{"IN_TIPO", "1"}, {"IN_CONDICAO_4", "B"}});
@@ -90,6 +97,97 @@ TEST_F(FiscalCodeRulesTest, RowChecksRefuseLowGradesAndDuplicatesInTheirOrder) {
     EXPECT_FALSE(g->confirm());
     EXPECT_EQ(storedRules("ID_PLANO_DEBITO, ID_PLANO_CREDITO").at(1), QStringLiteral("2|5|6"));
   }
+}
+
+TEST_F(FiscalCodeRulesTest, TheDuplicateCheckComparesTheGridsOwnRulesAsTheCacheHoldsThem) {
+  const QString duplicate =
+      QStringLiteral("Já existe um registro com os mesmos valores para está configuração!!!");
+  // Rules 2 and 3 differ only in their series ("A", "B"). Steps: a row and
+  // a series, or a row removed (series empty).
+  const struct {
+    const char* name;
+    QList<QPair<int, QString>> steps;
+    bool accepted; // the last step
+    QStringList stored;
+  } cases[] = {
+      {"two rows made equal in the cache", {{2, "C"}, {1, "C"}}, false, {}},
+      {"a series the other row gave up", {{2, "C"}, {1, "B"}}, true, {"2|B", "3|C"}},
+      {"the values of a removed rule", {{1, ""}, {1, "A"}}, true, {"3|A"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetRules();
+    presenter.clear();
+    auto g = openGrid();
+    for (qsizetype i = 0; i < c.steps.size(); ++i) {
+      const auto& [row, series] = c.steps[i];
+      if (series.isEmpty()) {
+        ASSERT_TRUE(g->deleteRow(row));
+        continue;
+      }
+      ASSERT_TRUE(g->editRow(row));
+      ASSERT_TRUE(g->setValue("IN_CONDICAO_4", series));
+      const bool last = i == c.steps.size() - 1;
+      ASSERT_EQ(g->postRow(), !last || c.accepted);
+    }
+    if (!c.accepted) {
+      EXPECT_EQ(presenter.texts(), QStringList{duplicate});
+      continue;
+    }
+    EXPECT_TRUE(presenter.texts().isEmpty());
+    ASSERT_TRUE(g->confirm());
+    QStringList rules = storedRules("IN_CONDICAO_4");
+    rules.removeFirst(); // rule 1 ("U")
+    rules.removeLast();  // rule 4, of another code
+    EXPECT_EQ(rules, c.stored);
+  }
+}
+
+TEST_F(FiscalCodeRulesTest, ARuleChangedByAnotherWorkstationIsNotOverwrittenNorRemoved) {
+  const QString changed =
+      QStringLiteral("Os dados deste registro acabaram de ser modificados por outro usuário");
+  for (const bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "removed here" : "edited here");
+    resetRules();
+    presenter.clear();
+    auto g = openGrid();
+    ASSERT_TRUE(g->editRow(0));
+    ASSERT_TRUE(g->setValue("IN_DESCRICAO", QStringLiteral("PRIMEIRA")));
+    ASSERT_TRUE(g->postRow());
+    if (remove) {
+      ASSERT_TRUE(g->deleteRow(1));
+    } else {
+      ASSERT_TRUE(g->editRow(1));
+      ASSERT_TRUE(g->setValue("IN_DESCRICAO", QStringLiteral("SEGUNDA")));
+      ASSERT_TRUE(g->postRow());
+    }
+    exec(QStringLiteral("update INTEGRACAO set IN_DESCRICAO = 'OUTRA ESTACAO' where ID_INTEGRACAO = 2"));
+    EXPECT_FALSE(g->confirm());
+    EXPECT_EQ(presenter.texts(), QStringList{changed});
+    // Nothing of the set is written; the cache keeps it for another try.
+    EXPECT_EQ(storedRules("IN_DESCRICAO"),
+              (QStringList{"1|REGRA 1", "2|OUTRA ESTACAO", "3|REGRA 3", "4|REGRA 4"}));
+    EXPECT_EQ(count("select count(*) from LOG_RECORD where LG_TABELA = 'INTEGRACAO'"), 0);
+    EXPECT_TRUE(g->rows().updatesPending());
+  }
+}
+
+TEST_F(FiscalCodeRulesTest, ConfirmingWithNothingChangedNeedsNoRightsAndWritesNothing) {
+  auto g = openGrid();
+  bool asked = false;
+  g->setRightsCheck([&asked](bool) {
+    asked = true;
+    throw std::runtime_error("Acesso negado !");
+  });
+  // A row edited back to its own values is no change either.
+  ASSERT_TRUE(g->editRow(1));
+  ASSERT_TRUE(g->setValue("IN_CONDICAO_4", QStringLiteral("B")));
+  ASSERT_TRUE(g->setValue("IN_CONDICAO_4", QStringLiteral("A")));
+  ASSERT_TRUE(g->postRow());
+  EXPECT_TRUE(g->confirm());
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(presenter.texts().isEmpty());
+  EXPECT_EQ(count("select count(*) from LOG_RECORD where LG_TABELA = 'INTEGRACAO'"), 0);
 }
 
 TEST_F(FiscalCodeRulesTest, EveryRowMustFillTheDetailColumnsOfTheFirst) {

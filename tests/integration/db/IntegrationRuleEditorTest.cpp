@@ -271,3 +271,32 @@ TEST_F(IntegrationRuleEditorTest, ATypedFiscalCodeRunsTheDetailStepOnlyWhenConfi
   EXPECT_TRUE(e->value("IN_CONDICAO_4").isNull());
   EXPECT_TRUE(e->value("IN_CONDICAO_2").isNull());
 }
+
+TEST_F(IntegrationRuleEditorTest, ARuleTurnedBackToFiscalLosesThePayrollCodesOfItsImportType) {
+  // Branches typed on the payroll page share their columns with the fiscal
+  // import type and apuration value: back on the fiscal page they would
+  // make a document rule that no import reads and no check sees.
+  auto e = newRule();
+  type(*e, "IN_SISTEMA", QStringLiteral("2"));
+  for (const char* f : {"IN_CONDICAO_6", "IN_CONDICAO_5"}) {
+    type(*e, f, QStringLiteral("12"));
+    e->PayrollCodeLeft(f);
+  }
+  type(*e, "IN_SISTEMA", QStringLiteral("0"));
+  EXPECT_EQ(e->value("IN_CONDICAO_6").toString(), QStringLiteral("0"));
+  EXPECT_EQ(e->value("IN_CONDICAO_5").toString(), QStringLiteral("0"));
+  EXPECT_FALSE(e->acSave());
+  EXPECT_EQ(pending(*e), QStringList{kDocuments});
+  type(*e, "IN_CONDICAO", QStringLiteral("6102"));
+  ASSERT_TRUE(e->acSave()) << pendingText(*e);
+  EXPECT_EQ(storedRules("IN_SISTEMA, IN_CONDICAO_6, IN_CONDICAO_5"), QStringList{"1|0|0|0"});
+
+  // A fiscal import type or apuration value that is one already stays.
+  auto apuration = newRule();
+  type(*apuration, "IN_CONDICAO_6", QStringLiteral("1"));
+  type(*apuration, "IN_CONDICAO_5", QStringLiteral("1"));
+  type(*apuration, "IN_SISTEMA", QStringLiteral("2"));
+  type(*apuration, "IN_SISTEMA", QStringLiteral("0"));
+  EXPECT_EQ(apuration->value("IN_CONDICAO_6").toString(), QStringLiteral("1"));
+  EXPECT_EQ(apuration->value("IN_CONDICAO_5").toString(), QStringLiteral("1"));
+}
