@@ -345,7 +345,6 @@ FiscalExport::FiscalExport(const fw::TsysControl& session, TsysDataModules_Fisca
 FiscalExport::~FiscalExport() = default;
 
 void FiscalExport::FillParameterRow() {
-  tbGuia.reset();
   tbGuia = GuiaRow{m_session.Empresa, m_session.Estabelecimento, dt_Inicial, dt_Final};
 }
 
@@ -404,7 +403,6 @@ void FiscalExport::ExportDocuments(FiscalQuery& query, int company, int branch, 
                                    const QString& recordType) {
   m_fiscal.inTransaction([&](db::Transaction&) {
     try {
-      query.close();
       query.setParam(QStringLiteral("Id_Empresa"), company);
       query.setParam(QStringLiteral("Id_Filial"), branch);
       open(query);

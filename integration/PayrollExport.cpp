@@ -193,6 +193,10 @@ void PayrollExport::runResults(db::Transaction& transaction, int company, int br
     }
   }
 
+  // The department records read the guide row of the period's last month,
+  // the one the writers above leave; fill it here too, so they are right
+  // when neither of those writers runs.
+  FillGuideRow(company, branch, m_options.finalMonth);
   WriteDepartmentRecords(transaction);
 }
 

@@ -32,7 +32,6 @@ const QString kOldDebit = QStringLiteral("OLD_ID_PLANO_DEBITO");
 const QString kOldCredit = QStringLiteral("OLD_ID_PLANO_CREDITO");
 const QString kNotFound = QStringLiteral("Registro não encontrado !");
 constexpr int kKeyGroup = 1;
-constexpr int kDefaultGrades = 5;
 
 // The search lists the rules with their history's text: a join of the
 // rules and the histories of the working company. The typed text and the
@@ -96,7 +95,6 @@ AutomatizacaoLancamentosEditor::AutomatizacaoLancamentosEditor(TsysDataModules& 
 
 CompanyAccountList ReadCompanyAccountList(TsysDataModules& modules, int company) {
   CompanyAccountList result;
-  result.grades = kDefaultGrades;
   db::Connection& c = modules.VantorServer();
   {
     db::TransactionGuard tx(c);

@@ -306,13 +306,6 @@ void TsysCadIntegracao::showState() {
   m_filling = false;
 }
 
-void TsysCadIntegracao::pickTaxType() {
-  IntegrationRuleEditor& e = rules();
-  if (!e.defTable.isEditing() && !e.acEditExecute()) return;
-  const QString code = e.value(QStringLiteral("IN_CONDICAO_2")).toString().trimmed();
-  e.setValue(QStringLiteral("IN_CONDICAO_2"), PickTaxType(this, code));
-}
-
 void TsysCadIntegracao::showDetails() {
   const DetailControls& d = rules().detailControls();
   m_ui->labDetalhamento->setEnabled(d.detalhamento);

@@ -77,8 +77,6 @@ private:
   void showState();
   void showDetails();
   void setTabOrder();
-  // The tax picker for the rule's tax type (no control is bound to it).
-  void pickTaxType();
 
   std::unique_ptr<Ui::CadIntegracao> m_ui;
   masterdata::FieldBinder* m_binder = nullptr;

@@ -135,6 +135,19 @@ TEST_F(PayrollExportTest, OneMonthWithoutGroupingWritesEventSummaryAndDepartment
   EXPECT_EQ(w.bytes.count('\n'), 3);
 }
 
+// With neither the results nor the summary chosen, the department records
+// still read the chosen company, branch and month.
+TEST_F(PayrollExportTest, DepartmentRecordsAloneReadTheChosenPeriod) {
+  PayrollExportOptions options = march();
+  options.exportResults = false;
+  options.exportComplementary = false;
+  const Written w = results(options);
+  ASSERT_FALSE(w.lines.isEmpty());
+  for (const QString& line : w.lines)
+    EXPECT_TRUE(line.startsWith(QLatin1String("02"))) << line.toStdString();
+  EXPECT_TRUE(w.lines.contains("0200003ADMINISTRACAO" + QString(47, QLatin1Char(' '))));
+}
+
 TEST_F(PayrollExportTest, GroupingsSplitAndLabelTheRecords) {
   struct Case {
     const char* name;
