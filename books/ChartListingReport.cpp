@@ -10,8 +10,6 @@
 #include "masterdata/AccountCodes.h"
 #include "masterdata/AccountingLib.h"
 
-#include <exception>
-
 namespace ld::books {
 
 namespace {

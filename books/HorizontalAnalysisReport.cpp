@@ -2,7 +2,6 @@
 
 #include "books/ProcedureRows.h"
 
-#include "framework/base/Messages.h"
 #include "framework/base/StrUtils.h"
 #include "framework/base/Words.h"
 #include "framework/session/CompanyHeader.h"

@@ -355,7 +355,7 @@ QDate TsysDataModules_Fiscal::WorkingMonthDate(bool lastDay) const {
 }
 
 QDate WorkingMonthDate(const fw::TsysControl& session, bool lastDay) {
-  const QDate first(session.Ano, session.Mes, 1);
+  const QDate first = session.GetPeriodStart();
   if (!first.isValid() || !lastDay) return first;
   return QDate(first.year(), first.month(), first.daysInMonth());
 }

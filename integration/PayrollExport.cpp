@@ -173,7 +173,6 @@ void PayrollExport::runResults(db::Transaction& transaction, int company, int br
     db::Statement events(m_payroll, transaction, eventQueryText());
     if (m_options.groupByDepartment && !m_options.groupByBranch) {
       for (const Department& department : departments) {
-        events.close();
         events.setParam(QStringLiteral("id_departamento"), department.id);
         WritePayrollEventRecords(transaction, events, company, branch);
       }

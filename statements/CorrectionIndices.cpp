@@ -155,6 +155,12 @@ bool CorrectionIndices::writeRow(const QDate& oldDay, const QDate& day, const Mo
     ShowErrorMessage(m_presenter, QStringLiteral("Informe o dia do índice."));
     return false;
   }
+  if (m_year > 0 && day.year() != m_year) {
+    // Stored, it would leave the grid on the next reload without a word.
+    ShowErrorMessage(m_presenter, QStringLiteral("O dia ") + dmy(day) +
+                                      QStringLiteral(" não pertence ao ano %1 !!! ").arg(m_year));
+    return false;
+  }
   try {
     if (dayTaken(day, oldDay)) {
       ShowErrorMessage(m_presenter, QStringLiteral("Já existe um índice para o dia ") + dmy(day) +

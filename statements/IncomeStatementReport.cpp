@@ -305,7 +305,6 @@ void IncomeStatementReport::bindHooks() {
     m_result = Money();
   });
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    const fw::CompanyHeader& h = AccountRangeReport::companyHeaderOrBlank();
     const auto set = [&c](const char* name, const QString& text) {
       c.component(QLatin1String(name)).setText(text);
     };
@@ -317,13 +316,7 @@ void IncomeStatementReport::bindHooks() {
                                               QString::fromLatin1(suffix));
     set("rblabPeriodo", periodText());
     set("rblabPeriodo2", openingPeriodText());
-    set("ppInscricao", QStringLiteral("INSC EST: ") + h.HeadOfficeStateRegistration);
-    set("ppJuceb", h.HeadOfficeRegistryOffice + QStringLiteral(": ") + h.HeadOfficeJucebNumber);
-    set("ppEnd", QStringLiteral("END: ") + h.HeadOfficeAddress);
-    set("ppCep", QStringLiteral("CEP: ") + h.HeadOfficeCEP);
-    set("ppBairro", QStringLiteral("BAIRRO: ") + h.HeadOfficeDistrict);
-    set("ppCidade", QStringLiteral("CIDADE: ") + h.HeadOfficeMunicipality);
-    set("ppUf", QStringLiteral("Uf: ") + h.HeadOfficeUF);
+    AccountRangeReport::setAddressFields(c, QStringLiteral("Uf: "));
     c.band(QStringLiteral("ppSummaryBand3")).setVisible(SignReports);
   });
   hooks.onBandBeforePrint(QStringLiteral("ppDetailBand1"), [this](report::ReportContext& c) {

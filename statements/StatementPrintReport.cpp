@@ -294,7 +294,7 @@ void StatementPrintReport::buildPart(int statement, StatementLineSource& lines, 
   for (const StatementValueRow& v : built) {
     const db::Row line = lineRows.value(v.lineId);
     std::vector<db::Value> w;
-    w.reserve(static_cast<std::size_t>(valueFields().size()));
+    w.reserve(static_cast<std::size_t>(values.fieldNames().size()));
     for (const QString& f : fields) {
       if (f == u"ID_EMPRESA")
         w.emplace_back(company);
@@ -355,9 +355,10 @@ bool StatementPrintReport::BuildData() {
       last.open(tx);
       LastItem = last.fetch() ? static_cast<int>(last.value(0).toInt()) : 0;
       last.close();
-      db::Statement child(c, tx,
-                          QStringLiteral("select ID_DEMONSTRATIVO, DE_NOME, DE_TIPO from DEMONSTRATIVO where "
-                                         "ID_EMPRESA = :EMPRESA and ID_PARENT = :PARENT"));
+      db::Statement child(
+          c, tx,
+          QStringLiteral("select ID_DEMONSTRATIVO, DE_NOME, DE_TIPO from DEMONSTRATIVO where "
+                         "ID_EMPRESA = :EMPRESA and ID_PARENT = :PARENT order by ID_DEMONSTRATIVO"));
       child.setParam(QStringLiteral("EMPRESA"), company);
       child.setParam(QStringLiteral("PARENT"), statement->id);
       child.open(tx);
@@ -629,12 +630,12 @@ void StatementPrintReport::desempenhoSubDetail(report::ReportContext& c, const Q
 
 // The row a band prints, by the fields the value tables hold.
 db::Row StatementPrintReport::currentRow(report::ReportContext& c) {
-  const QStringList fields = valueFields();
+  static const auto names = std::make_shared<const QStringList>(valueFields());
   std::vector<db::Value> values;
-  values.reserve(static_cast<std::size_t>(fields.size()));
-  for (const QString& f : fields)
+  values.reserve(static_cast<std::size_t>(names->size()));
+  for (const QString& f : *names)
     values.push_back(c.value(f));
-  return db::Row(std::make_shared<const QStringList>(fields), std::move(values));
+  return db::Row(names, std::move(values));
 }
 
 void StatementPrintReport::bindHooks() {

@@ -132,17 +132,15 @@ void paintPie(QPainter& painter, const QRectF& area, const ChartData& chart) {
       const QPointF at(circle.center().x() + std::cos(middle) * diameter * 0.33,
                        circle.center().y() - std::sin(middle) * diameter * 0.33);
       const QString text = chartMarkText(chart, i);
-      if (text.isEmpty()) {
-        start -= span;
-        continue;
+      if (!text.isEmpty()) {
+        const double width = metrics.horizontalAdvance(text) + 4;
+        const QRectF label(at.x() - width / 2, at.y() - metrics.height() / 2, width, metrics.height());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 200));
+        painter.drawRoundedRect(label, 2, 2);
+        painter.setPen(Qt::black);
+        painter.drawText(label, Qt::AlignCenter, text);
       }
-      const double width = metrics.horizontalAdvance(text) + 4;
-      const QRectF label(at.x() - width / 2, at.y() - metrics.height() / 2, width, metrics.height());
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(QColor(255, 255, 255, 200));
-      painter.drawRoundedRect(label, 2, 2);
-      painter.setPen(Qt::black);
-      painter.drawText(label, Qt::AlignCenter, text);
       start -= span;
     }
   }

@@ -46,7 +46,7 @@ TsysDlgConfigDOAR::TsysDlgConfigDOAR(fw::TsysDataModules& modules, fw::TsysContr
   def_labDescComentario->setText(QStringLiteral("Selecione as contas D.O.A.R."));
   def_btnCancelar->setText(QStringLiteral("&Fechar"));
   build();
-  m_editor.FormCreate();
+  guarded([&] { m_editor.FormCreate(); });
   showEditor();
   resize(900, 640);
 }

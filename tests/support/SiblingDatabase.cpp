@@ -21,7 +21,11 @@ QString buildTemplate(Sibling kind) {
                           try {
                             updater::runSchemaFiles(*c, files);
                           } catch (...) {
-                            c->dropDatabase();
+                            // The build's error is the one to see, not a failed clean-up.
+                            try {
+                              c->dropDatabase();
+                            } catch (...) {
+                            }
                             throw;
                           }
                           c->close();

@@ -164,6 +164,14 @@ TEST_F(CorrectionIndicesDb, GridRowsAreChangedByTheirDayAndADayIsNeverHeldTwice)
                          QStringLiteral("Já existe um índice para o dia 02/03/2016 !!! ")}));
   ASSERT_TRUE(indices.appendRow(QDate(2016, 3, 3), m("0.998")));
   EXPECT_EQ(indices.rows().size(), 3u);
+  // A day of another year would vanish from the grid: refused by name.
+  presenter.clear();
+  EXPECT_FALSE(indices.appendRow(QDate(2017, 3, 3), m("1")));
+  EXPECT_FALSE(indices.updateRow(0, QDate(2015, 3, 2), m("1")));
+  EXPECT_EQ(presenter.texts(),
+            (QStringList{QStringLiteral("O dia 03/03/2017 não pertence ao ano 2016 !!! "),
+                         QStringLiteral("O dia 02/03/2015 não pertence ao ano 2016 !!! ")}));
+  EXPECT_EQ(count(QStringLiteral("CM_DIA < '2016-01-01' or CM_DIA > '2016-12-31'")), 0);
   EXPECT_EQ(indices.rows().at(1).value, m("0.998"));
 
   // A row another workstation deleted meanwhile is not reported as changed.
