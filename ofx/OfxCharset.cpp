@@ -71,9 +71,12 @@ bool isMultiByteUtf8(const QByteArray& bytes) {
 DecodedText decodeStatement(const QByteArray& bytes) {
   DecodedText out;
   if (bytes.startsWith("\xEF\xBB\xBF")) {
+    // A mark followed by bytes that are not UTF-8 is mislabelled like any
+    // declaration: reading it as UTF-8 would turn every accent into U+FFFD.
+    const QByteArray rest = bytes.mid(3);
     out.byteOrderMark = true;
-    out.charset = Charset::Utf8;
-    out.text = QString::fromUtf8(bytes.mid(3));
+    out.charset = validUtf8(rest) ? Charset::Utf8 : Charset::Windows1252;
+    out.text = out.charset == Charset::Utf8 ? QString::fromUtf8(rest) : win1252::decode(rest);
     return out;
   }
   if (bytes.startsWith("\xFF\xFE")) {

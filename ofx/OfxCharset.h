@@ -32,7 +32,8 @@ Declared declaredCharset(const QByteArray& bytes);
 bool isMultiByteUtf8(const QByteArray& bytes);
 
 // A byte-order mark decides first (UTF-8, UTF-16 LE or BE; the mark is
-// dropped). Otherwise the text is UTF-8 when its bytes are valid UTF-8 with
+// dropped), except that a UTF-8 mark before bytes that are not UTF-8 gives
+// Windows-1252. Otherwise the text is UTF-8 when its bytes are valid UTF-8 with
 // multi-byte characters, or when it is declared UTF-8 and valid; in every
 // other case it is Windows-1252 (a file declared UTF-8 whose bytes are not
 // UTF-8 included). Throws OfxError for UTF-16 that cannot be decoded.

@@ -244,6 +244,8 @@ TEST(OfxCharset, MarkThenDeclarationThenTheBytes) {
       {"XML UTF-8, 1252 bytes", xmlUtf8 + statement(transaction("C", "1", memo1252), {}),
        Charset::Windows1252},
       {"UTF-8 mark", "\xEF\xBB\xBF" + statement(transaction("C", "1", memo)), Charset::Utf8},
+      {"UTF-8 mark, 1252 bytes", "\xEF\xBB\xBF" + statement(transaction("C", "1", memo1252)),
+       Charset::Windows1252},
       {"UTF-16 LE mark", "\xFF\xFE" + QByteArray(toUtf16Le(utf8Text)), Charset::Utf16LE},
       {"UTF-16 BE mark", "\xFE\xFF" + QByteArray(toUtf16Be(utf8Text)), Charset::Utf16BE},
       {"OFC page 1252", ofc1252 + memo1252 + "</STMTTRN></STMTRS></ACCTSTMT></OFC>", Charset::Windows1252},
