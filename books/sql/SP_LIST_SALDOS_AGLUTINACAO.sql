@@ -1,0 +1,149 @@
+SET TERM ^ ;
+
+-- The balances of a company summed per aggregation code. The accounts of
+-- grade PGRAU that carry a code are read code by code (in the codes' order
+-- of registration); each one's balance at the day before PDATA_INI (every
+-- entry kind), its debits and credits of the period (the kinds asked for)
+-- and its final balance are computed as SP_LIST_SALDOS does: nature,
+-- kinds as a set, selection and currency rule alike.
+--
+-- Only an account whose final balance lies outside -0.0001..0.0001 adds
+-- its four amounts to its code's totals and gives the code its nature
+-- code, sign, type and nature description (the last such account of the
+-- code, by classified code, decides). A code is returned when its summed
+-- debits or credits are above 0, or failing that when its summed final
+-- balance lies outside the band; so a code whose accounts all end at zero
+-- is absent even when they moved. The display switches are accepted for
+-- the callers' sake; the codes' rows follow that rule alone.
+-- Nothing is returned unless both dates are on or after PEXERCICIO.
+CREATE OR ALTER PROCEDURE SP_LIST_SALDOS_AGLUTINACAO (
+  PID_EMPRESA       INTEGER,
+  PID_FILIAL_INI    INTEGER,
+  PID_FILIAL_FIM    INTEGER,
+  PID_CUSTO_INI     INTEGER,
+  PID_CUSTO_FIM     INTEGER,
+  PVALOR_MOEDA      NUMERIC(15,3),
+  PEXERCICIO        DATE,
+  PDATA_INI         DATE,
+  PDATA_FIM         DATE,
+  PTIPO1            CHAR(1),
+  PTIPO2            CHAR(1),
+  PTIPO3            CHAR(1),
+  PEX_SALDOS_ZERO   CHAR(1),
+  PEX_CONTA_SEM_MOV CHAR(1),
+  PTIPOSELECAO      CHAR(1),
+  PSINAL_MOEDA      CHAR(1),
+  PGRAU             CHAR(1))
+RETURNS (
+  AC_COD_AGLUTINACAO       VARCHAR(20),
+  AC_NIVEL_AGLUTINACAO     CHAR(1),
+  AC_DESCRICAO_AGLUTINACAO VARCHAR(60),
+  AC_ORDEM                 VARCHAR(20),
+  IT_SALDO_ANTERIOR        NUMERIC(15,3),
+  IT_DEBITO                NUMERIC(15,3),
+  IT_CREDITO               NUMERIC(15,3),
+  IT_SALDO_ATUAL           NUMERIC(15,3),
+  PL_COD_NATUREZA          CHAR(2),
+  PL_SINAL                 CHAR(1),
+  PL_TIPO                  CHAR(1),
+  DESC_NATUREZA            VARCHAR(60))
+AS
+  DECLARE VARIABLE RATE NUMERIC(15,3);
+  DECLARE VARIABLE AGGREGATION INTEGER;
+  DECLARE VARIABLE ACCOUNT INTEGER;
+  DECLARE VARIABLE CODE VARCHAR(50);
+  DECLARE VARIABLE SINAL CHAR(1);
+  DECLARE VARIABLE TIPO CHAR(1);
+  DECLARE VARIABLE NATUREZA CHAR(2);
+  DECLARE VARIABLE SIDE CHAR(1);
+  DECLARE VARIABLE NATURE CHAR(1);
+  DECLARE VARIABLE PREVIOUS NUMERIC(18,3);
+  DECLARE VARIABLE DEBITS NUMERIC(18,3);
+  DECLARE VARIABLE CREDITS NUMERIC(18,3);
+  DECLARE VARIABLE OPENING NUMERIC(18,3);
+  DECLARE VARIABLE CLOSING NUMERIC(18,3);
+  DECLARE VARIABLE SUM_OPENING NUMERIC(18,3);
+  DECLARE VARIABLE SUM_DEBITS NUMERIC(18,3);
+  DECLARE VARIABLE SUM_CREDITS NUMERIC(18,3);
+  DECLARE VARIABLE SUM_CLOSING NUMERIC(18,3);
+BEGIN
+  IF (PID_EMPRESA IS NULL OR PEXERCICIO IS NULL OR PDATA_INI IS NULL OR PDATA_FIM IS NULL OR
+      PDATA_INI < PEXERCICIO OR PDATA_FIM < PEXERCICIO OR PGRAU IS NULL) THEN
+    EXIT;
+  RATE = IIF(COALESCE(PVALOR_MOEDA, 0) > 0, PVALOR_MOEDA, 1);
+
+  FOR SELECT A.ID_AGLUTINACAO_CONTA, A.AC_COD_AGLUTINACAO, A.AC_NIVEL_AGLUTINACAO,
+             A.AC_DESCRICAO_AGLUTINACAO, A.AC_ORDEM
+      FROM AGLUTINACAO_CONTA A
+      WHERE A.ID_EMPRESA = :PID_EMPRESA AND
+            EXISTS (SELECT 1 FROM PLANO_CONTA P
+                    WHERE P.ID_EMPRESA = A.ID_EMPRESA AND P.ID_AGLUTINACAO_CONTA = A.ID_AGLUTINACAO_CONTA
+                      AND P.PL_GRAU = :PGRAU)
+      ORDER BY A.ID_AGLUTINACAO_CONTA
+      INTO :AGGREGATION, :AC_COD_AGLUTINACAO, :AC_NIVEL_AGLUTINACAO, :AC_DESCRICAO_AGLUTINACAO, :AC_ORDEM
+  DO
+  BEGIN
+    SUM_OPENING = 0;
+    SUM_DEBITS = 0;
+    SUM_CREDITS = 0;
+    SUM_CLOSING = 0;
+    PL_COD_NATUREZA = NULL;
+    PL_SINAL = NULL;
+    PL_TIPO = NULL;
+    DESC_NATUREZA = NULL;
+
+    FOR SELECT ID_PLANO, PL_COD_ORDEM, PL_SINAL, PL_TIPO, PL_COD_NATUREZA
+        FROM PLANO_CONTA
+        WHERE ID_EMPRESA = :PID_EMPRESA AND ID_AGLUTINACAO_CONTA = :AGGREGATION AND PL_GRAU = :PGRAU
+        ORDER BY PL_COD_ORDEM
+        INTO :ACCOUNT, :CODE, :SINAL, :TIPO, :NATUREZA
+    DO
+    BEGIN
+      SIDE = IIF(CODE < '2', IIF(SINAL = 'C', 'C', 'D'), IIF(SINAL = 'D', 'D', 'C'));
+      NATURE = IIF(SIDE = 'D', 'A', 'P');
+      SELECT RRESULT FROM SP_SALDO_CONTA_DIA(:PID_EMPRESA, :ACCOUNT, :PID_FILIAL_INI, :PID_FILIAL_FIM,
+          :PID_CUSTO_INI, :PID_CUSTO_FIM, :PEXERCICIO, :PDATA_INI - 1, :PTIPOSELECAO,
+          :NATURE, 'N', 'E', 'D')
+        INTO :PREVIOUS;
+      SELECT RTOT_DEBITO, RTOT_CREDITO FROM SP_TOTAL_LANCAMENTO(:PID_EMPRESA, :ACCOUNT, :PDATA_INI,
+          :PDATA_FIM, :PTIPO1, :PTIPO2, :PTIPO3, :PTIPOSELECAO, :PID_FILIAL_INI, :PID_FILIAL_FIM,
+          :PID_CUSTO_INI, :PID_CUSTO_FIM)
+        INTO :DEBITS, :CREDITS;
+      OPENING = IIF(PSINAL_MOEDA = '/', COALESCE(PREVIOUS, 0) / RATE, COALESCE(PREVIOUS, 0) * RATE);
+      DEBITS = IIF(PSINAL_MOEDA = '/', COALESCE(DEBITS, 0) / RATE, COALESCE(DEBITS, 0) * RATE);
+      CREDITS = IIF(PSINAL_MOEDA = '/', COALESCE(CREDITS, 0) / RATE, COALESCE(CREDITS, 0) * RATE);
+      CLOSING = IIF(SIDE = 'D', OPENING + DEBITS - CREDITS, OPENING + CREDITS - DEBITS);
+
+      IF (ABS(CLOSING) > 0.0001) THEN
+      BEGIN
+        SUM_OPENING = SUM_OPENING + OPENING;
+        SUM_DEBITS = SUM_DEBITS + DEBITS;
+        SUM_CREDITS = SUM_CREDITS + CREDITS;
+        SUM_CLOSING = SUM_CLOSING + CLOSING;
+        PL_COD_NATUREZA = NATUREZA;
+        PL_SINAL = SINAL;
+        PL_TIPO = TIPO;
+        DESC_NATUREZA = CASE NATUREZA
+                          WHEN '01' THEN 'CONTA DO ATIVO'
+                          WHEN '02' THEN 'CONTA DO PASSIVO'
+                          WHEN '03' THEN 'PATRIMONIO LIQUIDO'
+                          WHEN '04' THEN 'CONTA DE RESULTADO'
+                          WHEN '05' THEN 'CONTA DE COMPENSACAO'
+                          WHEN '09' THEN 'OUTRAS'
+                          ELSE NULL
+                        END;
+      END
+    END
+
+    IF (SUM_DEBITS > 0 OR SUM_CREDITS > 0 OR ABS(SUM_CLOSING) > 0.0001) THEN
+    BEGIN
+      IT_SALDO_ANTERIOR = SUM_OPENING;
+      IT_DEBITO = SUM_DEBITS;
+      IT_CREDITO = SUM_CREDITS;
+      IT_SALDO_ATUAL = SUM_CLOSING;
+      SUSPEND;
+    END
+  END
+END^
+
+SET TERM ; ^
