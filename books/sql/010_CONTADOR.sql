@@ -1,8 +1,8 @@
 -- Accountants (persons or firms) that companies name in their properties
 -- (PROPRIEDADE_EMPRESA.ID_CONTADOR) and whose name, CRC and document the
 -- books print in their signature blocks and terms. One list serves every
--- company of the database. Deleting an accountant is not checked against
--- the companies that name it: their reports then find no accountant row.
+-- company of the database. An accountant that a company names cannot be
+-- deleted (trigger TD_CONTADOR).
 CREATE TABLE CONTADOR (
   ID_CONTADOR    INTEGER     NOT NULL,
   ID_MUNICIPIO   INTEGER,

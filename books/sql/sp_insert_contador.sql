@@ -3,7 +3,7 @@ SET TERM ^ ;
 -- Inserts an accountant and returns its code. A positive code that no row
 -- has is kept; any other (null, 0, negative or taken) becomes the highest
 -- code plus 1 (1 in an empty table). The CRC unit, sequence and validity
--- stay null (the register stores them afterwards).
+-- stay null (the register stores them in the same transaction).
 --
 -- A number the procedure chose may be in the middle of being saved by
 -- another workstation (its row is not visible yet): the key refuses it and
