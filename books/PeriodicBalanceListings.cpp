@@ -1,6 +1,7 @@
 #include "books/PeriodicBalanceListings.h"
 
 #include "books/AccountRangeReport.h"
+#include "books/ProcedureRows.h"
 #include "framework/base/Messages.h"
 #include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/SysControl.h"
@@ -9,8 +10,6 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportHooks.h"
-
-#include <exception>
 
 namespace ld::books {
 
@@ -166,16 +165,10 @@ std::unique_ptr<report::MemoryDataSource> PeriodicBalanceListing::readRows() con
 
 void PeriodicBalanceListing::LoadTemplate() {
   ReportFormEditor::LoadTemplate();
-  m_rows.reset();
-  m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
-  try {
-    m_rows = readRows();
-  } catch (const std::exception& e) {
-    ShowErrorMessage(QString::fromUtf8("Erro ao exibir o Relatório !!! ") + QLatin1Char('\n') +
-                     QString::fromUtf8(e.what()));
+  if (!openReportRows(
+          m_report, QString::fromLatin1(kRows), m_closed, m_rows, [this] { return readRows(); },
+          QString::fromUtf8("Erro ao exibir o Relatório !!! ")))
     throw EAbort();
-  }
-  m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
   if (m_company) m_report.setDataSource(QString::fromLatin1(kCompany), m_company.get());
 }
 
