@@ -54,6 +54,12 @@ AccountantEditor::AccountantEditor(TsysDataModules& modules, TsysControl& sessio
   fields.add(QStringLiteral("DT_UPDATE"), TFieldType::Date).setVisible(false);
 
   defTable.Commands.add(kId, {voKey, voCheckDuplic, voOnlyInsert}, kTable);
+  // A taken code typed for a new accountant is not refused: sp_insert_contador
+  // moves it to the highest code plus 1 and the screen shows the code the row
+  // got. The code of a stored accountant is still checked.
+  defTable.OnValidate = [this](TValidCommand& rule, bool& accept, TValidEvent) {
+    if (rule.FieldName == kId && defTable.state() == TDataSetState::Insert) accept = false;
+  };
   defTable.Commands.add(QStringLiteral("CO_NOME"), {voCheckDuplic, voNotEmpty, voCanIgnore}, kTable);
   defTable.Commands.add(QStringLiteral("ID_MUNICIPIO"), {voNotEmpty}, kTable);
   defTable.Commands.add(QStringLiteral("CO_CRC"), {voCheckDuplic, voCanIgnore}, kTable);

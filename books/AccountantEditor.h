@@ -9,7 +9,8 @@
 // The accountant register (CONTADOR): the accountants, persons or firms,
 // that a company names in its properties and whose name, CRC and document
 // the books print. One list serves every company of the database. New rows
-// are numbered by sp_insert_contador; the e-mail and the CRC unit, sequence
+// are numbered by sp_insert_contador (a taken code typed moves to the
+// highest plus 1, a free one is kept); the e-mail and the CRC unit, sequence
 // and validity are written with the row, in the save's own transaction, so
 // a record is either stored whole or not at all. An accountant that a
 // company names cannot be deleted.

@@ -34,7 +34,7 @@ protected:
   }
 };
 
-TEST_F(AccountantRegister, CodeZeroBecomesTheHighestPlusOneAndAFreeCodeIsKept) {
+TEST_F(AccountantRegister, CodeZeroOrTakenBecomesTheHighestPlusOneAndAFreeCodeIsKept) {
   exec("insert into CONTADOR (ID_CONTADOR, CO_NOME, ID_USUARIO, DT_UPDATE) values (7, 'SETE', 1, "
        "'2024-01-01')");
   auto e = open<AccountantEditor>();
@@ -52,14 +52,27 @@ TEST_F(AccountantRegister, CodeZeroBecomesTheHighestPlusOneAndAFreeCodeIsKept) {
   EXPECT_EQ(scalar("select ID_CONTADOR from CONTADOR where CO_NOME = 'SEGUNDO'").toInt(), 3);
   EXPECT_EQ(scalar("select ID_USUARIO from CONTADOR where CO_NOME = 'SEGUNDO'").toInt(), chefe);
 
-  // A code typed that a row already has is refused by the key's rule
-  // before anything is written; the procedure moves only a code that
-  // another workstation took in the meantime.
+  // A code typed that a row already has is not refused: the row gets the
+  // highest code plus 1, and that is the code the screen shows.
   fill(*e, QStringLiteral("TERCEIRO"), 7);
+  ASSERT_TRUE(e->acSave()) << pendingText(*e);
+  EXPECT_EQ(scalar("select ID_CONTADOR from CONTADOR where CO_NOME = 'TERCEIRO'").toInt(), 9);
+  EXPECT_EQ(rows(QStringLiteral("SETE")), 1);
+  ASSERT_TRUE(e->acCancel());
+  EXPECT_EQ(e->defTable.fieldByName("CO_NOME").asString(), QStringLiteral("TERCEIRO"));
+  EXPECT_EQ(e->defTable.fieldByName("ID_CONTADOR").asInteger(), 9);
+
+  // A stored accountant's code changed to a taken one is still refused,
+  // and "I&gnorar Erros" does not pass it.
+  load(*e, "ID_CONTADOR", 3);
+  ASSERT_TRUE(e->acEdit());
+  type(*e, "ID_CONTADOR", 7);
   EXPECT_FALSE(e->acSave());
-  EXPECT_FALSE(pending(*e).isEmpty());
+  EXPECT_TRUE(pending(*e).contains(
+      QStringLiteral("Já existe um registro com o(s) mesmo(s) valor(es) do(s) campo(s) [Código]")))
+      << pendingText(*e);
   EXPECT_FALSE(e->acIgnorarError());
-  EXPECT_EQ(rows(QStringLiteral("TERCEIRO")), 0);
+  EXPECT_EQ(scalar("select ID_CONTADOR from CONTADOR where CO_NOME = 'SEGUNDO'").toInt(), 3);
 }
 
 TEST_F(AccountantRegister, MissingFieldsAndInvalidDocumentsStopTheSaveWhateverThePersonType) {
