@@ -20,25 +20,32 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <optional>
+
 namespace ld::books {
 
 namespace {
 
 constexpr int kIdRole = Qt::UserRole + 1;
 
-// A value edit's text as an amount: "1.234,56" (blank or unreadable: 0).
-Money moneyOfEdit(const QLineEdit* edit) {
-  QString text = edit->text().trimmed();
-  text.remove(QLatin1Char('.'));
-  return Money::parse(text, QLatin1Char(',')).value_or(Money());
-}
-
-// The value edits take amounts of two decimals and show them as ",0.00".
-void prepareValueEdit(QLineEdit* edit) {
+// The value edits take amounts of two decimals.
+fw::NumberRule valueRule() {
   fw::NumberRule rule;
   rule.integer = false;
   rule.decimals = 2;
-  edit->setValidator(new fw::NumberValidator(rule, edit));
+  return rule;
+}
+
+// A value edit's text read as its validator reads it ("1.234,56", "100.5"),
+// so the amount searched is the one the edit accepted; blank or unreadable: 0.
+Money moneyOfEdit(const QLineEdit* edit) {
+  const std::optional<db::Value> value = fw::numberValue(valueRule(), edit->text());
+  return value && !value->isNull() ? value->toMoney() : Money();
+}
+
+// The value edits show their amounts as ",0.00".
+void prepareValueEdit(QLineEdit* edit) {
+  edit->setValidator(new fw::NumberValidator(valueRule(), edit));
   QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
     edit->setText(report::formatMoney(moneyOfEdit(edit), QStringLiteral(",0.00"), report::FormatSettings()));
   });

@@ -130,6 +130,13 @@ TEST_F(RepConfLancFormTest, SearchFieldShowsItsPageKeepsThePeriodForDatesAndList
             Money::fromInt(1250) + *Money::parse(std::string_view("0.5"), '.'));
   EXPECT_EQ(form->listing().cboPlano, test::journal::account(company, 11));
   EXPECT_EQ(form->listing().cboPlanoText, QStringLiteral("FORNECEDOR A"));
+  // A point the edit accepts as the decimal separator is read as one, also
+  // when the print runs before the edit is left.
+  form->edtValorFinal->setText(QStringLiteral("100.5"));
+  form->copyToEditor();
+  EXPECT_EQ(form->listing().edtValorFinal, Money::fromInt(100) + *Money::parse(std::string_view("0.5"), '.'));
+  QTest::keyClick(form->edtValorFinal, Qt::Key_Return);
+  EXPECT_EQ(form->edtValorFinal->text(), QStringLiteral("100,50"));
 
   choose(form, QStringLiteral("Data"));
   EXPECT_TRUE(form->chkPeriodo->isChecked());
