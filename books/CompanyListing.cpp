@@ -1,34 +1,23 @@
 #include "books/CompanyListing.h"
 
-#include "framework/base/Messages.h"
-#include "framework/base/StrUtils.h"
-#include "framework/session/CompanyHeader.h"
+#include "books/ProcedureRows.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "platform/db/DbError.h"
 
 namespace ld::books {
 
 CompanyListing::CompanyListing(fw::TsysControl& session, fw::TsysDataModules& modules)
-    : ReportFormEditor(session), m_modules(modules) {
-  m_report.setTemplateFileName(QString::fromLatin1(kTemplate));
-  m_report.hooks().onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    c.component(QStringLiteral("def_Pagina")).setText(ld::PadZeros(QString::number(c.pageNumber()), 5));
-    c.component(QStringLiteral("def_NomeEmpresa")).setText(companyLine());
-    c.component(QStringLiteral("rblabCNPJ")).setText(cnpjLine());
-  });
+    : StandardListing(session, modules, QString::fromLatin1(kTemplate), QString::fromLatin1(kCompanies),
+                      QString()) {
   // Each company's branches, read when its sub-report starts.
-  m_report.hooks().onSubReportStart(QStringLiteral("ppSubReport1"), [this](report::ReportContext& c) {
+  report().hooks().onSubReportStart(QStringLiteral("ppSubReport1"), [this](report::ReportContext& c) {
     if (qryFilial) qryFilial->setParam(QStringLiteral("IDEMPRESA"), c.value(QStringLiteral("ID_EMPRESA")));
   });
-  SetReport(m_report);
 }
 
 CompanyListing::~CompanyListing() {
-  // The statements go before their transaction.
-  qryEmpresa.reset();
+  // The statement goes before its transaction.
   qryFilial.reset();
-  qryFilialAna.reset();
   m_transaction.reset();
 }
 
@@ -51,53 +40,24 @@ QString CompanyListing::propertiesSql() {
                         "where E.ID_EMPRESA in (select A.ID_EMPRESA from SP_LIST_EMP_ACESSO(:USUARIO) A)");
 }
 
-QString CompanyListing::companyLine() const {
-  const QString name = fw::hasCompanyHeader() ? fw::companyHeader().CompanyLegalName : QString();
-  return ld::PadZeros(QString::number(session().Empresa), 5) + QStringLiteral(" - ") + name;
-}
-
-QString CompanyListing::cnpjLine() const {
-  return QStringLiteral("CNPJ : ") +
-         (fw::hasCompanyHeader() ? fw::companyHeader().HeadOfficeCNPJ : QString());
-}
-
-void CompanyListing::ensureQueries() {
-  if (!qryEmpresa) {
-    db::Connection& connection = m_modules.VantorServer();
+std::unique_ptr<report::MemoryDataSource> CompanyListing::readRows(db::Transaction& transaction) {
+  db::Connection& connection = modules().VantorServer();
+  if (!qryFilial) {
     db::TransactionOptions options;
     options.readOnly = true;
-    m_transaction = std::make_unique<db::Transaction>(connection, options);
-    m_transaction->start();
-    qryEmpresa = std::make_unique<report::QueryDataSource>(connection, *m_transaction, companiesSql());
-    qryFilial = std::make_unique<report::QueryDataSource>(connection, *m_transaction, branchesSql());
-    qryFilialAna = std::make_unique<report::QueryDataSource>(connection, *m_transaction, propertiesSql());
-    m_report.setDataSource(QString::fromLatin1(kCompanies), qryEmpresa.get());
-    m_report.setDataSource(QString::fromLatin1(kBranches), qryFilial.get());
-    m_report.setDataSource(QString::fromLatin1(kProperties), qryFilialAna.get());
+    auto branches = std::make_unique<db::Transaction>(connection, options);
+    branches->start();
+    qryFilial = std::make_unique<report::QueryDataSource>(connection, *branches, branchesSql());
+    m_transaction = std::move(branches);
+    report().setDataSource(QString::fromLatin1(kBranches), qryFilial.get());
   }
-  const db::Value user = static_cast<int>(session().UserId);
-  qryEmpresa->setParam(QStringLiteral("USUARIO"), user);
-  qryFilialAna->setParam(QStringLiteral("USUARIO"), user);
   qryFilial->setParam(QStringLiteral("IDEMPRESA"), db::Value());
-}
-
-void CompanyListing::LoadTemplate() {
-  ReportFormEditor::LoadTemplate();
-  ensureQueries();
-}
-
-void CompanyListing::def_btnPrinterClick() {
-  try {
-    ensureQueries();
-    qryEmpresa->first();
-  } catch (const db::DbError& e) {
-    ShowErrorMessage(e.message());
-    return;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(QString::fromUtf8(e.what()));
-    return;
-  }
-  ReportFormEditor::def_btnPrinterClick();
+  const std::vector<std::pair<QString, db::Value>> user{
+      {QStringLiteral("USUARIO"), static_cast<int>(session().UserId)}};
+  auto companies = readQueryRows(connection, transaction, companiesSql(), user);
+  m_properties = readQueryRows(connection, transaction, propertiesSql(), user);
+  report().setDataSource(QString::fromLatin1(kProperties), m_properties.get());
+  return companies;
 }
 
 } // namespace ld::books

@@ -1,10 +1,9 @@
 #include "books/IntegrationListing.h"
 
-#include "framework/base/StrUtils.h"
-#include "framework/session/CompanyHeader.h"
+#include "books/ProcedureRows.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 
 #include <algorithm>
 
@@ -15,22 +14,15 @@ namespace {
 const QString kFiscal = QStringLiteral("Fiscal");
 const QString kZodad = QStringLiteral("Zodad");
 
-QString companyLine(const fw::TsysControl& session) {
-  const QString name = fw::hasCompanyHeader() ? fw::companyHeader().CompanyLegalName : QString();
-  return ld::PadZeros(QString::number(session.Empresa), 5) + QStringLiteral(" - ") + name;
-}
-
 } // namespace
 
 IntegrationListing::IntegrationListing(fw::TsysControl& session, fw::TsysDataModules& modules)
-    : ReportFormEditor(session), m_modules(modules) {
-  m_report.setTemplateFileName(QString::fromLatin1(kTemplate));
-  report::ReportHooks& hooks = m_report.hooks();
+    : StandardListing(session, modules, QString::fromLatin1(kTemplate), QString::fromLatin1(kDataSource),
+                      QString()) {
+  report::ReportHooks& hooks = report().hooks();
   hooks.onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    c.component(QStringLiteral("ppLabel39")).setText(companyLine(this->session()));
-    c.component(QStringLiteral("ppLabel41"))
-        .setText(QStringLiteral("CNPJ : ") +
-                 (fw::hasCompanyHeader() ? fw::companyHeader().HeadOfficeCNPJ : QString()));
+    c.component(QStringLiteral("ppLabel39")).setText(companyLine());
+    c.component(QStringLiteral("ppLabel41")).setText(cnpjLine());
   });
   // Each rule shows the sub-report of its kind.
   hooks.onBandBeforePrint(QStringLiteral("ppDetailBand2"), [](report::ReportContext& c) {
@@ -56,26 +48,10 @@ IntegrationListing::IntegrationListing(fw::TsysControl& session, fw::TsysDataMod
   for (const QString& name :
        {QStringLiteral("ppDBText9"), QStringLiteral("ppDBText19"), QStringLiteral("ppDBText29")})
     hooks.onComponentGetText(name, [](report::ReportContext&, QString& text) { text = taxKindText(text); });
-  SetReport(m_report);
-}
-
-IntegrationListing::~IntegrationListing() {
-  // The statement goes before its transaction.
-  qryListagemIntegracao.reset();
-  m_transaction.reset();
 }
 
 QString IntegrationListing::codeLabel() const {
   return m_systemIndex == 1 ? QString::fromUtf8("Código Evento") : QString::fromUtf8("Código Fiscal");
-}
-
-void IntegrationListing::startTransaction() {
-  qryListagemIntegracao.reset();
-  m_transaction.reset();
-  db::TransactionOptions options;
-  options.readOnly = true;
-  m_transaction = std::make_unique<db::Transaction>(m_modules.VantorServer(), options);
-  m_transaction->start();
 }
 
 void IntegrationListing::selectSystem(int index) {
@@ -83,23 +59,25 @@ void IntegrationListing::selectSystem(int index) {
   m_code.clear();
   m_rule.reset();
   m_rules.clear();
-  if (!m_transaction) startTransaction();
-  db::Statement qryIntegracao(
-      m_modules.VantorServer(), *m_transaction,
-      QStringLiteral("select ID_INTEGRACAO, IN_DESCRICAO, IN_HISTORICO from INTEGRACAO "
-                     "where ID_EMPRESA = :EMPRESA and IN_SISTEMA = :SISTEMA "
-                     "order by IN_DESCRICAO"));
-  qryIntegracao.setParam(QStringLiteral("EMPRESA"), session().Empresa);
-  qryIntegracao.setParam(QStringLiteral("SISTEMA"), system());
-  qryIntegracao.open(*m_transaction);
-  while (qryIntegracao.fetch()) {
+  db::TransactionOptions options;
+  options.readOnly = true;
+  db::Transaction transaction(modules().VantorServer(), options);
+  transaction.start();
+  const auto rows =
+      readQueryRows(modules().VantorServer(), transaction,
+                    QStringLiteral("select ID_INTEGRACAO, IN_DESCRICAO, IN_HISTORICO from INTEGRACAO "
+                                   "where ID_EMPRESA = :EMPRESA and IN_SISTEMA = :SISTEMA "
+                                   "order by IN_DESCRICAO"),
+                    {{QStringLiteral("EMPRESA"), session().Empresa}, {QStringLiteral("SISTEMA"), system()}});
+  transaction.commit();
+  for (bool more = rows->first(); more; more = rows->next()) {
+    const db::Row row = rows->row();
     Rule r;
-    r.id = static_cast<int>(qryIntegracao.value(0).toInt());
-    r.description = qryIntegracao.value(1).toString().trimmed();
-    r.history = qryIntegracao.value(2).toString();
+    r.id = static_cast<int>(row.value(0).toInt());
+    r.description = row.value(1).toString().trimmed();
+    r.history = row.value(2).toString();
     m_rules.push_back(std::move(r));
   }
-  qryIntegracao.close();
 }
 
 bool IntegrationListing::setRule(std::optional<int> id) {
@@ -142,17 +120,9 @@ IntegrationListing::Query IntegrationListing::buildQuery() const {
   return q;
 }
 
-void IntegrationListing::LoadTemplate() {
+std::unique_ptr<report::MemoryDataSource> IntegrationListing::readRows(db::Transaction& transaction) {
   const Query q = buildQuery();
-  startTransaction();
-  qryListagemIntegracao =
-      std::make_unique<report::QueryDataSource>(m_modules.VantorServer(), *m_transaction, q.sql);
-  for (const auto& param : q.params)
-    qryListagemIntegracao->setParam(param.first, param.second);
-  // Opened here, so that an error stops the run before anything prints.
-  qryListagemIntegracao->first();
-  m_report.setDataSource(QString::fromLatin1(kDataSource), qryListagemIntegracao.get());
-  ReportFormEditor::LoadTemplate();
+  return readQueryRows(modules().VantorServer(), transaction, q.sql, q.params);
 }
 
 QString IntegrationListing::paymentText(const QString& text) {

@@ -1,30 +1,22 @@
 #pragma once
 
-#include "framework/report/ReportFormEditor.h"
-#include "platform/db/Transaction.h"
+#include "books/StandardListing.h"
 #include "platform/db/Value.h"
-#include "platform/report/DataSource.h"
-#include "platform/report/ReportEngine.h"
 
 #include <QString>
 
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
-
-namespace ld::fw {
-class TsysDataModules;
-}
 
 // The listing of the working company's integration rules of one system
 // ("Fiscal" or "Zodad"), optionally limited to one rule and to a fiscal code
 // or payroll event, printed through rbIntegracao.rtm (data source
 // "BDEListagemIntegracao"). The query is built at every run from the
-// choices, which always travel as parameters.
+// choices, which always travel as parameters, and its rows read once.
 namespace ld::books {
 
-class IntegrationListing : public fw::ReportFormEditor {
+class IntegrationListing : public StandardListing {
 public:
   static constexpr const char* kTemplate = "rbIntegracao.rtm";
   static constexpr const char* kDataSource = "BDEListagemIntegracao";
@@ -42,7 +34,6 @@ public:
   };
 
   IntegrationListing(fw::TsysControl& session, fw::TsysDataModules& modules);
-  ~IntegrationListing() override;
 
   // "Sistema": 0 "Fiscal" (system "0"), 1 "Zodad" (system "2"). Clears the
   // code and the chosen rule and reads the rules of the system again.
@@ -61,10 +52,6 @@ public:
   const QString& code() const { return m_code; }
 
   Query buildQuery() const;
-  // Builds and opens the query, then loads the template.
-  void LoadTemplate() override;
-
-  report::Report& report() { return m_report; }
 
   // The printed texts of the decoded codes; a code they do not know prints
   // as it is.
@@ -73,17 +60,15 @@ public:
   static QString valueTypeText(const QString& text);
   static QString taxKindText(const QString& text);
 
-private:
-  void startTransaction();
+protected:
+  // The rows of buildQuery().
+  std::unique_ptr<report::MemoryDataSource> readRows(db::Transaction& transaction) override;
 
-  fw::TsysDataModules& m_modules;
-  report::Report m_report;
+private:
   int m_systemIndex = 0;
   std::vector<Rule> m_rules;
   std::optional<int> m_rule;
   QString m_code;
-  std::unique_ptr<db::Transaction> m_transaction;
-  std::unique_ptr<report::QueryDataSource> qryListagemIntegracao;
 };
 
 } // namespace ld::books

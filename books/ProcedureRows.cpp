@@ -20,6 +20,12 @@ readProcedureRows(db::Connection& connection, const QString& procedure,
   options.readOnly = true;
   db::Transaction transaction(connection, options);
   transaction.start();
+  return readQueryRows(connection, transaction, sql, params);
+}
+
+std::unique_ptr<report::MemoryDataSource>
+readQueryRows(db::Connection& connection, db::Transaction& transaction, const QString& sql,
+              const std::vector<std::pair<QString, db::Value>>& params) {
   db::Statement query(connection, transaction, sql);
   for (const auto& param : params)
     query.setParam(param.first, param.second);

@@ -12,7 +12,8 @@
 
 namespace ld::db {
 class Connection;
-}
+class Transaction;
+} // namespace ld::db
 namespace ld::report {
 class Report;
 }
@@ -28,6 +29,12 @@ namespace ld::books {
 std::unique_ptr<report::MemoryDataSource>
 readProcedureRows(db::Connection& connection, const QString& procedure,
                   const std::vector<std::pair<QString, db::Value>>& params);
+
+// Every row of a query with the parameters bound by name, read at once in the
+// given (started) transaction. Throws what the database throws.
+std::unique_ptr<report::MemoryDataSource>
+readQueryRows(db::Connection& connection, db::Transaction& transaction, const QString& sql,
+              const std::vector<std::pair<QString, db::Value>>& params);
 
 // Opens a report's rows: while read() runs the report's data source `name`
 // is `closed`, then the rows read() returned (kept in `rows`). When read()

@@ -1,7 +1,6 @@
 #include "books/SimpleListings.h"
 
-#include "framework/base/StrUtils.h"
-#include "framework/session/CompanyHeader.h"
+#include "books/ProcedureRows.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 
@@ -9,46 +8,14 @@ namespace ld::books {
 
 SimpleListing::SimpleListing(fw::TsysControl& session, fw::TsysDataModules& modules,
                              SimpleListingDefinition definition)
-    : ReportFormEditor(session), m_modules(modules), m_definition(std::move(definition)) {
-  m_report.setTemplateFileName(m_definition.templateFile);
-  m_report.hooks().onBandBeforePrint(QStringLiteral("ppHeaderBand1"), [this](report::ReportContext& c) {
-    c.component(QStringLiteral("def_NomeEmpresa")).setText(companyLine());
-    c.component(QStringLiteral("rblabCNPJ")).setText(cnpjLine());
-  });
-  SetReport(m_report);
-}
+    : StandardListing(session, modules, definition.templateFile, definition.dataSource, QString()),
+      m_definition(std::move(definition)) {}
 
-SimpleListing::~SimpleListing() {
-  // The statement goes before its transaction.
-  m_query.reset();
-  m_transaction.reset();
-}
-
-QString SimpleListing::companyLine() const {
-  const QString name = fw::hasCompanyHeader() ? fw::companyHeader().CompanyLegalName : QString();
-  return ld::PadZeros(QString::number(session().Empresa), 5) + QStringLiteral(" - ") + name;
-}
-
-QString SimpleListing::cnpjLine() const {
-  return QStringLiteral("CNPJ : ") +
-         (fw::hasCompanyHeader() ? fw::companyHeader().HeadOfficeCNPJ : QString());
-}
-
-void SimpleListing::LoadTemplate() {
-  ReportFormEditor::LoadTemplate();
-  if (!m_query) {
-    db::Connection& connection = m_modules.VantorServer();
-    db::TransactionOptions options;
-    options.readOnly = true;
-    m_transaction = std::make_unique<db::Transaction>(connection, options);
-    m_transaction->start();
-    m_query = std::make_unique<report::QueryDataSource>(connection, *m_transaction, m_definition.sql);
-    m_report.setDataSource(m_definition.dataSource, m_query.get());
-  }
+std::unique_ptr<report::MemoryDataSource> SimpleListing::readRows(db::Transaction& transaction) {
+  std::vector<std::pair<QString, db::Value>> params;
   if (!m_definition.companyParameter.isEmpty())
-    m_query->setParam(m_definition.companyParameter, session().Empresa);
-  // Opened here, so that an error stops the run before anything prints.
-  m_query->first();
+    params.emplace_back(m_definition.companyParameter, session().Empresa);
+  return readQueryRows(modules().VantorServer(), transaction, m_definition.sql, params);
 }
 
 SimpleListingDefinition accountantListing() {

@@ -1,22 +1,13 @@
 #pragma once
 
-#include "framework/report/ReportFormEditor.h"
-#include "platform/db/Transaction.h"
-#include "platform/report/DataSource.h"
-#include "platform/report/ReportEngine.h"
+#include "books/StandardListing.h"
 
 #include <QString>
 
-#include <memory>
-
-namespace ld::fw {
-class TsysDataModules;
-}
-
 // The listings of one table without parameters of the user's: one query,
-// read again each time the template is loaded (at every preview or print),
-// handed to the template through one data source. The page header's
-// def_NomeEmpresa and rblabCNPJ show the working company and its CNPJ.
+// read once at each "Imprimir" or "Visualizar" and handed to the template
+// through one data source (StandardListing: an error is shown and nothing
+// prints).
 namespace ld::books {
 
 struct SimpleListingDefinition {
@@ -27,25 +18,17 @@ struct SimpleListingDefinition {
   QString companyParameter;
 };
 
-class SimpleListing : public fw::ReportFormEditor {
+class SimpleListing : public StandardListing {
 public:
   SimpleListing(fw::TsysControl& session, fw::TsysDataModules& modules, SimpleListingDefinition definition);
-  ~SimpleListing() override;
 
-  // The template, then the query with its parameters.
-  void LoadTemplate() override;
-
-  report::Report& report() { return m_report; }
   const SimpleListingDefinition& definition() const { return m_definition; }
-  QString companyLine() const;
-  QString cnpjLine() const;
+
+protected:
+  std::unique_ptr<report::MemoryDataSource> readRows(db::Transaction& transaction) override;
 
 private:
-  fw::TsysDataModules& m_modules;
   SimpleListingDefinition m_definition;
-  report::Report m_report;
-  std::unique_ptr<db::Transaction> m_transaction;
-  std::unique_ptr<report::QueryDataSource> m_query;
 };
 
 // "Contador": every accountant with the description of its municipality

@@ -24,11 +24,12 @@ namespace {
 // What a run printed: per component, its texts in print order.
 using Printed = QHash<QString, QStringList>;
 
-Printed run(fw::ReportFormEditor& editor, report::Report& report, const char* templateName) {
+Printed run(books::StandardListing& editor, report::Report& report, const char* templateName) {
   report.setTemplateFileName(QStringLiteral(LD_TEST_SOURCE_DIR "/books/reports/") +
                              QLatin1String(templateName));
-  editor.LoadTemplate();
   Printed printed;
+  EXPECT_TRUE(editor.OpenData());
+  editor.LoadTemplate();
   const auto producer = report.start();
   report::PageDrawing page;
   while (producer->nextPage(page))
@@ -109,17 +110,37 @@ TEST_F(ListingsTest, CompanyListingShowsOnlyTheCompaniesTheUserMayOpenEachWithIt
   EXPECT_EQ(p.value("ppDBText15"), (QStringList{"FILIAL 1", "FILIAL 2", "LOJA 1", "LOJA 2"}));
 }
 
-TEST_F(ListingsTest, CompanyListingThatCannotReadItsCompaniesShowsTheErrorAndPrintsNothing) {
+TEST_F(ListingsTest, ListingsThatCannotReadTheirRowsShowTheErrorAndPrintNothing) {
   allow(kAna, 1, 1);
   fw::TsysDataModules unconnected(session);
-  CompanyListing listing(session, unconnected);
-  QTemporaryDir dir;
-  listing.selectDevice(report::Device::PDF);
-  listing.TextFileName = dir.filePath(QStringLiteral("rbEmpresa.PDF"));
-  listing.report().setTemplateFileName(QStringLiteral(LD_TEST_SOURCE_DIR "/books/reports/rbEmpresa.rtm"));
-  listing.def_btnPrinterClick();
-  EXPECT_EQ(presenter.texts(), QStringList{QString::fromUtf8("Não há conexão com o banco de dados.")});
-  EXPECT_FALSE(QFile::exists(listing.TextFileName));
+  CompanyListing companies(session, unconnected);
+  SimpleListing accountants(session, unconnected, books::accountantListing());
+  SimpleListing dre(session, unconnected, books::dreConfigurationListing());
+  IntegrationListing rules(session, unconnected);
+  const struct {
+    books::StandardListing* listing;
+    const char* templateName;
+  } cases[] = {{&companies, "rbEmpresa.rtm"},
+               {&accountants, "rbContador.rtm"},
+               {&dre, "rbConfiguracaoDRE.rtm"},
+               {&rules, "rbIntegracao.rtm"}};
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    c.listing->selectDevice(report::Device::PDF);
+    c.listing->TextFileName = dir.filePath(QStringLiteral("listing.PDF"));
+    c.listing->report().setTemplateFileName(QStringLiteral(LD_TEST_SOURCE_DIR "/books/reports/") +
+                                            QLatin1String(c.templateName));
+    presenter.clear();
+    c.listing->def_btnPrinterClick();
+    EXPECT_EQ(presenter.texts(), QStringList{QString::fromUtf8("Não há conexão com o banco de dados.")})
+        << c.templateName;
+    EXPECT_FALSE(QFile::exists(c.listing->TextFileName)) << c.templateName;
+    // "Visualizar" reads first as well.
+    presenter.clear();
+    c.listing->def_btnVisualizarClick();
+    EXPECT_EQ(presenter.texts(), QStringList{QString::fromUtf8("Não há conexão com o banco de dados.")})
+        << c.templateName;
+  }
 }
 
 TEST_F(ListingsTest, IntegrationListingFiltersBySystemRuleAndCodeAsParameters) {
