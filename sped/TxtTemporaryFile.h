@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace ld::sped {
+
+// The file a generation writes: a unique temporary file beside the target,
+// moved over the target only once every block is written. Until then the
+// target name holds nothing, so a failed run leaves neither a partial file
+// nor (once this object is gone) a temporary one.
+//
+//   TxtTemporaryFile out(target);         // reserves "<target>.XXXXXX"
+//   blocks write to out.temporaryPath();
+//   out.commit();                         // renames it over the target
+//   (an exception before commit: the destructor removes the temporary file)
+class TxtTemporaryFile {
+public:
+  // Raises EACBrTXTClassErro when the temporary file cannot be created.
+  explicit TxtTemporaryFile(const QString& target);
+  ~TxtTemporaryFile(); // discard() unless committed
+  TxtTemporaryFile(const TxtTemporaryFile&) = delete;
+  TxtTemporaryFile& operator=(const TxtTemporaryFile&) = delete;
+
+  const QString& target() const { return m_target; }
+  const QString& temporaryPath() const { return m_temporary; }
+  bool committed() const { return m_committed; }
+
+  // Replaces the target by the temporary file. Raises EACBrTXTClassErro
+  // when that fails; the temporary file is removed then.
+  void commit();
+  // Removes the temporary file (nothing after commit).
+  void discard();
+
+private:
+  QString m_target;
+  QString m_temporary;
+  bool m_committed = false;
+};
+
+} // namespace ld::sped

@@ -1,0 +1,54 @@
+#include "sped/ecf/EcfBlockJ.h"
+
+namespace ld::sped::ecf {
+
+namespace {
+
+FieldDef text(const char* name) {
+  return FieldDef{.name = name};
+}
+FieldDef date(const char* name) {
+  return FieldDef{.name = name, .fill = Fill::Date};
+}
+
+} // namespace
+
+const BlockModel& TBloco_J::model() {
+  static const BlockModel
+      model(
+          BlockDef{
+              .letter = QStringLiteral("J"),
+              .openingCode = QStringLiteral("J001"),
+              .closingCode = QStringLiteral("J990"),
+              .initialIndDad = idComDados,
+              .childrenOnlyWithData = true,
+              .registers =
+                  {
+                      // The nature is always two digits and the account kind one
+                      // character ("0" when missing).
+                      RegisterDef{.code = "J050",
+                                  .parent = "J001",
+                                  .forms =
+                                      {FieldForm{.fields = {date("DT_ALT"),
+                                                            FieldDef{
+                                                                .name = "COD_NAT", .fill = Fill::TextN, .width = 2},
+                                                            FieldDef{.name = "IND_CTA", .fill = Fill::TextN, .width = 1},
+                                                            text("NIVEL"), text("COD_CTA"), text("COD_CTA_SUP"), text("CTA")}}}},
+                      RegisterDef{.code = "J051", .parent = "J050", .forms = {FieldForm{.fields = {text("COD_CCUS"), text("COD_CTA_REF")}}}},
+                      RegisterDef{.code = "J053",
+                                  .parent = "J050",
+                                  .forms =
+                                      {FieldForm{.fields = {text("COD_IDT"),
+                                                            text("COD_CNT_CORR"), text("NAT_SUB_CNT")}}}},
+                      RegisterDef{.code = "J100",
+                                  .parent = "J001",
+                                  .forms = {FieldForm{.fields =
+                                                          {date("DT_ALT"), text("COD_CCUS"), text("CCUS")}}}},
+                  },
+          });
+  return model;
+}
+
+TBloco_J::TBloco_J() : SpedBlock(model()) {}
+
+} // namespace ld::sped::ecf

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "sped/SpedRecords.h"
+
+#include <vector>
+
+namespace ld::sped::ecf {
+
+// A field that exists in the layout versions from..to (ordinals of
+// TACBrECFCodVer, both included).
+struct VersionedField {
+  FieldDef field;
+  int from = AnyLayoutFrom;
+  int to = AnyLayoutTo;
+};
+
+// The written forms of a register whose field list changes with the layout
+// version: one form per run of versions with the same fields, each listing
+// the fields that exist in those versions in table order.
+std::vector<FieldForm> formsByVersion(const std::vector<VersionedField>& fields);
+
+} // namespace ld::sped::ecf
