@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 
 namespace ld::sped {
@@ -102,6 +103,12 @@ BlockModel::BlockModel(BlockDef def) : m_def(std::move(def)) {
 
   if (!m_def.totalsOrder.empty()) {
     m_totalsOrder = m_def.totalsOrder;
+    // A written type missing from the list would get no control total.
+    for (const RegisterDef& reg : m_def.registers)
+      if (!isLeading(reg) && std::find(m_totalsOrder.begin(), m_totalsOrder.end(),
+                                       QString::fromLatin1(reg.code)) == m_totalsOrder.end())
+        throw std::logic_error("register " + key(reg.code) + " is missing from the totals order of block " +
+                               m_def.letter.toStdString());
   } else {
     std::function<void(std::string_view)> walk = [&](std::string_view code) {
       for (const RegisterDef* child : childrenOf(code)) {

@@ -43,7 +43,7 @@ std::vector<SpedBlock*> TACBrSPEDECF::blocks() {
 }
 
 int TACBrSPEDECF::codVer() const {
-  return static_cast<int>(const_cast<TBloco_0&>(m_bloco0).leading("0000").integer("COD_VER"));
+  return static_cast<int>(m_bloco0.leading("0000").integer("COD_VER"));
 }
 
 // --- settings -----------------------------------------------------------------

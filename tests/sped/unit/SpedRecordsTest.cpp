@@ -189,6 +189,15 @@ TEST(SpedRecords, FieldNamesAndKindsAreChecked) {
                                    .closingCode = QStringLiteral("B990"),
                                    .registers = {RegisterDef{.code = "B10", .parent = "B001"}}}),
                SpedError);
+  // A register the block's totals order leaves out would be written without
+  // its control total.
+  EXPECT_THROW(BlockModel(BlockDef{.letter = QStringLiteral("B"),
+                                   .openingCode = QStringLiteral("B001"),
+                                   .closingCode = QStringLiteral("B990"),
+                                   .registers = {RegisterDef{.code = "B100", .parent = "B001"},
+                                                 RegisterDef{.code = "B200", .parent = "B001"}},
+                                   .totalsOrder = {QStringLiteral("B100")}}),
+               std::logic_error);
 }
 
 TEST(SpedRecords, NullAmountStopsWithTheRegisterAndFieldNamed) {
