@@ -30,10 +30,6 @@ bool fail(const char* text) {
   return false;
 }
 
-QString dmy(const QDate& date) {
-  return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
 QStringList rowFields() {
   return {QStringLiteral("ID_LANCAMENTO"), QStringLiteral("ID_ITEM"), QStringLiteral("IT_VALOR"),
           QStringLiteral("ID_PLANO_DEBITO"), QStringLiteral("ID_PLANO_CREDITO")};
@@ -293,7 +289,8 @@ void EntryCheckListing::def_btnVisualizarClick() {
 // --- Texts ----------------------------------------------------------------------------------
 
 QString EntryCheckListing::periodText() const {
-  return QString::fromUtf8("Período de : ") + dmy(DataInicial) + QString::fromUtf8(" à ") + dmy(DataFinal);
+  return QString::fromUtf8("Período de : ") + AccountRangeReport::dmy(DataInicial) +
+         QString::fromUtf8(" à ") + AccountRangeReport::dmy(DataFinal);
 }
 
 QString EntryCheckListing::entryNumberText(const db::Value& batch, const db::Value& entry) const {

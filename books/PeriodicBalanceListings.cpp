@@ -7,7 +7,6 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "masterdata/AccountingLib.h"
-#include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportHooks.h"
 
@@ -149,18 +148,7 @@ std::unique_ptr<report::MemoryDataSource> PeriodicBalanceListing::readRows() con
   options.readOnly = true;
   db::Transaction transaction(connection, options);
   transaction.start();
-  db::Statement query(connection, transaction, querySql());
-  for (const auto& param : queryParams())
-    query.setParam(param.first, param.second);
-  query.open(transaction);
-  QStringList names;
-  for (int i = 0; i < query.columnCount(); ++i)
-    names << query.columnName(i);
-  auto rows = std::make_unique<report::MemoryDataSource>(names);
-  for (const db::Row& row : query.fetchAll())
-    rows->addRow(row.values());
-  query.close();
-  return rows;
+  return readQueryRows(connection, transaction, querySql(), queryParams());
 }
 
 void PeriodicBalanceListing::LoadTemplate() {
