@@ -9,13 +9,15 @@ namespace ld::sped {
 // target name holds nothing, so a failed run leaves neither a partial file
 // nor (once this object is gone) a temporary one.
 //
-//   TxtTemporaryFile out(target);         // reserves "<target>.XXXXXX"
+//   TxtTemporaryFile out(target);         // reserves "<target>.<8 hex digits>"
 //   blocks write to out.temporaryPath();
 //   out.commit();                         // renames it over the target
 //   (an exception before commit: the destructor removes the temporary file)
 class TxtTemporaryFile {
 public:
-  // Raises EACBrTXTClassErro when the temporary file cannot be created.
+  // Raises EACBrTXTClassErro when the temporary file cannot be created. The
+  // file gets the permissions of an existing target, else those of any new
+  // file.
   explicit TxtTemporaryFile(const QString& target);
   ~TxtTemporaryFile(); // discard() unless committed
   TxtTemporaryFile(const TxtTemporaryFile&) = delete;

@@ -194,6 +194,31 @@ TEST(TxtClassFile, ACompleteRunReplacesTheTarget) {
   EXPECT_EQ(filesIn(dir), QStringList(QStringLiteral("SPED_ECF.txt")));
 }
 
+// The finished file is an ordinary file: the permissions any new file gets
+// (not owner-only), or those of the file it replaces.
+TEST(TxtClassFile, TheFinishedFileKeepsOrdinaryPermissions) {
+  QTemporaryDir dir;
+  const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+  writeBytes(plain, "x");
+  const QString fresh = dir.filePath(QStringLiteral("SPED_ECF.txt"));
+  {
+    TxtTemporaryFile out(fresh);
+    out.commit();
+  }
+  EXPECT_EQ(QFile::permissions(fresh), QFile::permissions(plain));
+
+  const QString replaced = dir.filePath(QStringLiteral("SPED_ECF2.txt"));
+  writeBytes(replaced, "old contents\r\n");
+  const auto chosen = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                      QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+  ASSERT_TRUE(QFile::setPermissions(replaced, chosen));
+  {
+    TxtTemporaryFile out(replaced);
+    out.commit();
+  }
+  EXPECT_EQ(QFile::permissions(replaced), chosen);
+}
+
 TEST(TxtClassFile, ATemporaryFileThatCannotBeCreatedIsRefused) {
   QTemporaryDir dir;
   EXPECT_NE(errorOf([&] { TxtTemporaryFile out(dir.filePath(QStringLiteral("missing/SPED_ECF.txt"))); }),
