@@ -8,6 +8,8 @@ namespace ld::sped::ecf {
 
 namespace {
 
+using fields::text;
+
 constexpr const char* kIndicadorCodes[] = {"S", "N"};
 constexpr const char* kFormaTribCodes[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
 constexpr const char* kIndRecReceitaCodes[] = {"1", "2", ""};
@@ -34,10 +36,6 @@ constexpr std::array<const char*, 18> kQualificacaoCodes = {
     "900", // qaRovevozoista
     "999", // qaOutros
 };
-
-FieldDef text(const char* name) {
-  return FieldDef{.name = name};
-}
 
 QString fillCodVer(const Record& record, SpedBlock& block) {
   return block.LFill(CodVerToStr(static_cast<int>(record.integer("COD_VER"))));

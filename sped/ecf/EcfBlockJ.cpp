@@ -1,17 +1,11 @@
 #include "sped/ecf/EcfBlockJ.h"
 
+#include "sped/ecf/EcfLayoutForms.h"
+
 namespace ld::sped::ecf {
 
-namespace {
-
-FieldDef text(const char* name) {
-  return FieldDef{.name = name};
-}
-FieldDef date(const char* name) {
-  return FieldDef{.name = name, .fill = Fill::Date};
-}
-
-} // namespace
+using fields::date;
+using fields::text;
 
 const BlockModel& TBloco_J::model() {
   static const BlockModel
@@ -22,6 +16,7 @@ const BlockModel& TBloco_J::model() {
               .closingCode = QStringLiteral("J990"),
               .initialIndDad = idComDados,
               .childrenOnlyWithData = true,
+              .indicatorFromContent = true,
               .registers =
                   {
                       // The nature is always two digits and the account kind one

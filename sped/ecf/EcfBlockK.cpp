@@ -1,22 +1,13 @@
 #include "sped/ecf/EcfBlockK.h"
 
 #include "sped/ecf/EcfEnums.h"
+#include "sped/ecf/EcfLayoutForms.h"
 
 namespace ld::sped::ecf {
 
-namespace {
-
-FieldDef text(const char* name) {
-  return FieldDef{.name = name};
-}
-FieldDef date(const char* name) {
-  return FieldDef{.name = name, .fill = Fill::Date};
-}
-FieldDef amount(const char* name) {
-  return FieldDef{.name = name, .fill = Fill::Amount};
-}
-
-} // namespace
+using fields::amount;
+using fields::date;
+using fields::text;
 
 const BlockModel& TBloco_K::model() {
   static const BlockModel
@@ -27,6 +18,7 @@ const BlockModel& TBloco_K::model() {
               .closingCode = QStringLiteral("K990"),
               .initialIndDad = idComDados,
               .childrenOnlyWithData = true,
+              .indicatorFromContent = true,
               .registers =
                   {
                       RegisterDef{

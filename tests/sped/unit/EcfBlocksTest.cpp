@@ -3,11 +3,15 @@
 #include "sped/ecf/EcfBlock0.h"
 #include "sped/ecf/EcfBlockJ.h"
 #include "sped/ecf/EcfBlockK.h"
+#include "sped/ecf/EcfWriter.h"
 
 #include "sped/TxtClass.h"
 #include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/SpedFileChecker.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -344,13 +348,56 @@ TEST(EcfBlocoJ, ChildWithoutAccountIsRefused) {
             QStringLiteral("O registro J053 deve ser filho do registro J050, e não existe nenhum J050 pai!"));
 }
 
-TEST(EcfBlocoJ, IndicatorOneWritesTwoLines) {
-  TBloco_J bloco;
-  configure(bloco);
-  bloco.RegistroJ050New();
-  bloco.RegistroJ001New().setInt("IND_DAD", idSemDados);
-  EXPECT_EQ(write(bloco), QStringList({"|J001|1|", "|J990|2|"}));
-  EXPECT_EQ(bloco.RegistroJ050Count(), 0);
+// The opening indicator follows the content when the block is written,
+// whatever value it was given: 1 with nothing under J001/K001, 0 otherwise.
+TEST(EcfBlocosJK, OpeningIndicatorFollowsTheContent) {
+  for (const int seeded : {int{idComDados}, int{idSemDados}}) {
+    SCOPED_TRACE(seeded);
+    TBloco_J emptyJ;
+    configure(emptyJ);
+    emptyJ.setIND_DAD(seeded);
+    EXPECT_EQ(write(emptyJ), QStringList({"|J001|1|", "|J990|2|"}));
+
+    TBloco_K emptyK;
+    configure(emptyK);
+    emptyK.setIND_DAD(seeded);
+    EXPECT_EQ(write(emptyK), QStringList({"|K001|1|", "|K990|2|"}));
+
+    TBloco_J j;
+    configure(j);
+    j.setIND_DAD(seeded);
+    j.RegistroJ050New().setText("COD_CTA", QStringLiteral("1"));
+    EXPECT_EQ(write(j), QStringList({"|J001|0|", "|J050||00|0||1|||", "|J990|3|"}));
+    EXPECT_EQ(j.RegistroJ050Count(), 1);
+
+    TBloco_K k;
+    configure(k);
+    k.setIND_DAD(seeded);
+    k.RegistroK935New();
+    EXPECT_EQ(lineOf(write(k), QStringLiteral("K001")), QStringLiteral("|K001|0|"));
+  }
+}
+
+// A file whose blocks J and K hold nothing passes the file checks, with the
+// empty blocks declared as such.
+TEST(EcfBlocosJK, EmptyBlocksInAWholeFile) {
+  QTemporaryDir dir;
+  TACBrSPEDECF ecf;
+  ecf.setPath(dir.path());
+  ecf.setArquivo(QStringLiteral("SPED_ECF.txt"));
+  ecf.setDT_INI(QDate(2024, 1, 1));
+  ecf.setDT_FIN(QDate(2024, 12, 31));
+  ecf.Bloco_0().Registro0000New().setInt("COD_VER", ECFVersao900);
+  ecf.SaveFileTXT();
+
+  const QString path = dir.filePath(QStringLiteral("SPED_ECF.txt"));
+  EXPECT_EQ(ld::test::checkSpedFile(path), QStringList());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.contains("|J001|1|\r\n|J990|2|\r\n"));
+  EXPECT_TRUE(bytes.contains("|K001|1|\r\n|K990|2|\r\n"));
+  EXPECT_TRUE(bytes.contains("|9900|J001|1|||\r\n|9900|J990|1|||\r\n"));
 }
 
 // --- block K ------------------------------------------------------------------
