@@ -60,9 +60,6 @@ void prepare(TACBrSPEDECF& ecf, const QTemporaryDir& dir, int version = ECFVersa
   ecf.setDT_FIN(QDate(2023, 12, 31));
   ecf.Bloco_0().Registro0000New().setInt("COD_VER", version);
   ecf.Bloco_0().Registro0000New().setText("NOME", QStringLiteral("Alfa Comércio"));
-  // Blocks J and K start as blocks with data; without registers they say so.
-  ecf.Bloco_J().setIND_DAD(idSemDados);
-  ecf.Bloco_K().setIND_DAD(idSemDados);
 }
 
 // What the generator fills: block 0, the chart in J and the balances in K.
@@ -269,8 +266,6 @@ TEST(EcfWriter, InitialChecksOnlyReport) {
   ecf.setDT_INI(QDate(next.year(), next.month(), 1));
   ecf.setDT_FIN(end);
   ecf.Bloco_0().Registro0000New().setInt("COD_VER", ECFVersao900);
-  ecf.Bloco_J().setIND_DAD(idSemDados);
-  ecf.Bloco_K().setIND_DAD(idSemDados);
   ecf.SaveFileTXT();
   EXPECT_EQ(errors,
             QStringList{QStringLiteral("CHECAGEM INICIAL: A data final \"%1\" não pode ser superior a data "
