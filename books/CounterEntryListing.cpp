@@ -1,8 +1,8 @@
 #include "books/CounterEntryListing.h"
 
+#include "books/ProcedureRows.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "platform/db/Statement.h"
 
 namespace ld::books {
 
@@ -28,17 +28,8 @@ QString CounterEntryListing::sql() {
 }
 
 std::unique_ptr<report::MemoryDataSource> CounterEntryListing::readRows(db::Transaction& transaction) {
-  db::Statement query(modules().VantorServer(), transaction, sql());
-  query.setParam(QStringLiteral("Empresa"), session().Empresa);
-  query.open(transaction);
-  QStringList names;
-  for (int i = 0; i < query.columnCount(); ++i)
-    names << query.columnName(i);
-  auto rows = std::make_unique<report::MemoryDataSource>(names);
-  for (const db::Row& row : query.fetchAll())
-    rows->addRow(row.values());
-  query.close();
-  return rows;
+  return readQueryRows(modules().VantorServer(), transaction, sql(),
+                       {{QStringLiteral("Empresa"), session().Empresa}});
 }
 
 } // namespace ld::books

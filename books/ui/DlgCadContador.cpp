@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace ld::books {
 
@@ -74,6 +76,9 @@ TDlgCadContador::TDlgCadContador(std::unique_ptr<AccountantEditor> editor, const
         },
         true);
   }
+  // The telephone takes digits and its punctuation only.
+  DBEdit8->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9() -]*")), DBEdit8));
   const FieldBinder::Writer storePhone = write("CO_TELEFONE");
   m_binder->bindText(DBEdit8, read("CO_TELEFONE"), [storePhone](const db::Value& v) {
     const QString kept = AccountantEditor::telephoneText(v.toString());

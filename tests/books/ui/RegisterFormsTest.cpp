@@ -93,6 +93,10 @@ TEST_F(RegisterFormsTest, ScreenshotRegisterPersonTypeDocumentsAndTelephone) {
   EXPECT_EQ(e.defTable.fieldByName("CO_NOME").asString(), QStringLiteral("ESCRITORIO MODELO"));
   QTest::keyClicks(form.edt_email, QStringLiteral("Contato@Modelo.com.br"));
   EXPECT_EQ(e.defTable.fieldByName("CO_EMAIL").asString(), QStringLiteral("contato@modelo.com.br"));
+  // Letters are not taken.
+  QTest::keyClicks(form.DBEdit8, QStringLiteral("ramal"));
+  EXPECT_EQ(form.DBEdit8->text(), QString());
+  EXPECT_TRUE(e.defTable.fieldByName("CO_TELEFONE").value().isNull());
   QTest::keyClicks(form.DBEdit8, QStringLiteral("71999998888"));
   EXPECT_EQ(e.defTable.fieldByName("CO_TELEFONE").asString(), QStringLiteral("(71) 99999-8888"));
   form.dt_validade_crc->home(false);
