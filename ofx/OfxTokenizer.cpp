@@ -2,6 +2,7 @@
 
 #include "ofx/OfxError.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -46,10 +47,14 @@ bool isSpace(QChar c) {
   return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
+// NUL and the other C0 controls mean a binary file. The C1 range (0x80..0x9F)
+// is let through: it is what a memo encoded twice by the bank (UTF-8 read as
+// Latin-1) or a stray undefined Windows-1252 byte turns into, and refusing
+// the whole statement for it would leave the user nothing to import.
 bool isBadControl(QChar c) {
   const char16_t u = c.unicode();
   if (u == '\t' || u == '\n' || u == '\r') return false;
-  return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0xFFFE || u == 0xFFFF;
+  return u < 0x20 || u == 0x7F || u == 0xFFFE || u == 0xFFFF;
 }
 
 // "&amp;" and friends; returns the decoded character(s) and the length read,
@@ -208,6 +213,17 @@ std::vector<Token> tokenize(QStringView text) {
     }
   }
   return tokens;
+}
+
+QString Element::value() const {
+  QString v = text.trimmed();
+  if (v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r'))) {
+    // An SGML value wrapped over lines reads as one line: a description
+    // carrying a line break could never equal a keyword typed on one line.
+    static const QRegularExpression lineBreak(QStringLiteral("[ \\t]*[\\r\\n]+[ \\t]*"));
+    v.replace(lineBreak, QStringLiteral(" "));
+  }
+  return v;
 }
 
 const Element* Element::child(const QString& childName) const {

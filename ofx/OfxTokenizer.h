@@ -28,7 +28,8 @@ struct Token {
 // CDATA section.
 std::vector<Token> tokenize(QStringView text);
 
-// One element of the document. A leaf's value is `text` trimmed.
+// One element of the document. A leaf's value is `text` trimmed, its line
+// breaks (with the blanks around them) joined into one space.
 struct Element {
   QString name;
   QString text;
@@ -36,7 +37,7 @@ struct Element {
   Element* parent = nullptr;
   std::vector<std::unique_ptr<Element>> children;
 
-  QString value() const { return text.trimmed(); }
+  QString value() const;
   // The first child named `childName`, or nullptr.
   const Element* child(const QString& childName) const;
   // The value of the first child named `childName` (empty when missing), and

@@ -83,6 +83,20 @@ TEST(OfxReader, TransactionFields) {
 
 // The same statement written as SGML on one line, as indented XML with
 // lower-case tags and CR line ends, and with the markup's XML features.
+// A memo wrapped over lines reads as one line, and a memo the bank encoded
+// twice (C1 characters once decoded) still lets the statement be imported.
+TEST(OfxReader, WrappedAndDoublyEncodedMemosRead) {
+  TACBrOFX ofx;
+  read(ofx, statement(transaction("DEBIT", "-1", "<MEMO>PAGTO DE\r\n   BOLETO  \r\n\r\n ITAU\n") +
+                      transaction("DEBIT", "-2",
+                                  "<MEMO>CR\xC3\x83\xC2\x89"
+                                  "DITO J\xC3\x83\xC2\x81")));
+  ASSERT_EQ(ofx.Count(), 2);
+  EXPECT_EQ(ofx.Get(0).Description, QStringLiteral("PAGTO DE BOLETO ITAU"));
+  EXPECT_EQ(ofx.Get(1).Description, QString::fromUtf8("CR\xC3\x83\xC2\x89"
+                                                      "DITO J\xC3\x83\xC2\x81"));
+}
+
 TEST(OfxReader, MarkupFormsReadAlike) {
   const QByteArray sgmlOneLine =
       sgmlHeader +
