@@ -183,22 +183,35 @@ void TACBrSPEDECF::SaveFileTXT() {
   m_inicializado = false;
 }
 
+void TACBrSPEDECF::failSafe(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (...) {
+    // A half-written block leaves its lines and counters behind: drop the
+    // unfinished file and everything else, so the next generation starts clean.
+    CancelaGeracao();
+    throw;
+  }
+}
+
 void TACBrSPEDECF::writeBlock(SpedBlock& block) {
-  const BlockDef& def = block.model().def();
-  block.WriteRegistroOpening();
-  block.WriteRegistroClosing();
+  failSafe([&] {
+    const BlockDef& def = block.model().def();
+    block.WriteRegistroOpening();
+    block.WriteRegistroClosing();
 
-  record(def.openingCode, 1);
-  if (block.IND_DAD() == idComDados)
-    for (const QString& code : block.model().totalsOrder()) {
-      const int lines = block.count(code.toStdString());
-      if (lines > 0) record(code, lines);
-    }
-  record(def.closingCode, 1);
+    record(def.openingCode, 1);
+    if (block.IND_DAD() == idComDados)
+      for (const QString& code : block.model().totalsOrder()) {
+        const int lines = block.count(code.toStdString());
+        if (lines > 0) record(code, lines);
+      }
+    record(def.closingCode, 1);
 
-  block.WriteBuffer();
-  block.Conteudo().clear();
-  block.Gravado = true;
+    block.WriteBuffer();
+    block.Conteudo().clear();
+    block.Gravado = true;
+  });
 }
 
 void TACBrSPEDECF::WriteBloco_0() {
@@ -245,36 +258,43 @@ void TACBrSPEDECF::WriteBloco_9() {
   if (m_bloco9.Gravado) return;
   WriteBloco_Y();
 
-  record(QStringLiteral("9001"), 1);
-  // 9900 counts its own lines: the entries so far, itself, 9990 and 9999.
-  record(QStringLiteral("9900"), static_cast<int>(m_totals.size()) + 3);
-  record(QStringLiteral("9990"), 1);
-  record(QStringLiteral("9999"), 1);
-  for (const auto& entry : m_totals)
-    m_bloco9.Registro9900New(entry.first, entry.second);
+  failSafe([&] {
+    record(QStringLiteral("9001"), 1);
+    // 9900 counts its own lines: the entries so far, itself, 9990 and 9999.
+    record(QStringLiteral("9900"), static_cast<int>(m_totals.size()) + 3);
+    record(QStringLiteral("9990"), 1);
+    record(QStringLiteral("9999"), 1);
+    for (const auto& entry : m_totals)
+      m_bloco9.Registro9900New(entry.first, entry.second);
 
-  m_bloco9.WriteRegistroOpening();
-  m_bloco9.WriteRegistroClosing();
-  int total = m_bloco9.Registro9990QTD_LIN();
-  for (SpedBlock* block : blocks())
-    if (block != &m_bloco9) total += block->QTD_LIN();
-  m_bloco9.setRegistro9999QTD_LIN(total);
-  m_bloco9.WriteRegistro9999();
+    m_bloco9.WriteRegistroOpening();
+    m_bloco9.WriteRegistroClosing();
+    int total = m_bloco9.Registro9990QTD_LIN();
+    for (SpedBlock* block : blocks())
+      if (block != &m_bloco9) total += block->QTD_LIN();
+    m_bloco9.setRegistro9999QTD_LIN(total);
+    m_bloco9.WriteRegistro9999();
 
-  m_bloco9.WriteBuffer();
-  m_bloco9.Conteudo().clear();
-  m_bloco9.Gravado = true;
+    m_bloco9.WriteBuffer();
+    m_bloco9.Conteudo().clear();
+    m_bloco9.Gravado = true;
 
-  if (m_file) {
-    m_file->commit();
-    m_file.reset();
-  }
+    if (m_file) {
+      m_file->commit();
+      m_file.reset();
+    }
+  });
   m_acbrTxt.setNomeArquivo(m_target);
+  // The file is complete: the next IniciaGeracao starts a new one.
+  m_inicializado = false;
 }
 
 void TACBrSPEDECF::LimpaRegistros() {
   for (SpedBlock* block : blocks())
     block->LimpaRegistros();
+  // The new register 0000 keeps the period the writer was given.
+  m_bloco0.leading("0000").setDate("DT_INI", m_dtIni);
+  m_bloco0.leading("0000").setDate("DT_FIN", m_dtFin);
 }
 
 void TACBrSPEDECF::CancelaGeracao() {

@@ -69,6 +69,8 @@ public:
   // The file name without folder; a folder typed with it goes to Path.
   const QString& Arquivo() const { return m_arquivo; }
   void setArquivo(const QString& value);
+  // Set from IniciaGeracao until block 9 is written or the generation fails
+  // or is cancelled.
   bool Inicializado() const { return m_inicializado; }
   // How the blocks open the file for appending (tests inject a failing one).
   void setFileOpener(TACBrTXTClass::FileOpener opener);
@@ -115,7 +117,8 @@ public:
   void WriteBloco_U();
   void WriteBloco_X();
   void WriteBloco_Y();
-  // Writes block 9 and moves the finished file over the target.
+  // Writes block 9, moves the finished file over the target and ends the
+  // generation. A block that fails to write cancels the generation.
   void WriteBloco_9();
   void LimpaRegistros();
   // Clears the registers, drops the unfinished file and ends the generation.
@@ -127,6 +130,8 @@ public:
 private:
   std::vector<SpedBlock*> blocks();
   void writeBlock(SpedBlock& block);
+  // Runs one writing step; when it fails, the generation is cancelled.
+  void failSafe(const std::function<void()>& step);
   void record(const QString& code, int count) { m_totals.emplace_back(code, count); }
   void reportChecks();
 

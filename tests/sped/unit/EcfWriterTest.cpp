@@ -193,10 +193,15 @@ TEST(EcfWriter, GeneratorCaseWritesEveryBlockAndTotalsInTheLayoutOrder) {
   EXPECT_TRUE(lines.contains(QStringLiteral("|9990|47|"))); // 9001 + 44 entries + 9990 + 9999
   EXPECT_EQ(lines.last(), QStringLiteral("|9999|%1|").arg(lines.size()));
 
-  // The registers are gone after the save; the next generation fills again.
+  // The registers are gone after the save; the next generation fills again,
+  // and its 0000 keeps the period the writer was given.
   EXPECT_FALSE(ecf.Inicializado());
   EXPECT_TRUE(ecf.Bloco_J().opening().list("J050").isEmpty());
   EXPECT_TRUE(ecf.Bloco_K().opening().list("K030").isEmpty());
+  ecf.Bloco_0().Registro0000New().setInt("COD_VER", ECFVersao900);
+  ecf.SaveFileTXT();
+  EXPECT_TRUE(linesOf(path).first().contains(QStringLiteral("|01012023|31122023|")))
+      << linesOf(path).first().toStdString();
 }
 
 TEST(EcfWriter, Layout100HasNoBlockQ) {
@@ -326,5 +331,41 @@ TEST(EcfWriter, AmountThatIsNoNumberStopsTheGenerationAndLeavesNothing) {
           << message.toStdString();
     EXPECT_EQ(filesIn(dir), QStringList());
     EXPECT_FALSE(ecf.Inicializado());
+  }
+}
+
+// A caller that writes block by block: a failure half-way cancels the
+// generation (no file, no temporary file, registers and counters gone), and
+// the same writer then writes complete files, one after the other.
+TEST(EcfWriter, BlockByBlockFailureCancelsAndTheWriterStaysUsable) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("SPED_ECF.txt"));
+  TACBrSPEDECF ecf;
+  prepare(ecf, dir);
+  fillGeneratorCase(ecf);
+  ecf.Bloco_K().RegistroK155New().setValue("VL_DEB", SpedVariant::null());
+  ecf.setLinhasBuffer(1); // blocks 0 to J already reached the temporary file
+  ecf.IniciaGeracao();
+  EXPECT_NE(spedMessage([&] { ecf.WriteBloco_9(); }), QStringLiteral("(no error)"));
+  EXPECT_EQ(filesIn(dir), QStringList());
+  EXPECT_FALSE(ecf.Inicializado());
+  EXPECT_TRUE(ecf.Bloco_K().opening().list("K030").isEmpty());
+
+  QStringList previous;
+  for (int run = 0; run < 2; ++run) {
+    ecf.LimpaRegistros();
+    prepare(ecf, dir);
+    fillGeneratorCase(ecf);
+    ecf.IniciaGeracao();
+    ecf.WriteBloco_9();
+    EXPECT_FALSE(ecf.Inicializado()) << run;
+    EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("SPED_ECF.txt")}) << run;
+    EXPECT_EQ(ld::test::checkSpedFile(path), QStringList()) << run;
+    const QStringList lines = linesOf(path);
+    EXPECT_TRUE(lines.contains(QStringLiteral("|9900|K155|2|||"))) << run;
+    if (run > 0) {
+      EXPECT_EQ(lines, previous);
+    }
+    previous = lines;
   }
 }
