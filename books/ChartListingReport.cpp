@@ -70,18 +70,7 @@ bool ChartListingReport::OpenReportData() {
     masterdata::AccountingLib(modules(), companyLastGrau())
         .OpenAccountList(query, session().Empresa, QStringLiteral("P"), QString::number(companyLastGrau()),
                          InitialCode, FinalCode, 0);
-    QStringList names;
-    for (int i = 0; i < query.fields().count(); ++i)
-      names << query.fields().at(i).fieldName();
-    auto rows = std::make_unique<report::MemoryDataSource>(names);
-    for (int row = 0; row < query.recordCount(); ++row) {
-      query.moveTo(row);
-      std::vector<db::Value> values;
-      values.reserve(static_cast<std::size_t>(names.size()));
-      for (int i = 0; i < names.size(); ++i)
-        values.push_back(query.fields().at(i).value());
-      rows->addRow(std::move(values));
-    }
+    auto rows = rowsOfDataSet(query);
     query.close();
     return rows;
   };

@@ -1,6 +1,7 @@
 #include "books/ProcedureRows.h"
 
 #include "framework/base/Messages.h"
+#include "framework/data/SysTableDataSet.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportEngine.h"
@@ -37,6 +38,21 @@ readQueryRows(db::Connection& connection, db::Transaction& transaction, const QS
   for (const db::Row& row : query.fetchAll())
     rows->addRow(row.values());
   query.close();
+  return rows;
+}
+
+std::unique_ptr<report::MemoryDataSource> rowsOfDataSet(const fw::TDataSet& data) {
+  QStringList names;
+  for (int i = 0; i < data.fields().count(); ++i)
+    names << data.fields().at(i).fieldName();
+  auto rows = std::make_unique<report::MemoryDataSource>(names);
+  for (int record = 0; record < data.recordCount(); ++record) {
+    std::vector<db::Value> values;
+    values.reserve(static_cast<std::size_t>(names.size()));
+    for (int i = 0; i < names.size(); ++i)
+      values.push_back(data.recordValue(record, i));
+    rows->addRow(std::move(values));
+  }
   return rows;
 }
 

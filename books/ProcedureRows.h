@@ -17,6 +17,9 @@ class Transaction;
 namespace ld::report {
 class Report;
 }
+namespace ld::fw {
+class TDataSet;
+}
 
 namespace ld::books {
 
@@ -35,6 +38,9 @@ readProcedureRows(db::Connection& connection, const QString& procedure,
 std::unique_ptr<report::MemoryDataSource>
 readQueryRows(db::Connection& connection, db::Transaction& transaction, const QString& sql,
               const std::vector<std::pair<QString, db::Value>>& params);
+
+// Every record an open data set holds, as report rows under its field names.
+std::unique_ptr<report::MemoryDataSource> rowsOfDataSet(const fw::TDataSet& data);
 
 // Opens a report's rows: while read() runs the report's data source `name`
 // is `closed`, then the rows read() returned (kept in `rows`). When read()
