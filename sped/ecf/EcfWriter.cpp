@@ -101,7 +101,7 @@ void TACBrSPEDECF::setDT_FIN(QDate value) {
 }
 
 void TACBrSPEDECF::setPath(const QString& value) {
-  if (value.isEmpty()) throw SpedError(QStringLiteral("Campo não pode ser vazio!"));
+  if (value.trimmed().isEmpty()) throw SpedError(QStringLiteral("Campo não pode ser vazio!"));
   m_path = value.trimmed();
   if (!endsWithSeparator(m_path)) m_path += QDir::separator();
 }

@@ -102,6 +102,8 @@ TEST(EcfWriter, SettingsRefuseEmptyValuesAndPathsSplit) {
   EXPECT_EQ(spedMessage([&] { ecf.setCurMascara(QString()); }),
             QStringLiteral("Campo não pode ser vazio! Para deixar sem mascara digite #"));
   EXPECT_EQ(spedMessage([&] { ecf.setPath(QString()); }), QStringLiteral("Campo não pode ser vazio!"));
+  EXPECT_EQ(spedMessage([&] { ecf.setPath(QStringLiteral("   ")); }),
+            QStringLiteral("Campo não pode ser vazio!"));
   EXPECT_EQ(ecf.Delimitador(), QStringLiteral("|"));
   EXPECT_EQ(ecf.CurMascara(), QStringLiteral("#0.00"));
   EXPECT_EQ(ecf.LinhasBuffer(), 1000);
