@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/StagedFile.h"
+
 #include <QString>
 
 namespace ld::sped {
@@ -19,24 +21,21 @@ public:
   // file gets the permissions of an existing target, else those of any new
   // file.
   explicit TxtTemporaryFile(const QString& target);
-  ~TxtTemporaryFile(); // discard() unless committed
   TxtTemporaryFile(const TxtTemporaryFile&) = delete;
   TxtTemporaryFile& operator=(const TxtTemporaryFile&) = delete;
 
-  const QString& target() const { return m_target; }
-  const QString& temporaryPath() const { return m_temporary; }
-  bool committed() const { return m_committed; }
+  const QString& target() const { return m_file.target(); }
+  const QString& temporaryPath() const { return m_file.temporaryPath(); }
+  bool committed() const { return m_file.committed(); }
 
   // Replaces the target by the temporary file. Raises EACBrTXTClassErro
   // when that fails; the temporary file is removed then.
   void commit();
   // Removes the temporary file (nothing after commit).
-  void discard();
+  void discard() { m_file.discard(); }
 
 private:
-  QString m_target;
-  QString m_temporary;
-  bool m_committed = false;
+  StagedFile m_file;
 };
 
 } // namespace ld::sped

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/StagedFile.h"
+
 #include <QString>
 
-#include <vector>
+#include <deque>
 
 namespace ld::report {
 
@@ -16,7 +18,6 @@ namespace ld::report {
 class StagedFiles {
 public:
   StagedFiles() = default;
-  ~StagedFiles();
   StagedFiles(const StagedFiles&) = delete;
   StagedFiles& operator=(const StagedFiles&) = delete;
 
@@ -29,11 +30,7 @@ public:
   void commit();
 
 private:
-  struct Entry {
-    QString temporary;
-    QString target;
-  };
-  std::vector<Entry> m_entries;
+  std::deque<StagedFile> m_files;
 };
 
 } // namespace ld::report
