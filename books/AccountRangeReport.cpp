@@ -240,6 +240,17 @@ AccountRangeReport::companySource(const std::optional<db::Row>& row) {
   return source;
 }
 
+std::unique_ptr<report::MemoryDataSource> AccountRangeReport::readCompanySource(db::Connection& connection,
+                                                                                int company) {
+  db::TransactionOptions options;
+  options.readOnly = true;
+  db::Transaction tx(connection, options);
+  tx.start();
+  auto source = companySource(queryCompanyRow(connection, tx, company));
+  tx.commit();
+  return source;
+}
+
 void AccountRangeReport::readCompanyRow() {
   m_companyRow = queryCompanyRow(m_modules.VantorServer(), readTransaction(), session().Empresa);
   m_defEmpresa = companySource(m_companyRow);

@@ -193,6 +193,9 @@ public:
   // A source of the row's columns holding the row; no columns nor rows for
   // nullopt.
   static std::unique_ptr<report::MemoryDataSource> companySource(const std::optional<db::Row>& row);
+  // companySource() of queryCompanyRow(), read in a read-only transaction of
+  // its own.
+  static std::unique_ptr<report::MemoryDataSource> readCompanySource(db::Connection& connection, int company);
   // The installed company header, or one of blank values while none is.
   static const fw::CompanyHeader& companyHeaderOrBlank();
   // The company's "pr_valor_moeda", stored with a point or a comma; 0 when

@@ -143,10 +143,10 @@ void AccountantEditor::defTableBeforePost() {
 void AccountantEditor::InsertRecordInDatabase() {
   RecordEditor::InsertRecordInDatabase();
   db::Statement s(connection(), saveTransaction(),
-                  QStringLiteral("update CONTADOR set CO_EMAIL = :CO_EMAIL, CO_UF_CRC = :CO_UF_CRC, "
+                  QStringLiteral("update CONTADOR set CO_UF_CRC = :CO_UF_CRC, "
                                  "CO_NUM_SEQ_CRC = :CO_NUM_SEQ_CRC, CO_DT_CRC = :CO_DT_CRC "
                                  "where ID_CONTADOR = :ID_CONTADOR"));
-  for (const char* name : {"CO_EMAIL", "CO_UF_CRC", "CO_NUM_SEQ_CRC", "CO_DT_CRC", "ID_CONTADOR"}) {
+  for (const char* name : {"CO_UF_CRC", "CO_NUM_SEQ_CRC", "CO_DT_CRC", "ID_CONTADOR"}) {
     const QString field = QString::fromLatin1(name);
     s.setParam(field, defTable.fieldByName(field).value());
   }

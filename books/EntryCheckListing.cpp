@@ -8,7 +8,6 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "masterdata/AccountingLib.h"
-#include "platform/db/Transaction.h"
 #include "platform/report/ReportFormat.h"
 #include "platform/report/ReportHooks.h"
 
@@ -63,15 +62,7 @@ void EntryCheckListing::FormCreate() {
     ExerciseStart =
         masterdata::AccountingLib(m_modules, AccountRangeReport::companyLastGrau()).GetExerciseStart(query);
   }
-  def_edtZodadInicial = 1;
-
-  db::TransactionOptions options;
-  options.readOnly = true;
-  db::Transaction tx(m_modules.VantorServer(), options);
-  tx.start();
-  m_defEmpresa = AccountRangeReport::companySource(
-      AccountRangeReport::queryCompanyRow(m_modules.VantorServer(), tx, s.Empresa));
-  tx.commit();
+  m_defEmpresa = AccountRangeReport::readCompanySource(m_modules.VantorServer(), s.Empresa);
   m_report.setDataSource(QStringLiteral("DefEmpresa"), m_defEmpresa.get());
 }
 

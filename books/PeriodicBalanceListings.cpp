@@ -68,30 +68,18 @@ void PeriodicBalanceListing::FormCreate() {
   def_datInicial = s.GetPeriodStart();
   def_datFinal = def_datInicial.isValid() ? def_datInicial.addMonths(1).addDays(-1) : QDate();
 
-  db::TransactionOptions options;
-  options.readOnly = true;
-  db::Transaction tx(m_modules.VantorServer(), options);
-  tx.start();
-  m_company = AccountRangeReport::companySource(
-      AccountRangeReport::queryCompanyRow(m_modules.VantorServer(), tx, s.Empresa));
-  tx.commit();
+  m_company = AccountRangeReport::readCompanySource(m_modules.VantorServer(), s.Empresa);
   m_report.setDataSource(QString::fromLatin1(kCompany), m_company.get());
 }
 
 QString PeriodicBalanceListing::querySql() const {
   const bool result = rdgTipoListagem == 1;
   if (isAggregation(m_kind))
-    return QStringLiteral("select * from SP_LIST_SALDOS_AGLUTINACAO (:PID_EMPRESA, :PID_FILIAL_INI, "
-                          ":PID_FILIAL_FIM, :PID_CUSTO_INI, :PID_CUSTO_FIM, :PVALOR_MOEDA, :PEXERCICIO, "
-                          ":PDATA_INI, :PDATA_FIM, :PTIPO1, :PTIPO2, :PTIPO3, :PEX_SALDOS_ZERO, "
-                          ":PEX_CONTA_SEM_MOV, :PTIPOSELECAO, :PSINAL_MOEDA, :PGRAU) where ") +
-           (result ? QStringLiteral("PL_COD_NATUREZA = '04'")
-                   : QStringLiteral("PL_COD_NATUREZA in ('01', '02', '03')")) +
+    return procedureSelect(QStringLiteral("SP_LIST_SALDOS_AGLUTINACAO"), queryParams()) +
+           (result ? QStringLiteral(" where PL_COD_NATUREZA = '04'")
+                   : QStringLiteral(" where PL_COD_NATUREZA in ('01', '02', '03')")) +
            QStringLiteral(" order by AC_ORDEM");
-  return QStringLiteral("select * from SP_LIST_SALDOS (:PID_EMPRESA, :PID_FILIAL_INI, :PID_FILIAL_FIM, "
-                        ":PID_CUSTO_INI, :PID_CUSTO_FIM, :PVALOR_MOEDA, :PEXERCICIO, :PDATA_INI, :PDATA_FIM, "
-                        ":PTIPO1, :PTIPO2, :PTIPO3, :PEX_SALDOS_ZERO, :PEX_CONTA_SEM_MOV, :PTIPOSELECAO, "
-                        ":PTIPOBALANCO, :PSINAL_MOEDA, :PGRAU)") +
+  return procedureSelect(QStringLiteral("SP_LIST_SALDOS"), queryParams()) +
          (result ? QStringLiteral(" where PL_COD_NATUREZA = '04'") : QString()) +
          QStringLiteral(" order by PL_COD_ORDEM");
 }
@@ -157,7 +145,6 @@ void PeriodicBalanceListing::LoadTemplate() {
           m_report, QString::fromLatin1(kRows), m_closed, m_rows, [this] { return readRows(); },
           QString::fromUtf8("Erro ao exibir o Relatório !!! ")))
     throw EAbort();
-  if (m_company) m_report.setDataSource(QString::fromLatin1(kCompany), m_company.get());
 }
 
 void PeriodicBalanceListing::def_btnPrinterClick() {

@@ -10,13 +10,18 @@
 
 namespace ld::books {
 
-std::unique_ptr<report::MemoryDataSource>
-readProcedureRows(db::Connection& connection, const QString& procedure,
-                  const std::vector<std::pair<QString, db::Value>>& params) {
+QString procedureSelect(const QString& procedure, const std::vector<std::pair<QString, db::Value>>& params) {
   QString sql = QStringLiteral("select * from ") + procedure + QStringLiteral(" (");
   for (std::size_t i = 0; i < params.size(); ++i)
     sql += (i ? QStringLiteral(", :") : QStringLiteral(":")) + params[i].first;
   sql += QLatin1Char(')');
+  return sql;
+}
+
+std::unique_ptr<report::MemoryDataSource>
+readProcedureRows(db::Connection& connection, const QString& procedure,
+                  const std::vector<std::pair<QString, db::Value>>& params) {
+  const QString sql = procedureSelect(procedure, params);
   db::TransactionOptions options;
   options.readOnly = true;
   db::Transaction transaction(connection, options);

@@ -23,6 +23,9 @@ class TDataSet;
 
 namespace ld::books {
 
+// "select * from <procedure> (:P1, ...)" with the parameters' names in order.
+QString procedureSelect(const QString& procedure, const std::vector<std::pair<QString, db::Value>>& params);
+
 // Every row of "select * from <procedure> (:P1, ...)" with the parameters
 // bound by name in the given order, read at once in a read-only transaction
 // of its own (read committed, so each run sees what was posted since the

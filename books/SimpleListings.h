@@ -22,8 +22,6 @@ class SimpleListing : public StandardListing {
 public:
   SimpleListing(fw::TsysControl& session, fw::TsysDataModules& modules, SimpleListingDefinition definition);
 
-  const SimpleListingDefinition& definition() const { return m_definition; }
-
 protected:
   std::unique_ptr<report::MemoryDataSource> readRows(db::Transaction& transaction) override;
 

@@ -1,6 +1,6 @@
 #include "ofx/OfxAmount.h"
 
-#include <limits>
+#include <algorithm>
 
 namespace ld::ofx {
 
@@ -33,19 +33,6 @@ bool validGrouping(QStringView whole, QChar group) {
   return true;
 }
 
-// Appends the digits of `text` to `value`; false when the value leaves the
-// 64-bit range.
-bool accumulate(QStringView text, int64_t& value) {
-  constexpr int64_t limit = std::numeric_limits<int64_t>::max() / 10;
-  for (const QChar c : text) {
-    if (!isDigit(c)) continue;
-    const int digit = c.unicode() - '0';
-    if (value > limit || (value == limit && digit > 7)) return false;
-    value = value * 10 + digit;
-  }
-  return true;
-}
-
 } // namespace
 
 std::optional<Money> parseAmount(QStringView text) {
@@ -63,8 +50,10 @@ std::optional<Money> parseAmount(QStringView text) {
   const qsizetype lastComma = text.lastIndexOf(QLatin1Char(','));
   QStringView whole = text;
   QStringView decimals;
+  QChar decimalPoint = QLatin1Char('.');
   if (lastDot >= 0 || lastComma >= 0) {
     const qsizetype point = std::max(lastDot, lastComma);
+    decimalPoint = text[point];
     const QChar group = point == lastDot ? QLatin1Char(',') : QLatin1Char('.');
     whole = text.left(point);
     decimals = text.mid(point + 1);
@@ -80,20 +69,11 @@ std::optional<Money> parseAmount(QStringView text) {
     return std::nullopt;
   }
 
-  int64_t units = 0;
-  if (!accumulate(whole, units)) return std::nullopt;
-  QString scaled = decimals.toString();
-  while (scaled.size() < Money::Decimals)
-    scaled.append(QLatin1Char('0'));
-  for (int i = 0; i < Money::Decimals; ++i) {
-    if (units > std::numeric_limits<int64_t>::max() / 10) return std::nullopt;
-    units *= 10;
-  }
-  int64_t fraction = 0;
-  accumulate(scaled, fraction);
-  if (units > std::numeric_limits<int64_t>::max() - fraction) return std::nullopt;
-  units += fraction;
-  return Money::fromUnits(negative ? -units : units);
+  // The checks above leave only digits, one decimal point and well-placed
+  // group separators, which Money reads exactly (and refuses on overflow).
+  const std::optional<Money> magnitude = Money::parse(text.toString(), decimalPoint);
+  if (!magnitude) return std::nullopt;
+  return negative ? -*magnitude : *magnitude;
 }
 
 QDate parseOfxDate(QStringView text) {

@@ -31,6 +31,11 @@ bool hasNonAscii(const QByteArray& bytes) {
   return false;
 }
 
+// Well-formed UTF-8 holding at least one character outside ASCII.
+bool isMultiByteUtf8(const QByteArray& bytes) {
+  return hasNonAscii(bytes) && validUtf8(bytes);
+}
+
 QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding) {
   QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
   QString text = decoder(bytes);
@@ -64,36 +69,29 @@ Declared declaredCharset(const QByteArray& bytes) {
   return Declared::Nothing;
 }
 
-bool isMultiByteUtf8(const QByteArray& bytes) {
-  return hasNonAscii(bytes) && validUtf8(bytes);
-}
-
 DecodedText decodeStatement(const QByteArray& bytes) {
   DecodedText out;
   if (bytes.startsWith("\xEF\xBB\xBF")) {
     // A mark followed by bytes that are not UTF-8 is mislabelled like any
     // declaration: reading it as UTF-8 would turn every accent into U+FFFD.
     const QByteArray rest = bytes.mid(3);
-    out.byteOrderMark = true;
     out.charset = validUtf8(rest) ? Charset::Utf8 : Charset::Windows1252;
     out.text = out.charset == Charset::Utf8 ? QString::fromUtf8(rest) : win1252::decode(rest);
     return out;
   }
   if (bytes.startsWith("\xFF\xFE")) {
-    out.byteOrderMark = true;
     out.charset = Charset::Utf16LE;
     out.text = decodeUtf16(bytes.mid(2), QStringDecoder::Utf16LE);
     return out;
   }
   if (bytes.startsWith("\xFE\xFF")) {
-    out.byteOrderMark = true;
     out.charset = Charset::Utf16BE;
     out.text = decodeUtf16(bytes.mid(2), QStringDecoder::Utf16BE);
     return out;
   }
 
-  out.declared = declaredCharset(bytes);
-  const bool utf8 = isMultiByteUtf8(bytes) || (out.declared == Declared::Utf8 && validUtf8(bytes));
+  const Declared declared = declaredCharset(bytes);
+  const bool utf8 = isMultiByteUtf8(bytes) || (declared == Declared::Utf8 && validUtf8(bytes));
   if (utf8) {
     out.charset = Charset::Utf8;
     out.text = QString::fromUtf8(bytes);

@@ -19,17 +19,11 @@ enum class Declared {
 struct DecodedText {
   QString text;
   Charset charset = Charset::Windows1252; // how `text` was decoded
-  Declared declared = Declared::Nothing;
-  bool byteOrderMark = false;
 };
 
 // The declaration of an OFX 1 header (ENCODING and CHARSET), of an XML
 // declaration (encoding="...") or of an OFC file (<CPAGE>).
 Declared declaredCharset(const QByteArray& bytes);
-
-// True when `bytes` are well-formed UTF-8 holding at least one character
-// outside ASCII.
-bool isMultiByteUtf8(const QByteArray& bytes);
 
 // A byte-order mark decides first (UTF-8, UTF-16 LE or BE; the mark is
 // dropped), except that a UTF-8 mark before bytes that are not UTF-8 gives

@@ -28,7 +28,6 @@ public:
   int lineAt(qsizetype pos) const {
     return static_cast<int>(std::upper_bound(m_starts.begin(), m_starts.end(), pos) - m_starts.begin());
   }
-  int lastLine() const { return static_cast<int>(m_starts.size()); }
 
 private:
   std::vector<qsizetype> m_starts;
@@ -232,9 +231,8 @@ const Element* Element::child(const QString& childName) const {
   return nullptr;
 }
 
-QString Element::childValue(const QString& childName, bool* found) const {
+QString Element::childValue(const QString& childName) const {
   const Element* c = child(childName);
-  if (found) *found = c != nullptr;
   return c ? c->value() : QString();
 }
 

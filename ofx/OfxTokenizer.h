@@ -40,9 +40,8 @@ struct Element {
   QString value() const;
   // The first child named `childName`, or nullptr.
   const Element* child(const QString& childName) const;
-  // The value of the first child named `childName` (empty when missing), and
-  // whether the child exists.
-  QString childValue(const QString& childName, bool* found = nullptr) const;
+  // The value of the first child named `childName` (empty when missing).
+  QString childValue(const QString& childName) const;
 };
 
 // Builds the element tree of a statement: the text before the root is the

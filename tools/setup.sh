@@ -13,7 +13,7 @@ packages=(
 
 # The tests also open the report files with LibreOffice, as a user would.
 if [ "${1:-}" = "--test" ]; then
-  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui clang-format clang-tidy python3)
+  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui clang-format clang-tidy python3 locales)
 fi
 
 missing=()
@@ -23,10 +23,11 @@ for p in "${packages[@]}"; do
   fi
 done
 
+sudo_cmd=""
+[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Instalando: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
@@ -34,11 +35,5 @@ fi
 # The locale tests also run the SPED and OFX writers and readers under the
 # Brazilian locale of the C library, which Debian generates on request.
 if [ "${1:-}" = "--test" ] && ! locale -a 2>/dev/null | grep -qi '^pt_BR\.utf-\?8$'; then
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed"; then
-    $sudo_cmd apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends locales >/dev/null
-  fi
   $sudo_cmd localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
 fi

@@ -52,7 +52,6 @@ TRepListaIntegracao::TRepListaIntegracao(fw::TsysControl& session, fw::TsysDataM
     if (on) RadioGroup1Click();
   });
   rdbFiscal->setChecked(true);
-  RadioGroup1Click();
 }
 
 TRepListaIntegracao::~TRepListaIntegracao() = default;

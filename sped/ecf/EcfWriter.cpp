@@ -43,14 +43,13 @@ std::vector<SpedBlock*> TACBrSPEDECF::blocks() {
 }
 
 int TACBrSPEDECF::codVer() const {
-  return static_cast<int>(m_bloco0.leading("0000").integer("COD_VER"));
+  return static_cast<int>(m_bloco0.COD_VER());
 }
 
 // --- settings -----------------------------------------------------------------
 
 void TACBrSPEDECF::setDelimitador(const QString& value) {
   if (value.isEmpty()) throw SpedError(QStringLiteral("Campo não pode ser vazio!"));
-  m_delimitador = value;
   m_acbrTxt.setDelimitador(value);
   for (SpedBlock* block : blocks())
     block->setDelimitador(value);
@@ -59,31 +58,27 @@ void TACBrSPEDECF::setDelimitador(const QString& value) {
 void TACBrSPEDECF::setCurMascara(const QString& value) {
   if (value.isEmpty())
     throw SpedError(QStringLiteral("Campo não pode ser vazio! Para deixar sem mascara digite #"));
-  m_curMascara = value;
   m_acbrTxt.setCurMascara(value);
   for (SpedBlock* block : blocks())
     block->setCurMascara(value);
 }
 
 void TACBrSPEDECF::setTrimString(bool value) {
-  m_trimString = value;
   m_acbrTxt.setTrimString(value);
   for (SpedBlock* block : blocks())
     block->setTrimString(value);
 }
 
 void TACBrSPEDECF::setReplaceDelimitador(bool value) {
-  m_replaceDelimitador = value;
   m_acbrTxt.setReplaceDelimitador(value);
   for (SpedBlock* block : blocks())
     block->setReplaceDelimitador(value);
 }
 
 void TACBrSPEDECF::setOnError(ErrorHandler handler) {
-  m_onError = std::move(handler);
-  m_acbrTxt.setOnError(m_onError);
+  m_acbrTxt.setOnError(handler);
   for (SpedBlock* block : blocks())
-    block->setOnError(m_onError);
+    block->setOnError(handler);
 }
 
 void TACBrSPEDECF::setDT_INI(QDate value) {
@@ -155,7 +150,8 @@ void TACBrSPEDECF::IniciaGeracao() {
 
 void TACBrSPEDECF::reportChecks() {
   auto check = [this](bool condition, const QString& message) {
-    if (!condition && m_onError) m_onError(QStringLiteral("CHECAGEM INICIAL: ") + message);
+    if (!condition && m_acbrTxt.OnError())
+      m_acbrTxt.OnError()(QStringLiteral("CHECAGEM INICIAL: ") + message);
   };
   check(m_dtIni.isValid(), QStringLiteral("Informe a data inicial das informações contidas no arquivo!"));
   check(m_dtFin.isValid(), QStringLiteral("Informe a data final das informações contidas no arquivo!"));

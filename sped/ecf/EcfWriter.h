@@ -47,15 +47,15 @@ public:
   TACBrSPEDECF& operator=(const TACBrSPEDECF&) = delete;
 
   // --- settings (passed to every block) -----------------------------------
-  const QString& Delimitador() const { return m_delimitador; }
+  const QString& Delimitador() const { return m_acbrTxt.Delimitador(); }
   void setDelimitador(const QString& value);
-  const QString& CurMascara() const { return m_curMascara; }
+  const QString& CurMascara() const { return m_acbrTxt.CurMascara(); }
   void setCurMascara(const QString& value);
-  bool TrimString() const { return m_trimString; }
+  bool TrimString() const { return m_acbrTxt.TrimString(); }
   void setTrimString(bool value);
-  bool ReplaceDelimitador() const { return m_replaceDelimitador; }
+  bool ReplaceDelimitador() const { return m_acbrTxt.ReplaceDelimitador(); }
   void setReplaceDelimitador(bool value);
-  const ErrorHandler& OnError() const { return m_onError; }
+  const ErrorHandler& OnError() const { return m_acbrTxt.OnError(); }
   void setOnError(ErrorHandler handler);
   QDate DT_INI() const { return m_dtIni; }
   void setDT_INI(QDate value);
@@ -139,13 +139,8 @@ private:
   QString m_arquivo;
   QString m_path;
   bool m_inicializado = false;
-  ErrorHandler m_onError;
   QDate m_dtIni;
   QDate m_dtFin;
-  QString m_delimitador;
-  bool m_trimString = true;
-  QString m_curMascara;
-  bool m_replaceDelimitador = true;
   QString m_target;
   std::unique_ptr<TxtTemporaryFile> m_file;
   std::vector<std::pair<QString, int>> m_totals;
