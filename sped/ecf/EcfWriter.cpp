@@ -75,7 +75,7 @@ void TACBrSPEDECF::setReplaceDelimitador(bool value) {
     block->setReplaceDelimitador(value);
 }
 
-void TACBrSPEDECF::setOnError(ErrorHandler handler) {
+void TACBrSPEDECF::setOnError(const ErrorHandler& handler) {
   m_acbrTxt.setOnError(handler);
   for (SpedBlock* block : blocks())
     block->setOnError(handler);

@@ -56,7 +56,7 @@ public:
   bool ReplaceDelimitador() const { return m_acbrTxt.ReplaceDelimitador(); }
   void setReplaceDelimitador(bool value);
   const ErrorHandler& OnError() const { return m_acbrTxt.OnError(); }
-  void setOnError(ErrorHandler handler);
+  void setOnError(const ErrorHandler& handler);
   QDate DT_INI() const { return m_dtIni; }
   void setDT_INI(QDate value);
   QDate DT_FIN() const { return m_dtFin; }
