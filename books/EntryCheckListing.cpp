@@ -78,9 +78,7 @@ void EntryCheckListing::readAccounts() {
     q.moveTo(row);
     m_accounts.push_back({static_cast<int>(q.fieldByName(QStringLiteral("ID_PLANO")).asInteger()),
                           q.fieldByName(QStringLiteral("PL_DESCRICAO")).asString(),
-                          q.fieldByName(QStringLiteral("PL_DESCRICAO_PARENTE")).asString(),
-                          q.fieldByName(QStringLiteral("PL_COD_ORDEM_PARENTE")).asString(),
-                          q.fieldByName(QStringLiteral("PL_COD_ORDEM")).asString()});
+                          q.fieldByName(QStringLiteral("PL_DESCRICAO_PARENTE")).asString()});
   }
   q.close();
 }

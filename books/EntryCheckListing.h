@@ -43,8 +43,6 @@ struct EntryCheckAccount {
   int id = 0;         // ID_PLANO
   QString name;       // PL_DESCRICAO ("Conta Analítica")
   QString parentName; // PL_DESCRICAO_PARENTE ("Conta Sintética")
-  QString parentCode; // PL_COD_ORDEM_PARENTE
-  QString code;       // PL_COD_ORDEM
 };
 
 // The debit and credit totals of a listing.

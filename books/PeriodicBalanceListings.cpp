@@ -7,7 +7,6 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "masterdata/AccountingLib.h"
-#include "platform/db/Transaction.h"
 #include "platform/report/ReportHooks.h"
 
 namespace ld::books {
@@ -131,12 +130,7 @@ void PeriodicBalanceListing::bindHooks() {
 }
 
 std::unique_ptr<report::MemoryDataSource> PeriodicBalanceListing::readRows() const {
-  db::Connection& connection = m_modules.VantorServer();
-  db::TransactionOptions options;
-  options.readOnly = true;
-  db::Transaction transaction(connection, options);
-  transaction.start();
-  return readQueryRows(connection, transaction, querySql(), queryParams());
+  return readQueryRows(m_modules.VantorServer(), querySql(), queryParams());
 }
 
 void PeriodicBalanceListing::LoadTemplate() {

@@ -21,7 +21,12 @@ QString procedureSelect(const QString& procedure, const std::vector<std::pair<QS
 std::unique_ptr<report::MemoryDataSource>
 readProcedureRows(db::Connection& connection, const QString& procedure,
                   const std::vector<std::pair<QString, db::Value>>& params) {
-  const QString sql = procedureSelect(procedure, params);
+  return readQueryRows(connection, procedureSelect(procedure, params), params);
+}
+
+std::unique_ptr<report::MemoryDataSource>
+readQueryRows(db::Connection& connection, const QString& sql,
+              const std::vector<std::pair<QString, db::Value>>& params) {
   db::TransactionOptions options;
   options.readOnly = true;
   db::Transaction transaction(connection, options);

@@ -36,6 +36,13 @@ std::unique_ptr<report::MemoryDataSource>
 readProcedureRows(db::Connection& connection, const QString& procedure,
                   const std::vector<std::pair<QString, db::Value>>& params);
 
+// Every row of a query with the parameters bound by name, read at once in a
+// read-only transaction of its own (read committed). Throws what the
+// database throws.
+std::unique_ptr<report::MemoryDataSource>
+readQueryRows(db::Connection& connection, const QString& sql,
+              const std::vector<std::pair<QString, db::Value>>& params);
+
 // Every row of a query with the parameters bound by name, read at once in the
 // given (started) transaction. Throws what the database throws.
 std::unique_ptr<report::MemoryDataSource>

@@ -27,13 +27,12 @@ StandardListing::StandardListing(fw::TsysControl& session, fw::TsysDataModules& 
 StandardListing::~StandardListing() = default;
 
 QString StandardListing::companyLine() const {
-  const QString name = fw::hasCompanyHeader() ? fw::companyHeader().CompanyLegalName : QString();
-  return ld::PadZeros(QString::number(session().Empresa), 5) + QStringLiteral(" - ") + name;
+  return ld::PadZeros(QString::number(session().Empresa), 5) + QStringLiteral(" - ") +
+         AccountRangeReport::companyHeaderOrBlank().CompanyLegalName;
 }
 
 QString StandardListing::cnpjLine() const {
-  return QStringLiteral("CNPJ : ") +
-         (fw::hasCompanyHeader() ? fw::companyHeader().HeadOfficeCNPJ : QString());
+  return QStringLiteral("CNPJ : ") + AccountRangeReport::companyHeaderOrBlank().HeadOfficeCNPJ;
 }
 
 bool StandardListing::OpenData() {

@@ -170,8 +170,7 @@ void FiscalCodeRules::checkRow() {
 bool FiscalCodeRules::isDuplicate() {
   QStringList columns{kDebit, kCredit, QStringLiteral("IN_SISTEMA"), QStringLiteral("IN_CONDICAO_6")};
   for (const QString& c :
-       {QStringLiteral("IN_CONDICAO"), QStringLiteral("IN_TIPO"), kDetalhamento,
-        QStringLiteral("IN_CONDICAO_2"), QStringLiteral("IN_CONDICAO_3"), QStringLiteral("IN_CONDICAO_4")})
+       QStringList{QStringLiteral("IN_CONDICAO"), QStringLiteral("IN_TIPO")} + detailColumns())
     if (filled(m_rows.fieldByName(c).value())) columns << c;
   QList<db::Value> wanted;
   for (const QString& column : columns) {

@@ -33,18 +33,15 @@ QString cond(int n) {
   return QStringLiteral("IN_CONDICAO_%1").arg(n);
 }
 
-db::Value read(const RuleValues& r, const QString& column) {
-  return r.value(column);
-}
 QString text(const RuleValues& r, const QString& column) {
-  const db::Value v = read(r, column);
+  const db::Value v = r.value(column);
   return v.isNull() ? QString() : v.toString();
 }
 bool blank(const RuleValues& r, const QString& column) {
   return text(r, column).trimmed().isEmpty();
 }
 int number(const RuleValues& r, const QString& column) {
-  const db::Value v = read(r, column);
+  const db::Value v = r.value(column);
   return v.isNull() ? 0 : static_cast<int>(v.toInt());
 }
 
@@ -57,8 +54,8 @@ const QString kEditWarning = QStringLiteral("Para editar utilize Ctrl+D ou cliqu
 // --- The checks ---------------------------------------------------------------------------------
 
 DetailControls DetailControls::of(const RuleValues& firstRule) {
-  return {!read(firstRule, kDetalhamento).isNull(), !read(firstRule, cond(2)).isNull(),
-          !read(firstRule, cond(3)).isNull(), !read(firstRule, cond(4)).isNull()};
+  return {!firstRule.value(kDetalhamento).isNull(), !firstRule.value(cond(2)).isNull(),
+          !firstRule.value(cond(3)).isNull(), !firstRule.value(cond(4)).isNull()};
 }
 
 QList<RuleError> ValidateRule(const RuleValues& rule, int lastGrade, bool detailsFree,
@@ -110,10 +107,10 @@ QList<RuleError> ValidateRule(const RuleValues& rule, int lastGrade, bool detail
         (credit > 0 && text(rule, kCreditGrade).trimmed() != grade)) {
       errors.append({QStringLiteral("Você está lançando contas de grau menor que %1 !!! ").arg(lastGrade),
                      QStringLiteral("DBEdit1")});
-    } else if (read(rule, cond(7)).isNull()) {
+    } else if (rule.value(cond(7)).isNull()) {
       errors.append(
           {QStringLiteral("Você precisa informar o código do evento !!! "), QStringLiteral("DBEdit1")});
-    } else if (read(rule, cond(8)).isNull()) {
+    } else if (rule.value(cond(8)).isNull()) {
       errors.append(
           {QStringLiteral("Você precisa informar o código do departamento !!! "), QStringLiteral("DBEdit6")});
     }
@@ -187,7 +184,7 @@ IntegrationRuleEditor::IntegrationRuleEditor(TsysDataModules& modules, TsysContr
 void IntegrationRuleEditor::readFiscalCodes(db::Transaction& tx) {
   db::Statement s(connection(), tx,
                   QStringLiteral("select distinct IN_CONDICAO from INTEGRACAO where ID_EMPRESA = :E "
-                                 "and IN_CONDICAO_6 = '0' order by IN_CONDICAO"));
+                                 "and IN_SISTEMA = '0' and IN_CONDICAO_6 = '0' order by IN_CONDICAO"));
   s.setParam(QStringLiteral("E"), static_cast<int>(session().Empresa));
   s.open(tx);
   QStringList codes;
