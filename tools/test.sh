@@ -5,8 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # ccache keys on paths relative to the checkout, so another clone reuses the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+# Stage marks for tools/ci-time.sh; nothing is written unless LD_CI_STAGES names a file.
+ci_stage() { if [ -n "${LD_CI_STAGES:-}" ]; then echo "$1 $(date +%s)" >>"$LD_CI_STAGES"; fi; }
 
+ci_stage setup
 tools/setup.sh --test
+ci_stage build
 
 rm -rf build
 cmake --preset ci
@@ -37,5 +41,6 @@ stop_server() {
 }
 trap stop_server EXIT
 
+ci_stage tests
 ctest --preset ci-unit
 ctest --preset ci-rest
