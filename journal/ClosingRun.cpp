@@ -3,12 +3,15 @@
 #include "framework/base/Messages.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/JournalRights.h"
 #include "journal/JournalWriteRetry.h"
+#include "journal/PlannedRun.h"
 #include "masterdata/AccountingLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
+#include "platform/db/Transaction.h"
 
 #include <vector>
 
@@ -18,14 +21,46 @@ namespace {
 
 const QString kDialog = QStringLiteral("Encerramento Rarorivu");
 
-struct Listed {
-  int batch = 0;
-  int item = 0;
-  QDate date;
-};
+// The items a closing posted, without their batch and entry numbers, in
+// the order they were posted.
+using PostedItems = std::vector<std::vector<db::Value>>;
 
 QString dayText(const QDate& date) {
   return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The company's closing items dated within the period, with their versions.
+std::vector<ListedEntry> listClosingItems(db::Transaction& tx, int company, const ClosingPeriod& period) {
+  db::Statement s(
+      tx.connection(), tx,
+      QStringLiteral("select l.ID_LANCAMENTO, l.ID_ITEM, l.IT_DATA, l.IT_TIPO, i.RDB$RECORD_VERSION "
+                     "from SP_LIST_LANCAMENTO_EC(:E, :D1, :D2, 'E', 0, 0) l "
+                     "join ITEM_LANCAMENTO i on i.ID_EMPRESA = :E and "
+                     "i.ID_LANCAMENTO = l.ID_LANCAMENTO and i.ID_ITEM = l.ID_ITEM "
+                     "order by 1, 2"));
+  s.setParam(QStringLiteral("E"), company);
+  s.setParam(QStringLiteral("D1"), period.first);
+  s.setParam(QStringLiteral("D2"), period.last);
+  s.open(tx);
+  return fetchListed(s);
+}
+
+PostedItems readPosted(db::Transaction& tx, int company, const ClosingPeriod& period) {
+  db::Statement s(
+      tx.connection(), tx,
+      QStringLiteral("select ID_PLANO_DEBITO, ID_FILIAL_DEBITO, ID_CUSTO_DEBITO, ID_PLANO_CREDITO, "
+                     "ID_FILIAL_CREDITO, ID_CUSTO_CREDITO, IT_VALOR, IT_DATA, IT_HISTORICO "
+                     "from ITEM_LANCAMENTO where ID_EMPRESA = :E and IT_TIPO = 'E' and "
+                     "IT_DATA between :D1 and :D2 order by ID_LANCAMENTO, ID_ITEM"));
+  s.setParam(QStringLiteral("E"), company);
+  s.setParam(QStringLiteral("D1"), period.first);
+  s.setParam(QStringLiteral("D2"), period.last);
+  s.open(tx);
+  PostedItems items;
+  while (s.fetch())
+    items.push_back(s.row().values());
+  s.close();
+  return items;
 }
 
 } // namespace
@@ -56,101 +91,98 @@ bool ClosingRun::checkPeriod(const ClosingPeriod& period) {
 }
 
 std::optional<int> ClosingRun::close(const ClosingPeriod& period, const Progress& progress) {
+  if (!mayRunOnJournal(m_modules, m_session, m_presenter, JournalRight::Insert)) return std::nullopt;
   if (!checkPeriod(period)) return std::nullopt;
+  const int company = m_session.Empresa;
+  const QString failed = QStringLiteral("Ocorreu um erro ao encerrar do período: \n");
+  // The balances the closing transfers count from the exercise start.
+  const QDate from = m_setup.exerciseStart.isValid() ? m_setup.exerciseStart : period.first;
+  JournalWriteRetry retry(m_modules.VantorServer());
+  MonthRows months;
+  std::vector<ListedEntry> listed;
+  PostedItems planned;
   int result = 0;
-  int posted = 0;
-  bool committed = false;
   try {
-    JournalWriteRetry retry(m_modules.VantorServer());
-    committed = retry.run(
-        [&](db::Transaction& tx) {
-          const int removed = removeClosingItems(tx, period, progress);
-          result = runProcedure(tx, period);
-          if (result != 1) return;
-          posted = countItemsOfType(tx, static_cast<int>(m_session.Empresa), QStringLiteral("E"),
-                                    period.first, period.last);
-          writeAudit(tx, kDialog, period, removed, posted);
-        },
-        [&] {
-          // The parameter and date refusals are told after the rollback,
-          // so that nothing stays locked while the user reads them.
-          if (result != 1) return false;
-          return ConfirmYesNo(
-              m_presenter,
-              QStringLiteral("O sistema concluiu o Encerramento!!!\nDeja gravar definitivamente?"));
-        });
+    retry.plan([&](db::Transaction& tx) {
+      months = MonthRows::read(tx, company, from, period.last);
+      listed = listClosingItems(tx, company, period);
+      removeListedEntries(tx, company, listed, false, progress);
+      result = runProcedure(tx, period);
+      planned = result == 1 ? readPosted(tx, company, period) : PostedItems();
+    });
   } catch (const std::exception& e) {
-    ShowErrorMessage(m_presenter,
-                     QStringLiteral("Ocorreu um erro ao encerrar do período: \n") + db::errorMessage(e));
+    ShowErrorMessage(m_presenter, failed + db::errorMessage(e));
     return std::nullopt;
   }
   if (result == -1) ShowErrorMessage(m_presenter, QStringLiteral("Data Inválida !!!"));
   if (result == -2)
     ShowErrorMessage(m_presenter, QStringLiteral("Parâmetrização das contas: Prejuízo Acumulado, Lucro "
                                                  "Acumulado e Resultado Exercício\nestá incorreta!!!"));
-  if (!committed) return std::nullopt;
+  if (result != 1) return std::nullopt;
+  if (!ConfirmYesNo(m_presenter,
+                    QStringLiteral("O sistema concluiu o Encerramento!!!\nDeja gravar definitivamente?")))
+    return std::nullopt;
+
+  int posted = 0;
+  try {
+    retry.run([&](db::Transaction& tx) {
+      months.lock(tx);
+      const std::vector<ListedEntry> now = listClosingItems(tx, company, period);
+      requireSameEntries(listed, now);
+      const int removed = removeListedEntries(tx, company, now, true, progress);
+      if (runProcedure(tx, period) != 1) throw PlanChanged{};
+      const PostedItems written = readPosted(tx, company, period);
+      if (written != planned) throw PlanChanged{};
+      posted = static_cast<int>(written.size());
+      writeAudit(tx, kDialog, period, removed, posted);
+    });
+  } catch (const PlanChanged&) {
+    ShowWarningMessage(m_presenter, planChangedText());
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    ShowErrorMessage(m_presenter, failed + db::errorMessage(e));
+    return std::nullopt;
+  }
   return posted;
 }
 
 std::optional<int> ClosingRun::undo(const ClosingPeriod& period, const Progress& progress) {
+  if (!mayRunOnJournal(m_modules, m_session, m_presenter, JournalRight::Delete)) return std::nullopt;
   if (!checkPeriod(period)) return std::nullopt;
-  int removed = 0;
-  bool committed = false;
+  const int company = m_session.Empresa;
+  const QString failed = QStringLiteral("Ocorreu um erro desfazendo o encerramento do período: \n");
+  JournalWriteRetry retry(m_modules.VantorServer());
+  std::vector<ListedEntry> listed;
   try {
-    JournalWriteRetry retry(m_modules.VantorServer());
-    committed = retry.run(
-        [&](db::Transaction& tx) {
-          removed = removeClosingItems(tx, period, progress);
-          writeAudit(tx, QStringLiteral("Desfazer ") + kDialog, period, removed, std::nullopt);
-        },
-        [&] {
-          return ConfirmYesNo(
-              m_presenter,
-              QStringLiteral("O sistema desfez o encerramento do período!!!\nDeja gravar definitivamente?"));
-        });
+    retry.plan([&](db::Transaction& tx) {
+      listed = listClosingItems(tx, company, period);
+      removeListedEntries(tx, company, listed, false, progress);
+    });
   } catch (const std::exception& e) {
-    ShowErrorMessage(m_presenter, QStringLiteral("Ocorreu um erro desfazendo o encerramento do período: \n") +
-                                      db::errorMessage(e));
+    ShowErrorMessage(m_presenter, failed + db::errorMessage(e));
     return std::nullopt;
   }
-  if (!committed) return std::nullopt;
-  return removed;
-}
+  if (!ConfirmYesNo(
+          m_presenter,
+          QStringLiteral("O sistema desfez o encerramento do período!!!\nDeja gravar definitivamente?")))
+    return std::nullopt;
 
-int ClosingRun::removeClosingItems(db::Transaction& tx, const ClosingPeriod& period,
-                                   const Progress& progress) {
-  db::Connection& connection = tx.connection();
-  const int company = m_session.Empresa;
-  std::vector<Listed> listed;
-  {
-    db::Statement s(connection, tx,
-                    QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA from SP_LIST_LANCAMENTO_EC("
-                                   ":E, :D1, :D2, 'E', 0, 0)"));
-    s.setParam(QStringLiteral("E"), company);
-    s.setParam(QStringLiteral("D1"), period.first);
-    s.setParam(QStringLiteral("D2"), period.last);
-    s.open(tx);
-    while (s.fetch())
-      listed.push_back(
-          {static_cast<int>(s.value(0).toInt()), static_cast<int>(s.value(1).toInt()), s.value(2).toDate()});
-    s.close();
+  int removed = 0;
+  try {
+    retry.run([&](db::Transaction& tx) {
+      const std::vector<ListedEntry> now = listClosingItems(tx, company, period);
+      requireSameEntries(listed, now);
+      removed = removeListedEntries(tx, company, now, true, progress);
+      writeAudit(tx, QStringLiteral("Desfazer ") + kDialog, period, removed, std::nullopt);
+    });
+  } catch (const PlanChanged&) {
+    ShowWarningMessage(m_presenter, planChangedText());
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    ShowErrorMessage(m_presenter, failed + db::errorMessage(e));
+    return std::nullopt;
   }
-  const int total = static_cast<int>(listed.size());
-  if (progress) progress(0, total);
-  int done = 0;
-  db::StoredProc remove(connection, QStringLiteral("SP_DELETE_ITEM_LANCAMENTO"));
-  for (const Listed& l : listed) {
-    remove.setParam(QStringLiteral("PID_EMPRESA"), company);
-    remove.setParam(QStringLiteral("PEXERCICIO"), masterdata::LastDayOfMonth(l.date));
-    remove.setParam(QStringLiteral("PID_LANCAMENTO"), l.batch);
-    remove.setParam(QStringLiteral("PID_ITEM"), l.item);
-    remove.setParam(QStringLiteral("PEXCLUIR_LANC"), QStringLiteral("S"));
-    remove.setParam(QStringLiteral("PTIPO"), QStringLiteral("E"));
-    remove.execute(tx);
-    ++done;
-    if (progress) progress(done, total);
-  }
-  return done;
+  return removed;
 }
 
 int ClosingRun::runProcedure(db::Transaction& tx, const ClosingPeriod& period) {

@@ -33,10 +33,15 @@ using ClosingSetup = PeriodRunSetup;
 // Closes a company's period and takes a closing out again. Closing removes
 // the period's closing items ("E") and runs SP_ENCERRAMENTO_ROVEVOZO, which
 // transfers the result accounts to the year's result and that to
-// accumulated profit or loss; the undo only removes. Each is one journal
-// write unit: removal, posting and the audit row share one transaction,
-// which stays open while the final question is asked and is committed on
-// Yes, rolled back on No.
+// accumulated profit or loss; the undo only removes. Each is planned in a
+// journal write unit that is rolled back, then the final question is asked
+// with nothing locked, and Yes writes it in one unit (removal, posting and
+// the audit row) that first checks that the period is as the plan found it:
+// the same closing items and, for a closing, the same month rows of the
+// balances it transfers and the same transfers. When another workstation
+// changed them meanwhile nothing is written and the user is told. Each run
+// asks the user's rights on the journal screen: closing its insert right,
+// the undo its delete right.
 class ClosingRun {
 public:
   // Called while closing items are removed: (removed so far, listed); the
@@ -56,19 +61,21 @@ public:
   // of the year.
   static ClosingPeriod period(int year, int firstMonth, int lastMonth);
 
-  // The button "&Encerrar": checks the period, removes its closing items,
-  // closes, asks whether to keep it. Returns the number of items posted when
-  // the closing was committed; nullopt otherwise (refused, answered No,
-  // parameters missing, or failed and rolled back), with the message shown.
+  // The button "&Encerrar": checks the right and the period, plans the
+  // closing (its closing items removed, the procedure run), asks whether to
+  // keep it and writes it. Returns the number of items posted when the
+  // closing was committed; nullopt otherwise (refused, answered No,
+  // parameters missing, changed meanwhile, or failed and rolled back), with
+  // the message shown.
   std::optional<int> close(const ClosingPeriod& period, const Progress& progress = {});
 
-  // The button "&Desfazer": checks the period, removes its closing items,
-  // asks whether to keep that. Returns the number removed when committed.
+  // The button "&Desfazer": checks the right and the period, plans the
+  // removal of its closing items, asks whether to keep that and writes it.
+  // Returns the number removed when committed.
   std::optional<int> undo(const ClosingPeriod& period, const Progress& progress = {});
 
 private:
   bool checkPeriod(const ClosingPeriod& period);
-  int removeClosingItems(db::Transaction& tx, const ClosingPeriod& period, const Progress& progress);
   int runProcedure(db::Transaction& tx, const ClosingPeriod& period);
   void writeAudit(db::Transaction& tx, const QString& action, const ClosingPeriod& period, int removed,
                   std::optional<int> posted);

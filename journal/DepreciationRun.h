@@ -34,11 +34,13 @@ struct DepreciationPeriod {
 
 // "Depreciação": posts the monthly depreciation of the session company's
 // assets for a range of months (SP_DEPRECIACAO, one call per month) and
-// takes it out again. The run and the undo are each one journal write unit
-// on the main connection with one audit row; the run is committed only when
-// some month posted an entry, the undo only when the user keeps it (asked
-// once the entries are out, before the commit). Every message goes to the
-// presenter.
+// takes it out again. The run is one journal write unit on the main
+// connection with one audit row, committed only when some month posted an
+// entry. The undo is planned in a unit that is rolled back, the question is
+// asked with nothing locked, and Yes removes the same entries in one unit,
+// which writes nothing when another workstation changed them meanwhile.
+// The run needs the insert right on the journal screen, the undo its delete
+// right. Every message goes to the presenter.
 class DepreciationRun {
 public:
   DepreciationRun(fw::TsysDataModules& modules, const fw::TsysControl& session, MessagePresenter& presenter);
@@ -59,8 +61,9 @@ public:
   // commits when any month posted an entry. Returns true when committed.
   bool run(const DepreciationRequest& request);
 
-  // "&Desfazer": removes the period's depreciation entries and asks whether
-  // to keep that; Yes commits. Returns true when committed.
+  // "&Desfazer": plans the removal of the period's depreciation entries,
+  // asks whether to keep it, and on Yes removes them. Returns true when
+  // committed.
   bool undo(const DepreciationRequest& request);
 
 private:

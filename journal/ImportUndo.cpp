@@ -5,12 +5,13 @@
 #include "framework/data/SqlBuilderQuery.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/JournalRights.h"
 #include "journal/JournalWriteRetry.h"
 #include "masterdata/AccountingLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
-#include "platform/db/StoredProc.h"
+#include "platform/db/Transaction.h"
 
 #include <array>
 #include <stdexcept>
@@ -43,13 +44,6 @@ QString exporterCode(ImportSystem system) {
   }
   return QString();
 }
-
-struct Listed {
-  int batch = 0;
-  int item = 0;
-  QDate date;
-  QString type;
-};
 
 QString dayText(const QDate& date) {
   return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -94,6 +88,7 @@ std::optional<std::pair<QDate, QDate>> ImportUndo::monthsPeriod(int firstMonth, 
 }
 
 std::optional<int> ImportUndo::run(const ImportUndoRequest& request, const Progress& progress) {
+  if (!mayRunOnJournal(m_modules, m_session, m_presenter, JournalRight::Delete)) return std::nullopt;
   if (!isValid(request)) {
     ShowInfoMessage(m_presenter, QStringLiteral("Selecione o sistema exportador?"));
     return std::nullopt;
@@ -103,80 +98,101 @@ std::optional<int> ImportUndo::run(const ImportUndoRequest& request, const Progr
     ShowInfoMessage(m_presenter, QStringLiteral("Período inválido !!!"));
     return std::nullopt;
   }
-  // Asked before the run starts: nothing is locked while the user thinks,
-  // and No leaves the database exactly as it was.
+  const QString failed = QStringLiteral("Ocorreu um erro desfazendo a importação do período: \n");
+  // The plan: the undo done and rolled back, so that the question follows
+  // the entries really found, and nothing is locked while it is open.
+  JournalWriteRetry retry(m_modules.VantorServer());
+  std::vector<ListedEntry> listed;
+  try {
+    retry.plan([&](db::Transaction& tx) { listed = removeAll(tx, request, nullptr, progress); });
+  } catch (const std::exception& e) {
+    ShowErrorMessage(m_presenter, failed + db::errorMessage(e));
+    return std::nullopt;
+  }
+  if (listed.empty()) {
+    ShowInfoMessage(m_presenter, QStringLiteral("Nenhum lançamento importado no período."));
+    return 0;
+  }
   if (!ConfirmYesNo(
           m_presenter,
           QStringLiteral("O sistema desfez a importação do período!!!\nDeja gravar definitivamente?")))
     return std::nullopt;
+
   int removed = 0;
   try {
-    removed = undo(request, progress);
+    retry.run([&](db::Transaction& tx) {
+      removed = static_cast<int>(removeAll(tx, request, &listed, progress).size());
+      writeAudit(tx, request, removed);
+    });
+  } catch (const PlanChanged&) {
+    ShowWarningMessage(m_presenter, planChangedText());
+    return std::nullopt;
   } catch (const std::exception& e) {
-    ShowErrorMessage(m_presenter, QStringLiteral("Ocorreu um erro desfazendo a importação do período: \n") +
-                                      db::errorMessage(e));
+    ShowErrorMessage(m_presenter, failed + db::errorMessage(e));
     return std::nullopt;
   }
+  QString done = QStringLiteral("%1 lançamento(s) importado(s) excluído(s).").arg(removed);
   if (*request.system == ImportSystem::Ofx)
-    ShowInfoMessage(m_presenter, QStringLiteral("Imoprtação OFX desfeita com sucesso!!"));
+    done = QStringLiteral("Imoprtação OFX desfeita com sucesso!!\n") + done;
+  ShowInfoMessage(m_presenter, done);
   return removed;
 }
 
 int ImportUndo::undo(const ImportUndoRequest& request, const Progress& progress) {
   if (!isValid(request)) throw std::invalid_argument("ImportUndo: incomplete request");
-  db::Connection& connection = m_modules.VantorServer();
   int removed = 0;
-  JournalWriteRetry(connection).run([&](db::Transaction& tx) {
-    fw::SqlQuery switches(connection, &tx);
-    fw::DisableDeleteTrigger(switches, kDeleteTrigger);
-    for (const QLatin1StringView name : kUpdateTriggers)
-      fw::DisableUpdateTrigger(switches, QString(name));
-    removed = removeListed(tx, request, progress);
-    fw::EnableDeleteTrigger(switches, kDeleteTrigger);
-    for (const QLatin1StringView name : kUpdateTriggers)
-      fw::EnableUpdateTrigger(switches, QString(name));
+  JournalWriteRetry(m_modules.VantorServer()).run([&](db::Transaction& tx) {
+    removed = static_cast<int>(removeAll(tx, request, nullptr, progress).size());
     writeAudit(tx, request, removed);
   });
   return removed;
 }
 
-int ImportUndo::removeListed(db::Transaction& tx, const ImportUndoRequest& request,
-                             const Progress& progress) {
+std::vector<ListedEntry> ImportUndo::removeAll(db::Transaction& tx, const ImportUndoRequest& request,
+                                               const std::vector<ListedEntry>* planned,
+                                               const Progress& progress) {
+  fw::SqlQuery switches(tx.connection(), &tx);
+  fw::DisableDeleteTrigger(switches, kDeleteTrigger);
+  for (const QLatin1StringView name : kUpdateTriggers)
+    fw::DisableUpdateTrigger(switches, QString(name));
+  const std::vector<ListedEntry> listed = list(tx, request);
+  if (planned) requireSameEntries(*planned, listed);
+  removeListedEntries(tx, request.company, listed, planned != nullptr, progress);
+  fw::EnableDeleteTrigger(switches, kDeleteTrigger);
+  for (const QLatin1StringView name : kUpdateTriggers)
+    fw::EnableUpdateTrigger(switches, QString(name));
+  return listed;
+}
+
+std::vector<ListedEntry> ImportUndo::list(db::Transaction& tx, const ImportUndoRequest& request) {
   db::Connection& connection = tx.connection();
   const ImportSystem system = *request.system;
   const QString code = exporterCode(system);
-  std::vector<Listed> listed;
-  const auto collect = [&listed](db::Statement& s) {
-    while (s.fetch())
-      listed.push_back({static_cast<int>(s.value(0).toInt()), static_cast<int>(s.value(1).toInt()),
-                        s.value(2).toDate(), s.value(3).toString()});
-    s.close();
-  };
-
   switch (system) {
   case ImportSystem::Automacao:
   case ImportSystem::Rovevozo: {
     // By the day they were brought in, whatever their entry date or batch.
     db::Statement s(connection, tx,
-                    QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA, IT_TIPO from ITEM_LANCAMENTO "
-                                   "where ID_EMPRESA = :E and IT_TIPO = 'I' and IT_SISTEMA_EXPORTADOR = :S "
-                                   "and DATA_AQUISICAO_IMPORTACAO between :D1 and :D2 "
-                                   "order by ID_LANCAMENTO, ID_ITEM"));
+                    QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA, IT_TIPO, RDB$RECORD_VERSION "
+                                   "from ITEM_LANCAMENTO where ID_EMPRESA = :E and IT_TIPO = 'I' and "
+                                   "IT_SISTEMA_EXPORTADOR = :S and DATA_AQUISICAO_IMPORTACAO between :D1 "
+                                   "and :D2 order by ID_LANCAMENTO, ID_ITEM"));
     s.setParam(QStringLiteral("E"), request.company);
     s.setParam(QStringLiteral("S"), code);
     s.setParam(QStringLiteral("D1"), request.first);
     s.setParam(QStringLiteral("D2"), request.last);
     s.open(tx);
-    collect(s);
-    break;
+    return fetchListed(s);
   }
   case ImportSystem::Fiscal:
   case ImportSystem::Zodad:
   case ImportSystem::Outros: {
-    db::Statement s(
-        connection, tx,
-        QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA, IT_TIPO from SP_LIST_LANCAMENTO_EC("
-                       ":E, :D1, :D2, 'I', :L1, :L2) where IT_SISTEMA_EXPORTADOR = :S"));
+    db::Statement s(connection, tx,
+                    QStringLiteral("select l.ID_LANCAMENTO, l.ID_ITEM, l.IT_DATA, l.IT_TIPO, "
+                                   "i.RDB$RECORD_VERSION from SP_LIST_LANCAMENTO_EC(:E, :D1, :D2, 'I', :L1, "
+                                   ":L2) l join ITEM_LANCAMENTO i on i.ID_EMPRESA = :E and "
+                                   "i.ID_LANCAMENTO = l.ID_LANCAMENTO and i.ID_ITEM = l.ID_ITEM "
+                                   "where l.IT_SISTEMA_EXPORTADOR = :S order by 1, 2"));
     s.setParam(QStringLiteral("E"), request.company);
     s.setParam(QStringLiteral("D1"), request.filterPeriod ? db::Value(request.first) : db::Value());
     s.setParam(QStringLiteral("D2"), request.filterPeriod ? db::Value(request.last) : db::Value());
@@ -184,42 +200,24 @@ int ImportUndo::removeListed(db::Transaction& tx, const ImportUndoRequest& reque
     s.setParam(QStringLiteral("L2"), request.filterBatch ? request.lastBatch : 0);
     s.setParam(QStringLiteral("S"), code);
     s.open(tx);
-    collect(s);
-    break;
+    return fetchListed(s);
   }
   case ImportSystem::Ofx: {
     // Only the postings themselves: the entries typed into the same
     // batches stay, with their balances.
     db::Statement s(connection, tx,
-                    QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA, IT_TIPO from ITEM_LANCAMENTO "
-                                   "where ID_EMPRESA = :E and IT_SISTEMA_EXPORTADOR = 'X' "
-                                   "and IT_DATA between :D1 and :D2 order by ID_LANCAMENTO, ID_ITEM"));
+                    QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA, IT_TIPO, RDB$RECORD_VERSION "
+                                   "from ITEM_LANCAMENTO where ID_EMPRESA = :E and "
+                                   "IT_SISTEMA_EXPORTADOR = 'X' and IT_DATA between :D1 and :D2 "
+                                   "order by ID_LANCAMENTO, ID_ITEM"));
     s.setParam(QStringLiteral("E"), request.company);
     s.setParam(QStringLiteral("D1"), request.first);
     s.setParam(QStringLiteral("D2"), request.last);
     s.open(tx);
-    collect(s);
-    break;
+    return fetchListed(s);
   }
   }
-
-  const int total = static_cast<int>(listed.size());
-  if (progress) progress(0, total);
-  int done = 0;
-  db::StoredProc remove(connection, QStringLiteral("SP_DELETE_ITEM_LANCAMENTO"));
-  for (const Listed& l : listed) {
-    remove.setParam(QStringLiteral("PID_EMPRESA"), request.company);
-    remove.setParam(QStringLiteral("PEXERCICIO"),
-                    l.date.isValid() ? db::Value(masterdata::LastDayOfMonth(l.date)) : db::Value());
-    remove.setParam(QStringLiteral("PID_LANCAMENTO"), l.batch);
-    remove.setParam(QStringLiteral("PID_ITEM"), l.item);
-    remove.setParam(QStringLiteral("PEXCLUIR_LANC"), QStringLiteral("S"));
-    remove.setParam(QStringLiteral("PTIPO"), l.type);
-    remove.execute(tx);
-    ++done;
-    if (progress) progress(done, total);
-  }
-  return done;
+  return {};
 }
 
 void ImportUndo::writeAudit(db::Transaction& tx, const ImportUndoRequest& request, int removed) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "journal/PlannedRun.h"
+
 #include <QDate>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ld {
 class MessagePresenter;
@@ -52,6 +55,12 @@ struct ImportUndoRequest {
 //   OFX                  the entries posted from bank statements ("X")
 //                        dated within the period; the other entries of
 //                        their batches stay.
+//
+// The dialog's run needs the delete right on the journal screen. It plans
+// the undo in a unit that is rolled back, asks with nothing locked, and on
+// Yes removes the same entries (at the versions the plan listed) in one
+// unit; when another workstation changed them meanwhile nothing is written
+// and the user is told.
 class ImportUndo {
 public:
   // Called after each entry removed: (removed so far, listed).
@@ -59,10 +68,12 @@ public:
 
   ImportUndo(fw::TsysDataModules& modules, const fw::TsysControl& session, MessagePresenter& presenter);
 
-  // The dialog's action: checks the request, asks whether the undo is to be
-  // kept and, on Yes, runs it and commits. Messages go to the presenter;
-  // returns the number of entries removed, or nullopt when nothing was
-  // written (refused, answered No, or failed and rolled back).
+  // The dialog's action: checks the right and the request, plans the undo,
+  // asks whether it is to be kept and, on Yes, runs it, commits and says how
+  // many entries went. Messages go to the presenter; returns the number of
+  // entries removed (0, with a message and no question, when the period had
+  // none), or nullopt when nothing was written (refused, answered No,
+  // changed meanwhile, or failed and rolled back).
   std::optional<int> run(const ImportUndoRequest& request, const Progress& progress = {});
 
   // The undo itself, without questions or messages; throws on failure
@@ -82,7 +93,15 @@ public:
   static QString systemName(ImportSystem system);
 
 private:
-  int removeListed(db::Transaction& tx, const ImportUndoRequest& request, const Progress& progress);
+  // The entries of the request, listed in the unit's transaction.
+  static std::vector<ListedEntry> list(db::Transaction& tx, const ImportUndoRequest& request);
+  // The undo's work in a unit: triggers off, the entries listed and
+  // removed, triggers on. With `planned` (the write unit after a plan) the
+  // list must be the plan's and each entry is removed at its listed
+  // version. Returns the entries removed.
+  static std::vector<ListedEntry> removeAll(db::Transaction& tx, const ImportUndoRequest& request,
+                                            const std::vector<ListedEntry>* planned,
+                                            const Progress& progress);
   void writeAudit(db::Transaction& tx, const ImportUndoRequest& request, int removed);
 
   fw::TsysDataModules& m_modules;

@@ -55,13 +55,16 @@ bool JournalWriteRetry::isRetryable(const db::DbError& error) {
   return name.startsWith(QLatin1StringView("PK_"), Qt::CaseInsensitive) && isRacedKeyTable(name.mid(3));
 }
 
-int JournalWriteRetry::run(const Unit& unit) {
+int JournalWriteRetry::runUnit(const Unit& unit, bool commit) {
   for (int attempt = 1;; ++attempt) {
     db::Transaction transaction(m_connection, transactionOptions());
     try {
       transaction.start();
       unit(transaction);
-      transaction.commit();
+      if (commit)
+        transaction.commit();
+      else
+        transaction.rollback();
       return attempt;
     } catch (const db::DbError& e) {
       // Leaving this scope rolls the transaction back.
@@ -71,25 +74,12 @@ int JournalWriteRetry::run(const Unit& unit) {
   }
 }
 
-bool JournalWriteRetry::run(const Unit& unit, const std::function<bool()>& keep) {
-  for (int attempt = 1;; ++attempt) {
-    db::Transaction transaction(m_connection, transactionOptions());
-    try {
-      transaction.start();
-      unit(transaction);
-    } catch (const db::DbError& e) {
-      // Leaving this scope rolls the transaction back.
-      if (attempt >= kMaxAttempts || !isRetryable(e)) throw;
-      ++m_retries;
-      continue;
-    }
-    if (!keep()) {
-      transaction.rollback();
-      return false;
-    }
-    transaction.commit();
-    return true;
-  }
+int JournalWriteRetry::run(const Unit& unit) {
+  return runUnit(unit, true);
+}
+
+void JournalWriteRetry::plan(const Unit& unit) {
+  runUnit(unit, false);
 }
 
 } // namespace ld::journal

@@ -33,12 +33,12 @@ public:
   // that error is thrown (isRetryable() still answers true for it).
   int run(const Unit& unit);
 
-  // Runs the unit as run() does, then asks keep() once before committing:
-  // true commits, false rolls back. For a run whose question reports the
-  // finished work: the transaction keeps its locks while the user answers,
-  // and another workstation writing the same rows waits (and retries)
-  // meanwhile. Returns whether the work was committed.
-  bool run(const Unit& unit, const std::function<bool()>& keep);
+  // Runs the unit as run() does, retrying the same errors, and rolls its
+  // transaction back at the end instead of committing: the plan of a run
+  // whose question comes before anything is written. The unit keeps what
+  // the question needs (counts, the rows it read and their versions); the
+  // run that follows the answer is a unit of its own that checks them.
+  void plan(const Unit& unit);
 
   // Attempts beyond the first, over every run of this object.
   int retries() const { return m_retries; }
@@ -54,6 +54,8 @@ public:
   static bool isRetryable(const db::DbError& error);
 
 private:
+  int runUnit(const Unit& unit, bool commit);
+
   db::Connection& m_connection;
   int m_retries = 0;
 };

@@ -25,6 +25,9 @@ const QString kKeep = QStringLiteral("O sistema concluiu a associação. Deseja 
 const QString kCancelled = QStringLiteral("Operação cancelada pelo usuário!!");
 const QString kErrorPrefix = QStringLiteral("Ocorreu o seguinte erro : ");
 const QString kAccessDenied = QStringLiteral("Acesso negado !");
+const QString kChanged =
+    QStringLiteral("As filiais, o plano de contas ou os vínculos foram alterados em outra estação enquanto a "
+                   "pergunta estava aberta.\nNada foi gravado. Execute a operação novamente.");
 
 // A bulk run waits a little for rows another workstation holds, then fails
 // with the lock error instead of hanging.
@@ -51,6 +54,41 @@ LinkTotals readTotals(db::Connection& connection, db::Transaction& tx, int compa
   s.setParam(QStringLiteral("E"), company);
   s.execute(tx);
   return {s.value(0).toInt(), s.value(1).toInt(), s.value(2).toInt()};
+}
+
+// The company's rows that linking the branches reads or adds to, table by
+// table in key order, each with its record version: another workstation
+// that writes one of them gives it a new version.
+using RunRows = std::vector<std::vector<db::Value>>;
+
+RunRows readRunRows(db::Connection& connection, db::Transaction& tx, int company) {
+  struct Table {
+    const char* name;
+    const char* keys;
+  };
+  static const Table tables[] = {
+      {"FILIAL", "ID_FILIAL"},
+      {"CENTRO_CUSTO", "ID_CUSTO"},
+      {"PLANO_CONTA", "ID_PLANO"},
+      {"PLANO_FILIAL", "ID_FILIAL, ID_PLANO"},
+      {"PLANO_CENTRO_CUSTO", "ID_FILIAL, ID_PLANO, ID_CUSTO"},
+      {"PATRIMONIO", "ID_FILIAL, ID_PLANO, ID_CUSTO, ID_PATRIMONIO"},
+  };
+  RunRows rows;
+  for (const Table& t : tables) {
+    const QString name = QLatin1String(t.name);
+    const QString keys = QLatin1String(t.keys);
+    db::Statement s(connection, tx,
+                    QStringLiteral("select %1, RDB$RECORD_VERSION from %2 where ID_EMPRESA = :E order by %1")
+                        .arg(keys, name));
+    s.setParam(QStringLiteral("E"), company);
+    s.open(tx);
+    rows.push_back({db::Value(name)});
+    while (s.fetch())
+      rows.push_back(s.row().values());
+    s.close();
+  }
+  return rows;
 }
 
 // The run's one audit row: the group and what was made.
@@ -201,12 +239,9 @@ bool AssociarPlano::LinkBranches(LinkAccountGroup group) {
   if (!ConfirmYesNo(m_presenter, kAskBranches)) return false;
   m_lastRun = {};
   db::Connection& c = m_modules.VantorServer();
-  // Rolled back when it is still open at the end.
-  db::Transaction tx(c, runOptions());
-  try {
-    if (!m_prepared) Prepare();
-    tx.start();
-    const int company = static_cast<int>(m_session.Empresa);
+  const int company = static_cast<int>(m_session.Empresa);
+  // The run itself, in the transaction given: what it made.
+  const auto link = [&](db::Transaction& tx) {
     const LinkTotals before = readTotals(c, tx, company);
     db::StoredProc sp(c, QStringLiteral("SP_IMPORT_FILIAL"));
     sp.setParam(QStringLiteral("PID_EMPRESA"), company);
@@ -218,24 +253,38 @@ bool AssociarPlano::LinkBranches(LinkAccountGroup group) {
     sp.setParam(QStringLiteral("PINCLUIR_PATRIMONIO"), QStringLiteral("S"));
     sp.execute(tx);
     const LinkTotals after = readTotals(c, tx, company);
-    m_lastRun = {after.branchLinks - before.branchLinks, after.assets - before.assets};
-    writeAudit(m_modules, m_session, tx, QStringLiteral("PLANO_FILIAL"), QStringLiteral("Vincular Filiais"),
-               group, m_lastRun);
+    return LinkRunCount{after.branchLinks - before.branchLinks, after.assets - before.assets};
+  };
+
+  // First the run is made and rolled back: the second question is asked
+  // with nothing locked, about what the run makes.
+  RunRows planned;
+  try {
+    if (!m_prepared) Prepare();
+    db::TransactionGuard tx(c, runOptions());
+    planned = readRunRows(c, *tx, company);
+    m_lastRun = link(*tx);
   } catch (const std::exception& e) {
-    if (tx.isActive()) tx.rollback();
     ShowErrorMessage(m_presenter, kErrorPrefix + db::errorMessage(e));
     return false;
   }
-  // The user decides whether the run stays.
   if (!ConfirmYesNo(m_presenter, kKeep)) {
-    tx.rollback();
     ShowInfoMessage(m_presenter, kCancelled);
     return false;
   }
+
+  // Then it is written, unless another workstation changed the branches,
+  // the chart or its links meanwhile.
   try {
+    db::TransactionGuard tx(c, runOptions());
+    if (readRunRows(c, *tx, company) != planned || link(*tx) != m_lastRun) {
+      ShowWarningMessage(m_presenter, kChanged);
+      return false;
+    }
+    writeAudit(m_modules, m_session, *tx, QStringLiteral("PLANO_FILIAL"), QStringLiteral("Vincular Filiais"),
+               group, m_lastRun);
     tx.commit();
   } catch (const std::exception& e) {
-    if (tx.isActive()) tx.rollback();
     ShowErrorMessage(m_presenter, kErrorPrefix + db::errorMessage(e));
     return false;
   }

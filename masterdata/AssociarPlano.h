@@ -44,6 +44,7 @@ bool MayOpenLinkCommand(fw::TsysDataModules& modules, const fw::TsysControl& ses
 struct LinkRunCount {
   qint64 links = 0;  // new links of the run's level (cost centres, or branches)
   qint64 assets = 0; // new assets
+  bool operator==(const LinkRunCount&) const = default;
 };
 
 class AssociarPlano {
@@ -75,8 +76,12 @@ public:
   bool LinkCostCentres(LinkAccountGroup group, bool headOfficeOnly);
 
   // "&Vincular" of the branch dialog: asks, links every branch (with cost
-  // centre 1) to the group's accounts in one transaction, then asks whether
-  // to keep it: "Não" rolls everything back. True when committed.
+  // centre 1) to the group's accounts in a transaction that is rolled back,
+  // then asks whether to keep that: "Não" leaves everything as it was; Yes
+  // links them again in one transaction and commits, unless another
+  // workstation changed the branches, cost centres, chart, links or assets
+  // of the company meanwhile (then nothing is written and the user is
+  // told). True when committed.
   bool LinkBranches(LinkAccountGroup group);
 
   // What the last run made (also when it was cancelled).

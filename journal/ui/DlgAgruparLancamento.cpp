@@ -4,6 +4,7 @@
 #include "framework/base/Words.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/JournalRights.h"
 #include "ui_DlgAgruparLancamento.h"
 
 #include <QApplication>
@@ -23,8 +24,8 @@ TsysDlgAgruparLancamento::TsysDlgAgruparLancamento(QWidget* parent)
 
 TsysDlgAgruparLancamento::TsysDlgAgruparLancamento(fw::TsysDataModules& modules, fw::TsysControl& session,
                                                    MessagePresenter& presenter, QWidget* parent)
-    : fw::TsysFormDialogo(parent), m_ui(std::make_unique<Ui::DlgAgruparLancamento>()), m_session(session),
-      m_presenter(presenter), m_groups(modules, presenter) {
+    : fw::TsysFormDialogo(parent), m_ui(std::make_unique<Ui::DlgAgruparLancamento>()), m_modules(modules),
+      m_session(session), m_presenter(presenter), m_groups(modules, presenter) {
   setObjectName(QStringLiteral("sysDlgAgruparLancamento"));
   setWindowTitle(QStringLiteral("Agrupar de Lançamentos"));
   def_labComentario->setText(QStringLiteral("Agrupar de Lançamentos"));
@@ -101,10 +102,14 @@ void TsysDlgAgruparLancamento::btnAgruparClick() {
     ShowInfoMessage(m_presenter, QStringLiteral("Selecione o ano do período."));
     return;
   }
+  // The tool changes entries: the edit right of the journal screen, asked
+  // when it runs.
+  const fw::TSecurityOptions rights = journalRights(m_modules, m_session);
+  if (!allowsOnJournal(rights, JournalRight::Edit, m_presenter)) return;
   WorkbenchContext context;
+  context.setRights(rights);
   context.Company = m_session.Empresa;
   context.UserId = m_session.UserId;
-  context.CanEdit = true;
   showProgress(true);
   m_groups.GroupPeriod(context, *chosen, chkPartidaSimples->isChecked(), [this](int done, int total) {
     prgAnimate->setMaximum(std::max(total, 1));

@@ -19,13 +19,15 @@ class DlgAgruparLancamento;
 
 namespace ld::fw {
 class TsysControl;
-}
+class TsysDataModules;
+} // namespace ld::fw
 
 namespace ld::journal {
 
 // "Agrupar de Lançamentos": gives groups to the entries of a period that
-// have none (EntryGroups::GroupPeriod), for the session's company. The
-// dialog stays open after every outcome.
+// have none (EntryGroups::GroupPeriod), for the session's company, when the
+// user has the edit right on the journal screen. The dialog stays open
+// after every outcome.
 class TsysDlgAgruparLancamento : public fw::TsysFormDialogo {
   Q_OBJECT
 
@@ -60,6 +62,7 @@ private:
   void showProgress(bool on);
 
   std::unique_ptr<Ui::DlgAgruparLancamento> m_ui;
+  fw::TsysDataModules& m_modules;
   fw::TsysControl& m_session;
   MessagePresenter& m_presenter;
   EntryGroups m_groups;

@@ -15,6 +15,7 @@
 
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "tests/journal/JournalUser.h"
 #include "tests/journal/db/JournalFixture.h"
 
 namespace ld::test::journal {
@@ -25,6 +26,7 @@ class ClosingDb : public JournalDb {
 protected:
   void SetUp() override {
     JournalDb::SetUp();
+    giveJournalUser(*conn, 1, {}, {1, 2});
     for (const int company : {1, 2}) {
       addResultChart(company);
       exec(QStringLiteral("insert into PARAMETRO_CONTA (ID_EMPRESA, PL_RESULTADO_EXERCICIO, "

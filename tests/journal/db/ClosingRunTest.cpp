@@ -1,9 +1,12 @@
 // Closing a period and taking the closing out again: the transfers, their
 // batch and branch, a second closing, the answers to the final question,
-// the refusals, and the balances the closing leaves.
+// another workstation at work while it is open, the refusals, and the
+// balances the closing leaves.
 
 #include "journal/ClosingRun.h"
+#include "journal/PlannedRun.h"
 #include "tests/journal/db/ClosingFixture.h"
+#include "tests/journal/db/QuestionMeanwhile.h"
 
 using namespace ld;
 using namespace ld::journal;
@@ -201,6 +204,93 @@ TEST_F(ClosingRunTest, AnsweringNoLeavesEveryTableAsItWas) {
   EXPECT_EQ(run->undo(ClosingRun::period(2024, 1, 12)), std::nullopt);
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(presenter.texts(), QStringList({kCloseQuestion, kCloseQuestion, kUndoQuestion}));
+}
+
+TEST_F(ClosingRunTest, WhileTheQuestionIsOpenOtherSavesGoThroughAndAChangeOfThePeriodWritesNothing) {
+  postYear(1);
+  openSession(1);
+  struct Case {
+    const char* name;
+    QDate saved;  // the other workstation's sale, on the revenue account
+    bool written; // Yes then writes the closing the question described
+  };
+  for (const Case& c : {Case{"a later year", QDate(2025, 1, 10), true},
+                        Case{"a month with entries", QDate(2024, 3, 20), false},
+                        Case{"a month without entries", QDate(2024, 11, 5), false}}) {
+    SCOPED_TRACE(c.name);
+    QuestionMeanwhile asked;
+    ClosingRun closing(modules, session, asked);
+    ASSERT_TRUE(closing.load());
+    Entry sale;
+    sale.debit = {account(1, kCash), 1, 1};
+    sale.credit = {account(1, kRevenue), 1, 1};
+    sale.amount = money("250");
+    sale.date = c.saved;
+    QStringList before;
+    // The save waits for no lock: the run holds none while it asks.
+    asked.meanwhile = [&] {
+      postWithoutWaiting(*conn, sale);
+      before = snapshot();
+    };
+    asked.answerYes();
+    const std::optional<int> posted = closing.close(ClosingRun::period(2024, 1, 12));
+    if (c.written) {
+      EXPECT_EQ(posted, 4);
+      EXPECT_EQ(asked.texts(), QStringList{kCloseQuestion});
+    } else {
+      EXPECT_EQ(posted, std::nullopt);
+      EXPECT_EQ(asked.texts(), QStringList({kCloseQuestion, planChangedText()}));
+      EXPECT_EQ(asked.last().kind, MessageKind::Warning);
+      EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_EQ(invariant(), QString());
+  }
+  // Asked again, the closing takes both sales of 2024 in.
+  run = std::make_unique<ClosingRun>(modules, session, presenter);
+  ASSERT_TRUE(run->load());
+  EXPECT_EQ(closeYear(), 4);
+  EXPECT_EQ(balance(1, kProfit, "P", kYearEnd), money("1400"));
+  EXPECT_EQ(invariant(), QString());
+}
+
+TEST_F(ClosingRunTest, AnUndoWhoseClosingItemsChangedMeanwhileWritesNothing) {
+  postYear(2);
+  start(2);
+  ASSERT_EQ(closeYear(), 4);
+  QuestionMeanwhile asked;
+  ClosingRun closing(modules, session, asked);
+  ASSERT_TRUE(closing.load());
+  QStringList before;
+  // Another workstation closes the first half of the year again.
+  asked.meanwhile = [&] {
+    ClosingRun other(modules, session, presenter);
+    ASSERT_TRUE(other.load());
+    presenter.answerYes();
+    ASSERT_EQ(other.close(ClosingRun::period(2024, 1, 6)), 3);
+    before = snapshot();
+  };
+  asked.answerYes();
+  EXPECT_EQ(closing.undo(ClosingRun::period(2024, 1, 12)), std::nullopt);
+  EXPECT_EQ(asked.texts(), QStringList({kUndoQuestion, planChangedText()}));
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(invariant(), QString());
+}
+
+TEST_F(ClosingRunTest, ClosingNeedsTheInsertRightAndTheUndoTheDeleteRight) {
+  postYear(1);
+  start(1);
+  ASSERT_EQ(closeYear(), 4);
+  const QStringList before = snapshot();
+  giveJournalUser(*conn, 1, {.insert = false, .edit = true, .remove = true});
+  presenter.clear();
+  EXPECT_EQ(run->close(ClosingRun::period(2024, 1, 12)), std::nullopt);
+  giveJournalUser(*conn, 1, {.insert = true, .edit = true, .remove = false});
+  EXPECT_EQ(run->undo(ClosingRun::period(2024, 1, 12)), std::nullopt);
+  EXPECT_EQ(presenter.texts(MessageKind::Information),
+            QStringList({QStringLiteral("Usuário não tem acesso para incluir Lancamentos Contábeis !!!"),
+                         QStringLiteral("Usuário não tem acesso para Excluir Lancamentos Contábeis !!!")}));
+  EXPECT_EQ(presenter.texts().size(), 2);
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(ClosingRunTest, UndoWithYesRemovesTheClosingAndItsTotals) {

@@ -13,10 +13,12 @@
 //   21  "3.1.01.001.0003"  DEPRECIAÇÃO SERVIÇO     } run links them)
 //
 // The twin carries another number than its source on purpose. A session
-// of user 1 in March 2024 works for company 1 until selectCompany().
+// of user 1 (every right on the journal screen) in March 2024 works for
+// company 1 until selectCompany().
 
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "tests/journal/JournalUser.h"
 #include "tests/journal/db/JournalFixture.h"
 
 #include <QDateTime>
@@ -35,6 +37,7 @@ protected:
   void SetUp() override {
     JournalDb::SetUp();
     exec(QStringLiteral("insert into USUARIO (ID_USUARIO, US_NOME, US_LOGIN) values (1, 'ANA', 'ana')"));
+    giveJournalUser(*conn, 1, {}, {1, 2});
     for (int company : {1, 2})
       addDepreciationChart(company);
     session.setWriteBackOnDestroy(false);

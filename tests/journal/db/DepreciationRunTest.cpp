@@ -1,10 +1,13 @@
 // The depreciation run and its undo on a fresh database: the month's
 // amount and its two sides, pro-rating by the day of an addition, the stop
-// at the asset's value, the refusals, the replacement of a month run again,
-// and the undo kept or dropped by the user's answer.
+// at the asset's value, the refusals and rights, the replacement of a month
+// run again, and the undo kept or dropped by the user's answer or left
+// unwritten when another workstation changed its entries meanwhile.
 
 #include "journal/DepreciationRun.h"
+#include "journal/PlannedRun.h"
 #include "tests/journal/db/DepreciationFixture.h"
+#include "tests/journal/db/QuestionMeanwhile.h"
 
 using namespace ld;
 using namespace ld::journal;
@@ -402,6 +405,57 @@ TEST_F(DepreciationRunTest, UndoOfAPeriodWithoutDepreciationStillAsksAndChangesN
     EXPECT_EQ(presenter.texts(), QStringList({kQuestion}));
     EXPECT_EQ(snapshot(), before);
   }
+}
+
+TEST_F(DepreciationRunTest, AnUndoWhoseEntriesChangedMeanwhileWritesNothing) {
+  boughtEarlier(1, "12000");
+  ASSERT_TRUE(run(months(1, 3)));
+  QuestionMeanwhile asked;
+  DepreciationRun r(modules, session, asked);
+  ASSERT_TRUE(r.open());
+  QStringList before;
+  // Another workstation runs March again while the question is open: its
+  // entry is replaced by a new one.
+  asked.meanwhile = [&] {
+    ASSERT_TRUE(run(months(3, 3)));
+    before = snapshot();
+  };
+  asked.answerYes();
+  EXPECT_FALSE(r.undo(months(1, 3)));
+  EXPECT_EQ(asked.texts(), QStringList({kQuestion, planChangedText()}));
+  EXPECT_EQ(asked.last().kind, MessageKind::Warning);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(depreciationItems(1).size(), 3);
+
+  // A save elsewhere in the months leaves the undo's entries as they were.
+  Entry e;
+  e.debit = {account(1, 5)};
+  e.credit = {account(1, 11)};
+  e.amount = money("7");
+  e.date = QDate(2024, 2, 10);
+  asked.clear();
+  asked.meanwhile = [&] { postWithoutWaiting(*conn, e); };
+  asked.answerYes();
+  EXPECT_TRUE(r.undo(months(1, 3)));
+  EXPECT_EQ(asked.texts(), QStringList{kQuestion});
+  EXPECT_EQ(depreciationItems(1), QStringList());
+  EXPECT_EQ(invariant(), QString());
+}
+
+TEST_F(DepreciationRunTest, TheRunNeedsTheInsertRightAndTheUndoTheDeleteRight) {
+  boughtEarlier(1, "12000");
+  ASSERT_TRUE(run(months(1, 1)));
+  const QStringList before = snapshot();
+  giveJournalUser(*conn, 1, {.insert = false, .edit = true, .remove = true});
+  presenter.clear();
+  EXPECT_FALSE(run(months(2, 2)));
+  giveJournalUser(*conn, 1, {.insert = true, .edit = true, .remove = false});
+  EXPECT_FALSE(undo(months(1, 1)));
+  EXPECT_EQ(presenter.texts(),
+            QStringList({QStringLiteral("Usuário não tem acesso para incluir Lancamentos Contábeis !!!"),
+                         QStringLiteral("Usuário não tem acesso para Excluir Lancamentos Contábeis !!!")}));
+  EXPECT_EQ(presenter.last().kind, MessageKind::Information);
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(DepreciationRunTest, WithoutAHeadOfficeTheDialogCannotOpen) {

@@ -1,10 +1,14 @@
-// Undoing an import: which entries go, what stays with their batches, and
-// that a refused or declined run leaves the database as it was.
+// Undoing an import: which entries go, what stays with their batches, what
+// the user is asked and told, and that a refused, declined or overtaken run
+// leaves the database as it was.
 
 #include "journal/ImportUndo.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/PlannedRun.h"
+#include "tests/journal/JournalUser.h"
 #include "tests/journal/db/JournalFixture.h"
+#include "tests/journal/db/QuestionMeanwhile.h"
 #include "tests/support/RecordingPresenter.h"
 
 #include <map>
@@ -18,6 +22,11 @@ namespace {
 
 const QString kQuestion =
     QStringLiteral("O sistema desfez a importação do período!!!\nDeja gravar definitivamente?");
+const QString kNone = QStringLiteral("Nenhum lançamento importado no período.");
+
+QString removedText(int n) {
+  return QStringLiteral("%1 lançamento(s) importado(s) excluído(s).").arg(n);
+}
 
 // Company 2 (by batch):
 //   batch A  f1, f2      imported from the fiscal system ("0"), March
@@ -39,6 +48,7 @@ protected:
     session.Estabelecimento = 1;
     modules.setMainConnection(database.connect());
     modules.setClock([] { return QDateTime(QDate(2024, 5, 2), QTime(9, 0)); });
+    giveJournalUser(*conn, 1, {}, {1, 2});
 
     const int a = newBatch(2), b = newBatch(2), c = newBatch(2), d = newBatch(2), e = newBatch(2),
               f = newBatch(2);
@@ -160,11 +170,17 @@ TEST_F(ImportUndoTest, FiscalTakesOnlyItsImportsOfThePeriodAndEmptyBatchesGo) {
   EXPECT_EQ(undo.run(march(ImportSystem::Fiscal),
                      [&steps](int done, int total) { steps.emplace_back(done, total); }),
             3);
-  EXPECT_EQ(presenter.texts(), QStringList({kQuestion}));
+  // Asked after the entries were really found, told how many went after the commit.
+  EXPECT_EQ(presenter.texts(), QStringList({kQuestion, removedText(3)}));
+  EXPECT_EQ(presenter.last().kind, MessageKind::Information);
   EXPECT_EQ(remaining(), QStringLiteral("a1 f4 o1 r1 r2 t1 t2 x1 z1"));
   EXPECT_FALSE(batchExists("f1"));
   EXPECT_TRUE(batchExists("t1"));
-  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+  // The bar runs for the plan and again for the removal kept.
+  const std::vector<std::pair<int, int>> once{{0, 3}, {1, 3}, {2, 3}, {3, 3}};
+  std::vector<std::pair<int, int>> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(steps, twice);
   EXPECT_EQ(invariant(), QString());
   EXPECT_EQ(auditTexts(), QStringList({QStringLiteral(
                               "Desfazer Importação: [Sistema:=FISCAL; Período:=01/03/2024 a 31/03/2024; "
@@ -181,12 +197,11 @@ TEST_F(ImportUndoTest, AFailureHalfwayRollsTheWholeRunBack) {
            .arg(entries.at(QStringLiteral("f2"))[2]));
   const QStringList before = snapshot();
   test::RecordingPresenter presenter;
-  presenter.answerYes();
   EXPECT_EQ(ImportUndo(modules, session, presenter).run(march(ImportSystem::Fiscal)), std::nullopt);
-  ASSERT_EQ(presenter.texts().size(), 2);
-  EXPECT_TRUE(presenter.texts()[1].startsWith(
+  ASSERT_EQ(presenter.texts().size(), 1); // no question: the plan failed first
+  EXPECT_TRUE(presenter.texts()[0].startsWith(
       QStringLiteral("Ocorreu um erro desfazendo a importação do período: \n")))
-      << presenter.texts()[1].toStdString();
+      << presenter.texts()[0].toStdString();
   EXPECT_EQ(presenter.last().kind, MessageKind::Error);
   EXPECT_EQ(snapshot(), before);
 }
@@ -218,7 +233,7 @@ class ImportUndoSystems : public ImportUndoTest, public ::testing::WithParamInte
 TEST_P(ImportUndoSystems, EachSystemTakesItsOwnEntries) {
   const SystemCase& c = GetParam();
   test::RecordingPresenter presenter;
-  presenter.answerYes();
+  if (c.removed > 0) presenter.answerYes();
   ImportUndoRequest r = march(c.system);
   r.filterPeriod = c.filterPeriod;
   r.filterBatch = c.filterBatch;
@@ -226,10 +241,13 @@ TEST_P(ImportUndoSystems, EachSystemTakesItsOwnEntries) {
   EXPECT_EQ(ImportUndo(modules, session, presenter).run(r), c.removed);
   EXPECT_EQ(remaining(), QString::fromLatin1(c.remaining));
   EXPECT_EQ(invariant(), QString());
-  QStringList expectedTexts = {kQuestion};
-  if (c.system == ImportSystem::Ofx) expectedTexts << QStringLiteral("Imoprtação OFX desfeita com sucesso!!");
+  // A period without such entries asks nothing and says so.
+  QStringList expectedTexts = {kNone};
+  if (c.removed > 0) expectedTexts = {kQuestion, removedText(c.removed)};
+  if (c.system == ImportSystem::Ofx)
+    expectedTexts.last().prepend(QStringLiteral("Imoprtação OFX desfeita com sucesso!!\n"));
   EXPECT_EQ(presenter.texts(), expectedTexts);
-  EXPECT_EQ(auditTexts().size(), 1);
+  EXPECT_EQ(auditTexts().size(), c.removed > 0 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Period and batch range.
         SystemCase{"FiscalPeriodAndBatch", ImportSystem::Fiscal, true, true, "f3",
                    "a1 f1 f2 f4 o1 r1 r2 t1 t2 x1 z1", 1},
-        // Neither: nothing is listed, the question is still asked.
+        // Neither: nothing is listed.
         SystemCase{"FiscalUnfiltered", ImportSystem::Fiscal, false, false, nullptr,
                    "a1 f1 f2 f3 f4 o1 r1 r2 t1 t2 x1 z1", 0}),
     [](const ::testing::TestParamInfo<SystemCase>& param) { return std::string(param.param.name); });
@@ -288,6 +306,48 @@ TEST_F(ImportUndoTest, BadInputIsRefusedWithOneMessageAndNothingElse) {
   EXPECT_EQ(ImportUndo(modules, session, presenter).run(r), std::nullopt);
   EXPECT_EQ(presenter.texts(), QStringList({QStringLiteral("Período inválido !!!")}));
   EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ImportUndoTest, WithoutTheDeleteRightNothingIsAskedOrRemoved) {
+  const QStringList before = snapshot();
+  giveJournalUser(*conn, 1, {.insert = true, .edit = true, .remove = false});
+  test::RecordingPresenter presenter;
+  EXPECT_EQ(ImportUndo(modules, session, presenter).run(march(ImportSystem::Fiscal)), std::nullopt);
+  EXPECT_EQ(presenter.texts(),
+            QStringList{QStringLiteral("Usuário não tem acesso para Excluir Lancamentos Contábeis !!!")});
+  EXPECT_EQ(presenter.last().kind, MessageKind::Information);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ImportUndoTest, EntriesChangedWhileTheQuestionIsOpenAreNotRemoved) {
+  // Another workstation edits f2, or brings in one more fiscal entry of
+  // March, while the question is open.
+  const auto edit = [&] {
+    const auto& key = entries.at(QStringLiteral("f2"));
+    exec(QStringLiteral("update ITEM_LANCAMENTO set IT_HISTORICO = 'CORRIGIDO' where ID_EMPRESA = 2 "
+                        "and ID_LANCAMENTO = :L and ID_ITEM = :I"),
+         {{QStringLiteral("L"), key[1]}, {QStringLiteral("I"), key[2]}});
+  };
+  const auto import = [&] { add("f5", entries.at(QStringLiteral("f1"))[1], QDate(2024, 3, 9), "I", "0"); };
+  for (const auto& meanwhile : {std::function<void()>(edit), std::function<void()>(import)}) {
+    QuestionMeanwhile presenter;
+    QStringList before;
+    presenter.meanwhile = [&] {
+      meanwhile();
+      before = snapshot();
+    };
+    presenter.answerYes();
+    EXPECT_EQ(ImportUndo(modules, session, presenter).run(march(ImportSystem::Fiscal)), std::nullopt);
+    EXPECT_EQ(presenter.texts(), QStringList({kQuestion, planChangedText()}));
+    EXPECT_EQ(presenter.last().kind, MessageKind::Warning);
+    EXPECT_EQ(snapshot(), before);
+  }
+  // Run again, the undo takes what is there now.
+  test::RecordingPresenter presenter;
+  presenter.answerYes();
+  EXPECT_EQ(ImportUndo(modules, session, presenter).run(march(ImportSystem::Fiscal)), 4);
+  EXPECT_EQ(remaining(), QStringLiteral("a1 f4 o1 r1 r2 t1 t2 x1 z1"));
+  EXPECT_EQ(invariant(), QString());
 }
 
 TEST(ImportUndoPeriod, MonthsOfTheYear) {

@@ -71,37 +71,27 @@ TEST_F(JournalWriteRetryDb, ARetryableFailureRollsBackAndRunsTheWholeUnitAgain) 
   EXPECT_EQ(count(QStringLiteral("select count(*) from LANCAMENTO where ID_EMPRESA = 1")), 1);
 }
 
-TEST_F(JournalWriteRetryDb, TheQuestionComesOnceAfterTheLastAttemptAndDecidesTheCommit) {
-  for (const bool keep : {true, false}) {
-    SCOPED_TRACE(keep);
-    JournalWriteRetry retry(*conn);
-    int calls = 0;
-    int asked = 0;
-    const bool committed = retry.run(
-        [&](db::Transaction& tx) {
-          ++calls;
-          insertBatch(tx, 1, 100);
-          if (calls < 3) throw db::DbError(QStringLiteral("deadlock"), QString(), {isc_deadlock});
-        },
-        [&] {
-          ++asked;
-          // The work is done and still uncommitted while the user answers.
-          EXPECT_EQ(calls, 3);
-          EXPECT_EQ(count(QStringLiteral("select count(*) from LANCAMENTO where ID_EMPRESA = 1")), 0);
-          return keep;
-        });
-    EXPECT_EQ(committed, keep);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from LANCAMENTO where ID_EMPRESA = 1")), keep ? 1 : 0);
-    exec(QStringLiteral("delete from LANCAMENTO where ID_EMPRESA = 1"));
-  }
-  // A failure that is not retried is thrown without a question.
+TEST_F(JournalWriteRetryDb, APlanRetriesLikeARunAndAlwaysRollsBack) {
   JournalWriteRetry retry(*conn);
-  int asked = 0;
-  EXPECT_THROW(retry.run([&](db::Transaction&) { throw db::DbError(QStringLiteral("erro"), QString(), {}); },
-                         [&] { return ++asked > 0; }),
-               db::DbError);
-  EXPECT_EQ(asked, 0);
+  int calls = 0;
+  int seen = 0;
+  retry.plan([&](db::Transaction& tx) {
+    ++calls;
+    insertBatch(tx, 1, 100);
+    if (calls < 3) throw db::DbError(QStringLiteral("deadlock"), QString(), {isc_deadlock});
+    // Its own work is visible inside the plan's transaction.
+    db::Statement s(*conn, tx, QStringLiteral("select count(*) from LANCAMENTO where ID_EMPRESA = 1"));
+    s.execute(tx);
+    seen = static_cast<int>(s.value(0).toInt());
+  });
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(retry.retries(), 2);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(count(QStringLiteral("select count(*) from LANCAMENTO where ID_EMPRESA = 1")), 0);
+  // A failure that is not retried is thrown.
+  EXPECT_THROW(
+      retry.plan([&](db::Transaction&) { throw db::DbError(QStringLiteral("erro"), QString(), {}); }),
+      db::DbError);
 }
 
 TEST_F(JournalWriteRetryDb, AnyOtherFailureIsThrownAtOnceAndLeavesNothing) {

@@ -7,6 +7,7 @@
 #include "framework/session/SysDataModules.h"
 #include "framework/ui/shell/FormFactory.h"
 #include "journal/ui/JournalScreens.h"
+#include "tests/journal/JournalUser.h"
 #include "tests/journal/db/JournalFixture.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/RecordingPresenter.h"
@@ -40,6 +41,7 @@ protected:
     session.Mes = 3;
     session.CompanyProperties.add(QStringLiteral("PR_USAR_LOTE"), QStringLiteral("S"));
     modules.setMainConnection(database.connect());
+    giveJournalUser(*conn, 1, {}, {2});
   }
 
   std::unique_ptr<TsysDlgDesfazerImport> makeDialog() {
@@ -160,7 +162,8 @@ TEST_F(DlgDesfazerImportTest, TheButtonRefusesBadInputAndRunsTheUndo) {
   dialog->edtLoteFinal->setValue(batch);
   dialog->btnDesfazer->click();
   EXPECT_EQ(presenter.texts(),
-            QStringList({"O sistema desfez a importação do período!!!\nDeja gravar definitivamente?"}));
+            QStringList({"O sistema desfez a importação do período!!!\nDeja gravar definitivamente?",
+                         "1 lançamento(s) importado(s) excluído(s)."}));
   EXPECT_EQ(count(QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = 2")), 0);
   EXPECT_EQ(invariant(), QString());
   EXPECT_TRUE(dialog->isVisible()); // open for another run

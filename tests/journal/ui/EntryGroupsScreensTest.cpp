@@ -6,6 +6,7 @@
 #include "journal/ui/AgruparPage.h"
 #include "journal/ui/DlgAgruparLancamento.h"
 #include "journal/ui/JournalScreens.h"
+#include "tests/journal/JournalUser.h"
 #include "tests/journal/db/EntryGroupsFixture.h"
 #include "tests/support/QtTestApplication.h"
 
@@ -35,6 +36,7 @@ protected:
     EntryGroupsDb::SetUp();
     session.Ano = 2024;
     session.Mes = 3;
+    giveJournalUser(*conn, kAna, {}, {2});
   }
 
   // Batch 7 with two imported entries of March, without groups of their own.
@@ -99,6 +101,23 @@ TEST_F(EntryGroupsScreensTest, TheDialogStartsOnTheWorkingMonthAndGroupsFromItsB
 
   registerJournalScreens();
   EXPECT_TRUE(fw::IsScreenClassRegistered(QStringLiteral("TsysDlgAgruparLancamento")));
+}
+
+TEST_F(EntryGroupsScreensTest, TheToolNeedsTheEditRightOfTheJournal) {
+  importedBatch();
+  giveJournalUser(*conn, kAna, {.insert = true, .edit = false, .remove = true});
+  TsysDlgAgruparLancamento dialog(modules, session, presenter);
+  dialog.btnAgrupar->click();
+  EXPECT_EQ(presenter.texts(),
+            QStringList{QStringLiteral("Usuário não tem acesso para alterar Lancamentos Contábeis !!!")});
+  EXPECT_EQ(groupedEntries(), 0);
+
+  // The right is asked when the tool runs, not when it opens.
+  giveJournalUser(*conn, kAna);
+  presenter.clear();
+  presenter.answerYes();
+  dialog.btnAgrupar->click();
+  EXPECT_EQ(groupedEntries(), 2);
 }
 
 TEST_F(EntryGroupsScreensTest, ThePageListsTheBatchesItGroups) {

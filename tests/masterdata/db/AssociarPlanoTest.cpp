@@ -1,6 +1,7 @@
 // The bulk-link runs of the two link dialogs, without widgets: questions and
 // texts, the run's own transaction (committed before the user is told,
-// rolled back on an error or a "Não"), the one audit row, the rights asked
+// rolled back on an error or a "Não"; the branch run asks with nothing
+// locked and writes nothing when the links changed meanwhile), the one audit row, the rights asked
 // when the run starts, the head office; and the question after a new cost
 // centre.
 
@@ -67,6 +68,47 @@ TEST_F(AssociarPlanoTest, BranchRunIsKeptWhenTheUserSaysSo) {
   EXPECT_EQ(run.lastRun().assets, 2);
   EXPECT_EQ(auditRows(), QStringList{QStringLiteral("PLANO_FILIAL|Inclusão{Vincular Filiais}: "
                                                     "[Grupo:=5 - Todas; Vínculos:=21; Patrimônios:=2]")});
+}
+
+TEST_F(AssociarPlanoTest, BranchRunHoldsNothingWhileItAsksAndAChangeMeanwhileWritesNothing) {
+  const QStringList branchesBefore = branchLinks();
+  const QString changed = QStringLiteral(
+      "As filiais, o plano de contas ou os vínculos foram alterados em outra estação enquanto a "
+      "pergunta estava aberta.\nNada foi gravado. Execute a operação novamente.");
+  // Another workstation links an account to branch 2 while the question is
+  // open; its transaction waits for no lock.
+  auto other = database.connect();
+  probing.probe = [&](const MessageRequest& r) {
+    if (r.text != kKeep) return;
+    db::TransactionOptions noWait;
+    noWait.wait = false;
+    db::TransactionGuard tx(*other, noWait);
+    db::StoredProc sp(*other, QStringLiteral("SP_INSERT_PLANO_FILIAL"));
+    sp.setParam(QStringLiteral("PID_EMPRESA"), 1);
+    sp.setParam(QStringLiteral("PID_FILIAL"), 2);
+    sp.setParam(QStringLiteral("PID_PLANO"), leaf.value(QStringLiteral("3.1.01")));
+    sp.setParam(QStringLiteral("PPF_EXIBIR"), QStringLiteral("S"));
+    sp.execute(*tx);
+    tx.commit();
+  };
+  probing.answerYes().answerYes();
+  AssociarPlano run(modules, control, probing);
+  EXPECT_FALSE(run.LinkBranches(LinkAccountGroup::Todas));
+  probing.probe = nullptr;
+  EXPECT_EQ(probing.texts(), (QStringList{kAskBranches, kKeep, changed}));
+  EXPECT_EQ(probing.last().kind, MessageKind::Warning);
+  // Only the other workstation's links (the account and its ancestors).
+  const QStringList afterOther = branchLinks();
+  EXPECT_GT(afterOther.size(), branchesBefore.size());
+  EXPECT_LT(afterOther.size(), branchesBefore.size() + 21);
+  EXPECT_EQ(assets(), QStringList());
+  EXPECT_EQ(auditRows(), QStringList());
+
+  // Run again, it links the rest.
+  probing.clear();
+  probing.answerYes().answerYes();
+  EXPECT_TRUE(run.LinkBranches(LinkAccountGroup::Todas));
+  EXPECT_EQ(branchLinks().size(), branchesBefore.size() + 21);
 }
 
 TEST_F(AssociarPlanoTest, BranchRunCancelledLeavesNothing) {
