@@ -2,6 +2,7 @@
 
 #include "framework/base/Messages.h"
 #include "framework/base/StrUtils.h"
+#include "framework/session/Login.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/JournalWriteRetry.h"
@@ -149,14 +150,21 @@ std::vector<BalanceRebuildCompany> BalanceRebuild::companies() {
   db::TransactionOptions o;
   o.readOnly = true;
   db::TransactionGuard tx(c, o);
-  db::Statement s(
-      c, *tx,
-      QStringLiteral("select ID_EMPRESA, EM_NOMERAZAO, EM_FANTASIA from EMPRESA order by EM_NOMERAZAO"));
+  db::Statement s(c, *tx,
+                  QStringLiteral("select ID_EMPRESA, EM_NOMERAZAO, EM_FANTASIA from SP_LIST_EMP_ACESSO(:U) "
+                                 "order by EM_NOMERAZAO"));
+  s.setParam(QStringLiteral("U"), static_cast<int>(m_modules.control().UserId));
   s.open(*tx);
   std::vector<BalanceRebuildCompany> out;
   while (s.fetch())
     out.push_back({toId(s.value(0)), s.value(1).toString(), s.value(2).toString()});
   return out;
+}
+
+bool BalanceRebuild::mayProcessAllCompanies() {
+  return fw::GetUserField(m_modules, static_cast<int>(m_modules.control().UserId), QStringLiteral("US_SUPER"))
+             .toString()
+             .trimmed() == QLatin1String("S");
 }
 
 void BalanceRebuild::report(const QString& step, const QString& company, qint64 position, qint64 maximum) {
@@ -197,8 +205,18 @@ bool BalanceRebuild::start(const BalanceRebuildRequest& request) {
     ShowInfoMessage(m_presenter, QStringLiteral("Período inválido !!!"));
     return false;
   }
-  if (!request.allCompanies && request.company <= 0) {
+  // Only the user's companies, asked again now: the dialog's lists may be
+  // older than the user's rights.
+  const std::vector<BalanceRebuildCompany> mine = companies();
+  if (!request.allCompanies && std::none_of(mine.begin(), mine.end(), [&](const BalanceRebuildCompany& c) {
+        return c.id == request.company;
+      })) {
     ShowInfoMessage(m_presenter, QStringLiteral("Selecione uma empresa !!!"));
+    return false;
+  }
+  if (request.allCompanies && !mayProcessAllCompanies()) {
+    ShowInfoMessage(m_presenter,
+                    QStringLiteral("Somente um usuário SUPERVISOR pode processar todas as empresas."));
     return false;
   }
   if (request.allCompanies &&
@@ -210,9 +228,8 @@ bool BalanceRebuild::start(const BalanceRebuildRequest& request) {
 
   std::vector<std::pair<int, QString>> targets;
   if (request.allCompanies) {
-    const std::vector<BalanceRebuildCompany> all = companies();
-    targets.reserve(all.size());
-    for (const BalanceRebuildCompany& c : all)
+    targets.reserve(mine.size());
+    for (const BalanceRebuildCompany& c : mine)
       targets.emplace_back(c.id, companyLine(c.id, c.name));
   } else {
     const QString code =
@@ -273,10 +290,13 @@ qint64 BalanceRebuild::updateMonthlyBalances(int company, QDate start, QDate end
             company, {{QStringLiteral("INICIO"), start}, {QStringLiteral("FIM"), end}});
 
       SideLinker linker(c, company);
-      db::Statement rewrite(
-          c, tx,
-          QStringLiteral("update ITEM_LANCAMENTO set IT_VALOR = :V where ID_EMPRESA = :E and "
-                         "ID_LANCAMENTO = :L and ID_ITEM = :I"));
+      // The rounded amount is a change of the entry: it is stamped with the
+      // user and the server's time, as every other write of an entry.
+      db::Statement rewrite(c, tx,
+                            QStringLiteral("update ITEM_LANCAMENTO set IT_VALOR = :V, ID_USUARIO = :U, "
+                                           "DT_UPDATE = CURRENT_TIMESTAMP where ID_EMPRESA = :E and "
+                                           "ID_LANCAMENTO = :L and ID_ITEM = :I"));
+      rewrite.setParam(QStringLiteral("U"), static_cast<int>(m_modules.control().UserId));
       db::StoredProc saldos(c, QStringLiteral("SP_SALDOS"));
       db::StoredProc list(c, QStringLiteral("SP_LIST_LANCAMENTO_GERAL_03"));
       list.setParam(QStringLiteral("PID_EMPRESA"), company);

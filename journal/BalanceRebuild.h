@@ -81,16 +81,20 @@ public:
 
   void setStatusCallback(StatusCallback callback) { m_status = std::move(callback); }
 
-  // "Iniciar": checks the request (a message and false when it cannot run),
-  // asks before a run over all companies, rebuilds the opening balances and
+  // "Iniciar": checks the request (a message and false when it cannot run:
+  // a single company must be one of the user's, all companies are for a
+  // supervisor), asks before a run over all companies, rebuilds the opening balances and
   // then the monthly accumulators of each company, and says so. An error
   // is thrown (as a db::DbError) after the failing company's unit was
   // rolled back; the caller shows it.
   bool start(const BalanceRebuildRequest& request);
 
-  // Every company, by name (the dialog's company lists and the order of a
-  // run over all companies).
+  // The companies the session's user may open (SP_LIST_EMP_ACESSO), by
+  // name: the dialog's company lists, the companies a run may take and the
+  // order of a run over all of them.
   std::vector<BalanceRebuildCompany> companies();
+  // "Processar Todas as Empresas" is a supervisor's (US_SUPER "S").
+  bool mayProcessAllCompanies();
 
   // One company's accumulators of the months from `start` to `end` (whole
   // months), in one unit. Returns the number of entries summed.

@@ -114,7 +114,12 @@ TfrmUpdateSaldo::TfrmUpdateSaldo(fw::TsysDataModules& modules, MessagePresenter&
   setUpCompanyCombo(
       cboCodigoEmp, m_byCode,
       {QStringLiteral("Código"), QStringLiteral("Nome da Empresa"), QStringLiteral("Nome Fantasia")});
-  if (modules.isConnected()) fillCompanies();
+  // The user's companies only; all of them at once is a supervisor's choice.
+  chkProcessarTodasEmpresas->setEnabled(false);
+  if (modules.isConnected()) {
+    fillCompanies();
+    chkProcessarTodasEmpresas->setEnabled(BalanceRebuild(m_modules, m_presenter).mayProcessAllCompanies());
+  }
   selectCompany(session.Empresa);
   connect(cboNomeEmp, &QComboBox::activated, this,
           [this](int row) { selectCompany(m_byName->item(row, 0)->data(Qt::UserRole).toInt()); });

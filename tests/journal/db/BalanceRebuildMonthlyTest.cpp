@@ -1,7 +1,9 @@
 // Rebuilding the monthly accumulators from the entries: drifted months are
 // repaired, other months and companies are left alone, an error leaves the
-// company as it was, and bad input changes nothing.
+// company as it was, only the user's companies are taken, and bad input
+// changes nothing.
 
+#include "tests/journal/JournalUser.h"
 #include "tests/journal/db/BalanceRebuildFixture.h"
 
 #include <optional>
@@ -18,7 +20,14 @@ const QDate kMarch(2024, 3, 31);
 const QDate kApril(2024, 4, 30);
 const QString kDone = QStringLiteral("Operação concluída com sucesso!");
 
-class BalanceRebuildMonthly : public BalanceRebuildDb {};
+class BalanceRebuildMonthly : public BalanceRebuildDb {
+protected:
+  void SetUp() override {
+    BalanceRebuildDb::SetUp();
+    // A supervisor who may open both companies.
+    giveJournalUser(*conn, 1, {}, {1, 2}, true);
+  }
+};
 
 TEST_F(BalanceRebuildMonthly, ACorruptedMonthIsRebuiltFromItsEntriesAndNothingElseMoves) {
   post(entry(1, 5, 11, "100", QDate(2024, 2, 10)));
@@ -93,12 +102,13 @@ TEST_F(BalanceRebuildMonthly, TheStoredAmountIsSummedAndRoundingRewritesTheEntry
     const char* stored;
     bool round;
     const char* expected;
+    bool stamped; // the entry was rewritten: the session's user and the server's time
   };
   const Case cases[] = {
-      {"10.005", false, "10.005"},
-      {"10.005", true, "10.010"},
-      {"-2.345", true, "-2.350"},
-      {"7.120", true, "7.120"},
+      {"10.005", false, "10.005", false},
+      {"10.005", true, "10.010", true},
+      {"-2.345", true, "-2.350", true},
+      {"7.120", true, "7.120", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.stored) + (c.round ? " rounded" : ""));
@@ -107,9 +117,19 @@ TEST_F(BalanceRebuildMonthly, TheStoredAmountIsSummedAndRoundingRewritesTheEntry
     exec(QStringLiteral("delete from SALDO_CENTRO_CUSTO"));
     exec(QStringLiteral("delete from ITEM_LANCAMENTO"));
     const Posted p = post(entry(1, 5, 11, c.stored, QDate(2024, 3, 12)));
+    exec(QStringLiteral("update ITEM_LANCAMENTO set ID_USUARIO = 77, DT_UPDATE = '2000-01-01 08:00' "
+                        "where ID_EMPRESA = 1"));
     RecordingPresenter presenter;
     BalanceRebuild rebuild(modules, presenter);
     ASSERT_TRUE(rebuild.start(monthly(1, kMarch, kMarch, c.round)));
+    EXPECT_EQ(scalar(QStringLiteral("select ID_USUARIO from ITEM_LANCAMENTO where ID_EMPRESA = 1")).toInt(),
+              c.stamped ? 1 : 77);
+    const QDateTime stamp =
+        scalar(QStringLiteral("select DT_UPDATE from ITEM_LANCAMENTO where ID_EMPRESA = 1")).toDateTime();
+    if (c.stamped)
+      EXPECT_GE(stamp, QDateTime::currentDateTime().addSecs(-600));
+    else
+      EXPECT_EQ(stamp, QDateTime(QDate(2000, 1, 1), QTime(8, 0)));
     EXPECT_EQ(
         scalar(QStringLiteral("select IT_VALOR from ITEM_LANCAMENTO where ID_EMPRESA = 1 and ID_ITEM = :I"),
                {{QStringLiteral("I"), p.item}})
@@ -248,6 +268,42 @@ TEST_F(BalanceRebuildMonthly, BadInputIsRefusedWithItsMessageAndNothingIsDeleted
   EXPECT_EQ(snapshot(1).toStdString(), first.toStdString());
   EXPECT_EQ(snapshot(2).toStdString(), second.toStdString());
   EXPECT_EQ(auditRows(1) + auditRows(2), 0);
+}
+
+TEST_F(BalanceRebuildMonthly, OnlyTheUsersCompaniesAndAllOfThemForASupervisorOnly) {
+  post(entry(1, 5, 11, "10", QDate(2024, 3, 2)));
+  post(entry(2, 5, 11, "20", QDate(2024, 3, 3)));
+  corrupt(1, kMarch);
+  corrupt(2, kMarch);
+  const QString first = snapshot(1);
+  // User 3 may open company 2 only.
+  giveJournalUser(*conn, 3, {}, {2});
+  session.UserId = 3;
+  BalanceRebuildRequest all = monthly(0, kMarch, kMarch);
+  all.allCompanies = true;
+  {
+    RecordingPresenter presenter;
+    BalanceRebuild rebuild(modules, presenter);
+    ASSERT_EQ(rebuild.companies().size(), 1u);
+    EXPECT_EQ(rebuild.companies().front().id, 2);
+    EXPECT_FALSE(rebuild.mayProcessAllCompanies());
+    EXPECT_FALSE(rebuild.start(monthly(1, kMarch, kMarch)));
+    EXPECT_FALSE(rebuild.start(all));
+    EXPECT_EQ(
+        presenter.texts(),
+        QStringList({QStringLiteral("Selecione uma empresa !!!"),
+                     QStringLiteral("Somente um usuário SUPERVISOR pode processar todas as empresas.")}));
+  }
+  // As a supervisor, "all" is every company the user may open.
+  giveJournalUser(*conn, 3, {}, {2}, true);
+  RecordingPresenter presenter;
+  presenter.answerYes();
+  BalanceRebuild rebuild(modules, presenter);
+  EXPECT_TRUE(rebuild.mayProcessAllCompanies());
+  ASSERT_TRUE(rebuild.start(all));
+  EXPECT_EQ(test::journalInvariantProblems(*conn, 2).join(QLatin1Char('\n')), QString());
+  EXPECT_EQ(snapshot(1).toStdString(), first.toStdString());
+  EXPECT_EQ(auditRows(1), 0);
 }
 
 TEST(BalanceRebuildTexts, NumbersOfTheErrorTextsAndTheCompanyLine) {

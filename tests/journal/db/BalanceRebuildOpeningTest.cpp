@@ -2,6 +2,7 @@
 // is written again, exercise by exercise, and the procedures carry it up
 // the chart; the synthetic accounts' drifted rows are replaced.
 
+#include "tests/journal/JournalUser.h"
 #include "tests/journal/db/BalanceRebuildFixture.h"
 
 using namespace ld;
@@ -23,6 +24,7 @@ protected:
   //   FORNECEDOR A (11) branch 2 / cost centre 1: 300 in 2024
   void SetUp() override {
     BalanceRebuildDb::SetUp();
+    giveJournalUser(*conn, 1, {}, {1, 2});
     costCentre(5, 1, 1, "100", k2023);
     costCentre(5, 1, 1, "250.005", k2024);
     costCentre(5, 1, 2, "10", k2024);

@@ -8,6 +8,7 @@
 #include "framework/session/SysDataModules.h"
 #include "framework/ui/shell/FormFactory.h"
 #include "journal/ui/JournalScreens.h"
+#include "tests/journal/JournalUser.h"
 #include "tests/journal/db/JournalFixture.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/RecordingPresenter.h"
@@ -39,6 +40,8 @@ protected:
     session.Ano = 2024;
     session.Mes = 3;
     modules.setMainConnection(database.connect());
+    // A supervisor who may open both companies.
+    giveJournalUser(*conn, 1, {}, {1, 2}, true);
   }
 
   std::unique_ptr<TfrmUpdateSaldo> makeForm() {
@@ -145,6 +148,21 @@ TEST_F(FrmUpdateSaldoTest, RoundingGoesWithItsRebuildAndAllCompaniesLocksTheComp
   EXPECT_FALSE(form->cboNomeEmp->isEnabled());
   EXPECT_FALSE(form->cboCodigoEmp->isEnabled());
   EXPECT_EQ(form->selectedCompany(), 1);
+}
+
+TEST_F(FrmUpdateSaldoTest, TheCombosOfferOnlyTheUsersCompaniesAndAllOfThemToASupervisor) {
+  giveJournalUser(*conn, 3, {}, {2});
+  session.UserId = 3;
+  auto form = makeForm();
+  ASSERT_EQ(form->cboNomeEmp->count(), 1);
+  EXPECT_EQ(form->cboNomeEmp->itemText(0), QStringLiteral("EMPRESA 2 LTDA"));
+  EXPECT_EQ(form->cboCodigoEmp->itemText(0), QStringLiteral("2"));
+  EXPECT_FALSE(form->chkProcessarTodasEmpresas->isEnabled());
+
+  giveJournalUser(*conn, 3, {}, {2}, true);
+  form = makeForm();
+  EXPECT_EQ(form->cboNomeEmp->count(), 1);
+  EXPECT_TRUE(form->chkProcessarTodasEmpresas->isEnabled());
 }
 
 TEST_F(FrmUpdateSaldoTest, IniciarRebuildsTheChosenMonthsAndShowsTheOutcome) {
