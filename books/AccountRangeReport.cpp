@@ -38,6 +38,11 @@ const fw::CompanyHeader& AccountRangeReport::companyHeaderOrBlank() {
   return fw::hasCompanyHeader() ? fw::companyHeader() : blank;
 }
 
+QDate AccountRangeReport::printedStartDate(bool fromOpeningDate, const QDate& initialDate) {
+  const QDate opening = companyHeaderOrBlank().CompanyOpeningDate;
+  return fromOpeningDate && opening.isValid() ? opening : initialDate;
+}
+
 Money AccountRangeReport::currencyRate(const fw::PropertyList& properties) {
   const QString rate = properties.value(QStringLiteral("pr_valor_moeda")).trimmed();
   return Money::parse(QString(rate).replace(QLatin1Char(','), QLatin1Char('.')), QLatin1Char('.'))

@@ -198,6 +198,10 @@ public:
   static std::unique_ptr<report::MemoryDataSource> readCompanySource(db::Connection& connection, int company);
   // The installed company header, or one of blank values while none is.
   static const fw::CompanyHeader& companyHeaderOrBlank();
+  // The first date a report's period prints ("Data Abertura"): the company's
+  // opening date when asked for and the company has one, else the initial
+  // date.
+  static QDate printedStartDate(bool fromOpeningDate, const QDate& initialDate);
   // The company's "pr_valor_moeda", stored with a point or a comma; 0 when
   // it is no number (the report procedures then take the rate as 1).
   static Money currencyRate(const fw::PropertyList& properties);

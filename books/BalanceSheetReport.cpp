@@ -101,7 +101,7 @@ report::DataSource& BalanceSheetReport::rows() {
 // --- Template -------------------------------------------------------------------------------
 
 QDate BalanceSheetReport::printedStart() const {
-  return CkDataAbertura ? companyHeaderOrBlank().CompanyOpeningDate : def_datInicial;
+  return printedStartDate(CkDataAbertura, def_datInicial);
 }
 
 QString BalanceSheetReport::periodText() const {

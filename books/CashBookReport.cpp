@@ -19,6 +19,7 @@
 #include "platform/report/TextPrinter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <exception>
@@ -118,7 +119,7 @@ report::DataSource& CashBookReport::rows() {
 }
 
 QDate CashBookReport::printedStart() const {
-  return CkDataAbertura ? companyHeaderOrBlank().CompanyOpeningDate : def_datInicial;
+  return printedStartDate(CkDataAbertura, def_datInicial);
 }
 
 QString CashBookReport::periodText() const {
@@ -468,12 +469,18 @@ std::optional<QString> CashBookReport::exportFileName(const QString& chosen) con
   return std::nullopt;
 }
 
+QString CashBookReport::replaceQuestion(const QString& fileName) {
+  return QString::fromUtf8("O arquivo [ %1 ] já existe e será substituído!\nContinuar operação?")
+      .arg(QDir::toNativeSeparators(fileName));
+}
+
 bool CashBookReport::writeExport(const QStringList& lines) {
   if (!askExportFileName) return false;
   const std::optional<QString> chosen = askExportFileName(exportFolder());
   if (!chosen || chosen->trimmed().isEmpty()) return false;
   const std::optional<QString> name = exportFileName(*chosen);
   if (!name) return false;
+  if (QFileInfo::exists(*name) && !ConfirmYesNo(replaceQuestion(*name))) return false;
   QString text;
   for (const QString& line : lines)
     text += line + kLineEnd;

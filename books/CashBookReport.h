@@ -93,6 +93,10 @@ public:
   // in multi-client mode only a file of the client's folder (else nothing,
   // after the framework's refusal text).
   std::optional<QString> exportFileName(const QString& chosen) const;
+  // Asked before an existing file is replaced (the name the file really
+  // gets): "O arquivo [ <file> ] já existe e será substituído!", a line
+  // break, "Continuar operação?"; "No" writes nothing.
+  static QString replaceQuestion(const QString& fileName);
   // The last file an export wrote (empty when none).
   const QString& writtenFile() const { return m_writtenFile; }
 

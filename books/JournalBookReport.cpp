@@ -109,7 +109,7 @@ report::DataSource& JournalBookReport::rows() {
 // --- Texts ------------------------------------------------------------------------------------
 
 QString JournalBookReport::printedStart() const {
-  return dmy(CkDataAbertura ? companyHeaderOrBlank().CompanyOpeningDate : def_datInicial);
+  return dmy(printedStartDate(CkDataAbertura, def_datInicial));
 }
 
 QString JournalBookReport::dayTotalText(const QDate& day) {

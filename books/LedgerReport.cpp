@@ -13,6 +13,10 @@
 #include "platform/report/ReportFormat.h"
 #include "platform/report/TextPrinter.h"
 
+#include <QDataStream>
+#include <QScopeGuard>
+#include <QTemporaryFile>
+
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -101,18 +105,25 @@ const QStringList& LedgerReport::rowFields() {
 // The book's rows read forward from the procedure. Opening fetches the first
 // row, so that an error of the procedure shows before anything prints; the
 // first pass then starts from that row, a later pass runs the query again.
+// After the last row the cursor is closed and the run's transaction ends:
+// nothing of the database stays held while the pages are finished.
 class LedgerReport::Rows : public report::DataSource {
 public:
   Rows(db::Connection& connection, db::Transaction& transaction, const QString& sql)
       : m_statement(connection, transaction, sql), m_transaction(transaction) {}
 
   db::Statement& statement() { return m_statement; }
+  bool holdsDatabase() const { return m_transaction.isActive(); }
+  // Whether the last open() found a row (the statement then holds it).
+  bool hasFirst() const { return m_hasFirst; }
 
   void open() {
     if (m_statement.isOpen()) m_statement.close();
+    if (!m_transaction.isActive()) m_transaction.start();
     m_statement.open(m_transaction);
     m_hasFirst = m_statement.fetch();
     m_fresh = true;
+    if (!m_hasFirst) release();
   }
   bool first() override {
     if (m_fresh) {
@@ -122,25 +133,142 @@ public:
     try {
       open();
     } catch (const std::exception& e) {
-      throwReadError(e);
+      fail(e);
     }
     m_fresh = false;
     return m_hasFirst;
   }
   bool next() override {
     try {
-      return m_statement.isOpen() && m_statement.fetch();
+      if (m_statement.isOpen() && m_statement.fetch()) return true;
+      release();
+      return false;
     } catch (const std::exception& e) {
-      throwReadError(e);
+      fail(e);
     }
   }
   db::Row row() const override { return m_statement.row(); }
 
+  // Closes the cursor and ends the transaction (it only read).
+  void release() {
+    if (m_statement.isOpen()) m_statement.close();
+    if (m_transaction.isActive()) m_transaction.commit();
+  }
+
 private:
+  [[noreturn]] void fail(const std::exception& e) {
+    try {
+      if (m_statement.isOpen()) m_statement.close();
+      if (m_transaction.isActive()) m_transaction.rollback();
+    } catch (const std::exception&) {
+      // The read error is the one to report.
+    }
+    throwReadError(e);
+  }
+
   db::Statement m_statement;
   db::Transaction& m_transaction;
   bool m_fresh = false;
   bool m_hasFirst = false;
+};
+
+// A book's rows kept in a temporary file: a book sent to the printer reads
+// them all from the database first, so the database is released before the
+// first page goes out and a failing row stops the run before anything is
+// printed, whatever the size of the book.
+class LedgerReport::SpooledRows : public report::DataSource {
+public:
+  explicit SpooledRows(QStringList names) : m_names(std::make_shared<const QStringList>(std::move(names))) {
+    if (!m_file.open())
+      throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo temporário: %1")
+                                   .arg(m_file.errorString())
+                                   .toStdString());
+    m_stream.setDevice(&m_file);
+  }
+
+  void append(const db::Row& row) {
+    for (const QString& name : *m_names)
+      write(row.value(name));
+    ++m_count;
+    if (m_stream.status() != QDataStream::Ok)
+      throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo temporário: %1")
+                                   .arg(m_file.errorString())
+                                   .toStdString());
+  }
+
+  bool first() override {
+    m_read = 0;
+    if (!m_file.seek(0)) return false;
+    m_stream.resetStatus();
+    return next();
+  }
+  bool next() override {
+    if (m_read >= m_count) return false;
+    std::vector<db::Value> values;
+    values.reserve(static_cast<std::size_t>(m_names->size()));
+    for (qsizetype i = 0; i < m_names->size(); ++i)
+      values.push_back(read());
+    m_row = db::Row(m_names, std::move(values));
+    ++m_read;
+    return true;
+  }
+  db::Row row() const override { return m_row; }
+
+private:
+  // Each value as the index of its kind, then the value.
+  void write(const db::Value& value) {
+    const db::Value::Variant& v = value.variant();
+    m_stream << static_cast<quint8>(v.index());
+    std::visit(
+        [this](const auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, db::Null>) {
+          } else if constexpr (std::is_same_v<T, Money>) {
+            m_stream << static_cast<qint64>(x.units());
+          } else if constexpr (std::is_same_v<T, std::int64_t>) {
+            m_stream << static_cast<qint64>(x);
+          } else {
+            m_stream << x;
+          }
+        },
+        v);
+  }
+  template <typename T> T take() {
+    T x{};
+    m_stream >> x;
+    return x;
+  }
+  db::Value read() {
+    switch (take<quint8>()) {
+    case 1:
+      return take<bool>();
+    case 2:
+      return static_cast<std::int64_t>(take<qint64>());
+    case 3:
+      return take<double>();
+    case 4:
+      return Money::fromUnits(take<qint64>());
+    case 5:
+      return take<QString>();
+    case 6:
+      return take<QDate>();
+    case 7:
+      return take<QTime>();
+    case 8:
+      return take<QDateTime>();
+    case 9:
+      return take<QByteArray>();
+    default:
+      return {};
+    }
+  }
+
+  std::shared_ptr<const QStringList> m_names;
+  QTemporaryFile m_file;
+  QDataStream m_stream;
+  qint64 m_count = 0;
+  qint64 m_read = 0;
+  db::Row m_row;
 };
 
 // Text mode's working state, reset at the start of each print.
@@ -173,6 +301,18 @@ LedgerReport::~LedgerReport() {
   for (auto& run : m_earlierRuns)
     run.second.reset();
   m_earlierRuns.clear();
+}
+
+void LedgerReport::def_btnPrinterClick() {
+  m_spoolRows = device() == report::Device::Printer;
+  const auto reset = qScopeGuard([this] { m_spoolRows = false; });
+  AccountRangeReport::def_btnPrinterClick();
+}
+
+bool LedgerReport::holdsDatabase() const {
+  if (qryLivroRazao && qryLivroRazao->holdsDatabase()) return true;
+  return std::any_of(m_earlierRuns.begin(), m_earlierRuns.end(),
+                     [](const auto& run) { return run.second && run.second->holdsDatabase(); });
 }
 
 report::FontSpec LedgerReport::defaultFont() {
@@ -256,6 +396,10 @@ QString LedgerReport::livroRazaoCall(const std::vector<std::pair<QString, db::Va
 
 bool LedgerReport::OpenReportData() {
   m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
+  m_spooled.reset();
+  // An earlier run whose rows are all read holds nothing more; one a
+  // preview is still reading stays until the form closes.
+  std::erase_if(m_earlierRuns, [](const auto& run) { return !run.second || !run.second->holdsDatabase(); });
   if (qryLivroRazao) m_earlierRuns.emplace_back(std::move(m_rowsTransaction), std::move(qryLivroRazao));
   m_rowsTransaction.reset();
   try {
@@ -277,17 +421,32 @@ bool LedgerReport::OpenReportData() {
     for (const auto& [name, value] : params)
       qryLivroRazao->statement().setParam(name, value);
     qryLivroRazao->open();
+    if (m_spoolRows) {
+      // To the printer: every row first, the database released after the last.
+      auto spooled = std::make_unique<SpooledRows>(rowFields());
+      db::Statement& cursor = qryLivroRazao->statement();
+      for (bool more = qryLivroRazao->hasFirst(); more; more = cursor.fetch())
+        spooled->append(cursor.row());
+      qryLivroRazao->release();
+      qryLivroRazao.reset();
+      m_rowsTransaction.reset();
+      m_spooled = std::move(spooled);
+      m_report.setDataSource(QString::fromLatin1(kRows), m_spooled.get());
+      return true;
+    }
     m_report.setDataSource(QString::fromLatin1(kRows), qryLivroRazao.get());
     return true;
   } catch (const std::exception& e) {
     qryLivroRazao.reset();
     m_rowsTransaction.reset();
+    m_spooled.reset();
     ShowErrorMessage(openErrorText(e));
     return false;
   }
 }
 
 report::DataSource& LedgerReport::rows() {
+  if (m_spooled) return *m_spooled;
   if (qryLivroRazao) return *qryLivroRazao;
   return m_closed;
 }
@@ -295,7 +454,7 @@ report::DataSource& LedgerReport::rows() {
 // --- Texts -------------------------------------------------------------------------------------------
 
 QDate LedgerReport::printedStart() const {
-  return CkDataAbertura ? companyHeaderOrBlank().CompanyOpeningDate : def_datInicial;
+  return printedStartDate(CkDataAbertura, def_datInicial);
 }
 
 QString LedgerReport::parentHeading(const db::Row& row) const {

@@ -20,7 +20,8 @@ class Transaction;
 // counterpart history and the balance at the end of each day, and the
 // account's totals. The rows come from SP_LIST_LIVRO_RAZAO (data source
 // "BDELivroRazao"), read forward straight from the database so that a book
-// of any size prints one page at a time; the company's cost centres feed
+// of any size prints one page at a time (a book sent to the printer reads
+// them into a temporary file first); the company's cost centres feed
 // "BDECentroDeCusto". The template is rbLivroRazao.rtm; text mode prints
 // 66-line pages for matrix printers.
 namespace ld::books {
@@ -57,7 +58,13 @@ public:
   bool FormCreate() override;
   // Opens the rows; on an error shows "Erro ao exibir o Livro Razão !!! ",
   // a line break and the message, and returns false: nothing prints then.
+  // A run to the printer reads every row first (into a temporary file) and
+  // releases the database before the first page goes out; other runs read
+  // the rows as the pages are made and release the database after the last.
   bool OpenReportData() override;
+  void def_btnPrinterClick() override;
+  // Whether a run still holds the database (a cursor and its transaction).
+  bool holdsDatabase() const;
   void PrintTextMode() override;
   void def_NewPage() override;
 
@@ -99,6 +106,7 @@ protected:
 
 private:
   class Rows;
+  class SpooledRows;
   void bindHooks();
   void readCostCentres();
   void printAccountHeader(int line, const db::Value& balance);
@@ -111,6 +119,8 @@ private:
   // Rows of earlier runs, kept (with their transactions) while the form
   // lives: a preview still making its pages reads the rows it started with.
   std::vector<std::pair<std::unique_ptr<db::Transaction>, std::unique_ptr<Rows>>> m_earlierRuns;
+  std::unique_ptr<SpooledRows> m_spooled;
+  bool m_spoolRows = false; // the run in progress goes to the printer
   std::unique_ptr<report::MemoryDataSource> qryCentroCusto;
   int m_firstPage = 1;
   // Text mode's working state for one print.

@@ -237,7 +237,7 @@ QString TrialBalanceReport::pageLabel(int reportPage) const {
 }
 
 QString TrialBalanceReport::periodText() const {
-  const QDate start = CkDataAbertura ? companyHeaderOrBlank().CompanyOpeningDate : def_datInicial;
+  const QDate start = printedStartDate(CkDataAbertura, def_datInicial);
   return dmy(start) + QString::fromUtf8(" à ") + dmy(def_datFinal);
 }
 
@@ -334,7 +334,7 @@ void TrialBalanceReport::def_NewPage() {
   p.print(5, 4, QStringLiteral("C.N.P.J.: ") + companyHeaderOrBlank().HeadOfficeCNPJ, Pitch::Cpi17);
   const QString currency = QStringLiteral("Moeda: ") + CurrencyName;
   p.print(5, 80 - int(currency.size()), currency, Pitch::Cpi17);
-  const QDate start = CkDataAbertura ? companyHeaderOrBlank().CompanyOpeningDate : def_datInicial;
+  const QDate start = printedStartDate(CkDataAbertura, def_datInicial);
   p.print(6, 30, QStringLiteral("Periodo de : ") + dmy(start) + QStringLiteral(" a ") + dmy(def_datFinal),
           Pitch::Cpi17);
   const QString branches = branchRangeText(QStringLiteral("Estabelecimento: "), QStringLiteral("  a  "));

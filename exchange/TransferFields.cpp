@@ -43,9 +43,8 @@ QString singleUnits(const QString& text) {
 }
 
 // The digits after an optional run of zeros and one "-" (after the zeros or
-// in front of them); nullopt when anything else is there.
-std::optional<std::pair<bool, QString>> signedDigits(const QString& raw) {
-  const QString text = raw.trimmed();
+// in front of them); nullopt when anything else is there, blanks included.
+std::optional<std::pair<bool, QString>> signedDigits(const QString& text) {
   if (text.isEmpty()) return std::nullopt;
   qsizetype i = 0;
   bool negative = false;
@@ -64,6 +63,37 @@ std::optional<std::pair<bool, QString>> signedDigits(const QString& raw) {
   if (negative && text.endsWith(QLatin1Char('-'))) return std::nullopt; // a sign without digits
   if (digits.size() > 18) return std::nullopt;
   return std::make_pair(negative, digits.isEmpty() ? QStringLiteral("0") : digits);
+}
+
+// The length of the UTF-8 sequence of two to four bytes that starts at `at`
+// (well-formed by the Unicode table: no overlong forms, no surrogates,
+// nothing above U+10FFFF); 0 when there is none.
+qsizetype utf8SequenceAt(QByteArrayView bytes, qsizetype at) {
+  const auto b = static_cast<unsigned char>(bytes[at]);
+  qsizetype length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > bytes.size()) return 0;
+  for (qsizetype k = 1; k < length; ++k) {
+    const auto c = static_cast<unsigned char>(bytes[at + k]);
+    if (c < low || c > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return length;
 }
 
 std::optional<QDate> readDate(const QString& text, const QString& format) {
@@ -198,31 +228,64 @@ void writeTransferLine(QIODevice& device, const QString& line) {
   }
 }
 
-QString fieldAt(const QString& line, int from, int width) {
-  if (from < 1 || width < 1) return {};
+TransferReadError::TransferReadError(const QString& field, int position, const QString& message)
+    : std::runtime_error(message.toStdString()), m_field(field), m_position(position) {}
+
+QString decodeTransferLine(QByteArrayView bytes) {
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const int position = static_cast<int>(i + 1);
+    if (b == 0)
+      throw TransferReadError(
+          QString(), position,
+          QStringLiteral("Posição %1: caractere nulo; o arquivo não é texto").arg(position));
+    if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+      throw TransferReadError(QString(), position,
+                              QStringLiteral("Posição %1: o byte %2 não é um caractere do Windows-1252")
+                                  .arg(position)
+                                  .arg(QString::number(b, 16).toUpper()));
+    if (b >= 0x80 && utf8SequenceAt(bytes, i) > 0)
+      throw TransferReadError(
+          QString(), position,
+          QStringLiteral("Posição %1: texto em UTF-8; o arquivo deve estar em Windows-1252").arg(position));
+  }
+  return win1252::decode(bytes);
+}
+
+QString fieldAt(const QString& line, const QString& field, int from, int width) {
+  const int last = from + width - 1;
+  if (from < 1 || width < 1 || line.size() < last)
+    throw TransferReadError(field, from,
+                            QStringLiteral("Campo %1 (posições %2 a %3): a linha termina na posição %4")
+                                .arg(field)
+                                .arg(from)
+                                .arg(last)
+                                .arg(line.size()));
   return line.mid(from - 1, width);
 }
 
-std::optional<Money> readV15(const QString& text) {
-  const auto parts = signedDigits(text);
-  if (!parts) return std::nullopt;
+Money readV15(const QString& field, const QString& text) {
+  const auto refused = [&] {
+    return TransferReadError(field, 0,
+                             QStringLiteral("Campo %1: [%2] não é um valor de 15 posições").arg(field, text));
+  };
+  const auto parts = text.size() == 15 ? signedDigits(text) : std::nullopt;
+  if (!parts) throw refused();
   bool ok = false;
   const qlonglong cents = parts->second.toLongLong(&ok);
-  if (!ok) return std::nullopt;
-  try {
-    const Money amount = Money::fromScaledExact(cents, 2);
-    return parts->first ? -amount : amount;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  if (!ok) throw refused();
+  const Money amount = Money::fromScaledExact(cents, 2);
+  return parts->first ? -amount : amount;
 }
 
-std::optional<int64_t> readZ(const QString& text) {
-  const auto parts = signedDigits(text);
-  if (!parts) return std::nullopt;
+int64_t readZ(const QString& field, const QString& text, int width) {
+  const auto parts = text.size() == width ? signedDigits(text) : std::nullopt;
   bool ok = false;
-  const qlonglong value = parts->second.toLongLong(&ok);
-  if (!ok) return std::nullopt;
+  const qlonglong value = parts ? parts->second.toLongLong(&ok) : 0;
+  if (!ok)
+    throw TransferReadError(
+        field, 0,
+        QStringLiteral("Campo %1: [%2] não é um número de %3 posições").arg(field, text).arg(width));
   return parts->first ? -value : value;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Money.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
@@ -102,14 +103,41 @@ void writeTransferLine(QIODevice& device, const QString& line);
 
 // --- Reading ------------------------------------------------------------------
 
-// The characters at positions `from`..`from + width - 1` (counted from 1);
-// shorter when the line ends before.
-QString fieldAt(const QString& line, int from, int width);
-// An amount written as V15 (or with a leading "-"): the digits with two
-// implied decimals; nullopt when the text is not one.
-std::optional<Money> readV15(const QString& text);
-// A whole number written as Z(n), with the sign after the zeros or in front.
-std::optional<int64_t> readZ(const QString& text);
+// A line or a field that cannot be read. The message names the field (empty
+// for a problem of the line's bytes) and the position, counted from 1: the
+// field's first position, or the byte at fault (0 for a field's text read
+// apart from its line).
+class TransferReadError : public std::runtime_error {
+public:
+  TransferReadError(const QString& field, int position, const QString& message);
+
+  const QString& field() const { return m_field; }
+  int position() const { return m_position; }
+
+private:
+  QString m_field;
+  int m_position;
+};
+
+// The text of one line of a transfer file, given as its bytes without the
+// line end, in Windows-1252. Bytes the writers never write are refused with
+// their position: NUL, the five bytes Windows-1252 leaves undefined (81, 8D,
+// 8F, 90, 9D) and the two- to four-byte sequences of UTF-8 (a file saved as
+// UTF-8 would read with every accent turned into two characters, shifting
+// the fields after it).
+QString decodeTransferLine(QByteArrayView bytes);
+
+// The characters at positions `from`..`from + width - 1` (counted from 1).
+// A line that ends before the field does is refused, naming the field.
+QString fieldAt(const QString& line, const QString& field, int from, int width);
+// An amount written as V15: exactly 15 characters, zeros in front, the sign
+// after the zeros or in front of them, two implied decimals. Anything else
+// (fewer characters, blanks, letters) is refused, naming the field.
+Money readV15(const QString& field, const QString& text);
+// A whole number written as Z(width): exactly `width` characters, with the
+// sign after the zeros or in front. Anything else is refused, naming the
+// field.
+int64_t readZ(const QString& field, const QString& text, int width);
 // Dates written as D ("ddmmyyyy") or Y ("yyyymmdd"); the zero of the date
 // scale and texts that are no date give nullopt.
 std::optional<QDate> readD(const QString& text);

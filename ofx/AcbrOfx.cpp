@@ -6,12 +6,19 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace ld::ofx {
 
 namespace {
+
+// The bytes read at a time: the file is never held whole.
+constexpr qsizetype kPiece = 64 * 1024;
 
 QString dateText(const QDate& date) {
   return date.isValid() ? date.toString(u"dd/MM/yyyy") : QString();
@@ -34,7 +41,7 @@ struct Statement {
   QDate start;
   QDate end;
   QString balance; // the last non-empty one
-  std::vector<TOFXItem> items;
+  std::vector<std::unique_ptr<TOFXItem>> items;
 
   QString account() const { return bankId.isEmpty() ? accountId : bankId + QLatin1Char('/') + accountId; }
 };
@@ -46,11 +53,21 @@ const Element* accountOf(const Element& statement) {
   return statement.parent ? statement.parent->child(QStringLiteral("ACCTFROM")) : nullptr;
 }
 
-TOFXItem readTransaction(const Element& trn, const Statement& statement) {
+// The transactions of the file, read as each one closed and taken out of the
+// element tree, by number. A transaction that cannot be read keeps its
+// problem, reported only when it belongs to a statement that counts.
+struct Transactions {
+  std::vector<std::unique_ptr<TOFXItem>> items;              // null where reading failed
+  std::unordered_map<int, std::pair<int, QString>> problems; // number: line, problem
+  QSet<QString> types;                                       // the TRNTYPE values met, shared by the items
+
+  void add(const Element& trn);
+  std::unique_ptr<TOFXItem> take(int number);
+};
+
+TOFXItem readTransaction(const Element& trn) {
   TOFXItem item;
   item.Line = trn.line;
-  item.BankID = statement.bankId;
-  item.AccountID = statement.accountId;
 
   const Element* posted = trn.child(QStringLiteral("DTPOSTED"));
   if (!posted || posted->value().isEmpty())
@@ -85,11 +102,37 @@ TOFXItem readTransaction(const Element& trn, const Statement& statement) {
     }
   }
   if (item.Document.isEmpty()) item.Document = TACBrOFX::FirstWord(item.ID);
-  item.Description = memos.isEmpty() ? item.Name : memos.join(QStringLiteral(", "));
+  item.Description = memos.isEmpty()     ? item.Name
+                     : memos.size() == 1 ? memos.front()
+                                         : memos.join(QStringLiteral(", "));
   return item;
 }
 
-Statement readStatement(const Element& element) {
+void Transactions::add(const Element& trn) {
+  const int number = static_cast<int>(items.size());
+  try {
+    auto item = std::make_unique<TOFXItem>(readTransaction(trn));
+    // Few types recur in a statement: the items share their texts.
+    const auto known = types.constFind(item->TrnType);
+    if (known != types.cend())
+      item->TrnType = *known;
+    else
+      types.insert(item->TrnType);
+    items.push_back(std::move(item));
+  } catch (const OfxError& e) {
+    items.push_back(nullptr);
+    problems.emplace(number, std::make_pair(e.line(), e.problem()));
+  }
+}
+
+std::unique_ptr<TOFXItem> Transactions::take(int number) {
+  if (number < 0 || number >= static_cast<int>(items.size())) return nullptr;
+  if (const auto problem = problems.find(number); problem != problems.end())
+    throw OfxError(problem->second.first, problem->second.second);
+  return std::move(items[static_cast<size_t>(number)]);
+}
+
+Statement readStatement(const Element& element, Transactions& transactions) {
   Statement s;
   s.element = &element;
   if (const Element* from = accountOf(element)) {
@@ -104,10 +147,18 @@ Statement readStatement(const Element& element) {
   s.end = parseOfxDate(period.childValue(QStringLiteral("DTEND")));
 
   // OFX lists transactions in BANKTRANLIST; OFC puts them in the statement.
+  // Their numbers follow the file's order.
   for (const Element* holder : {list, &element}) {
     if (!holder) continue;
-    for (const auto& c : holder->children)
-      if (c->name == QLatin1String("STMTTRN")) s.items.push_back(readTransaction(*c, s));
+    std::vector<int> numbers = holder->taken;
+    std::sort(numbers.begin(), numbers.end());
+    for (const int number : numbers) {
+      std::unique_ptr<TOFXItem> item = transactions.take(number);
+      if (!item) continue;
+      item->BankID = s.bankId;
+      item->AccountID = s.accountId;
+      s.items.push_back(std::move(item));
+    }
   }
 
   for (const auto& c : element.children) {
@@ -123,14 +174,14 @@ Statement readStatement(const Element& element) {
 
 // Every bank and card statement, in file order. Investment statements and
 // anything else are not looked into.
-std::vector<Statement> readStatements(const Element& root, QString* bankName) {
+std::vector<Statement> readStatements(const Element& root, Transactions& transactions, QString* bankName) {
   std::vector<Statement> statements;
   std::vector<const Element*> pending{&root};
   while (!pending.empty()) {
     const Element* e = pending.back();
     pending.pop_back();
     if (e->name == QLatin1String("STMTRS") || e->name == QLatin1String("CCSTMTRS")) {
-      statements.push_back(readStatement(*e));
+      statements.push_back(readStatement(*e, transactions));
       continue;
     }
     if (e->name == QLatin1String("ORG") && e->parent && e->parent->name == QLatin1String("FI"))
@@ -165,22 +216,76 @@ void TACBrOFX::Import() {
   QFile file(FileOFX);
   if (!file.open(QIODevice::ReadOnly))
     throw OfxError(FileOFX, 0, QStringLiteral("o arquivo não pôde ser aberto (%1)").arg(file.errorString()));
-  ImportBytes(file.readAll(), FileOFX);
+  read(
+      [&file](const std::function<void(QByteArrayView)>& visit) {
+        QByteArray buffer(kPiece, Qt::Uninitialized);
+        const auto failed = [&file] {
+          return OfxError(0, QStringLiteral("o arquivo não pôde ser lido (%1)").arg(file.errorString()));
+        };
+        if (!file.seek(0)) throw failed();
+        for (;;) {
+          const qint64 count = file.read(buffer.data(), kPiece);
+          if (count < 0) throw failed();
+          if (count == 0) break;
+          visit(QByteArrayView(buffer.constData(), count));
+        }
+      },
+      FileOFX);
 }
 
 void TACBrOFX::ImportBytes(const QByteArray& bytes, const QString& fileName) {
+  read(
+      [&bytes](const std::function<void(QByteArrayView)>& visit) {
+        for (qsizetype at = 0; at < bytes.size(); at += kPiece)
+          visit(QByteArrayView(bytes).sliced(at, std::min(kPiece, bytes.size() - at)));
+      },
+      fileName);
+}
+
+void TACBrOFX::read(const Pieces& pieces, const QString& fileName) {
   Clear();
   clearHeader();
   try {
-    const DecodedText decoded = decodeStatement(bytes);
-    const std::unique_ptr<Element> root = parseDocument(decoded.text);
+    // The charset is chosen over all the bytes first; the second pass reads
+    // the text piece by piece, and each transaction becomes an item as soon
+    // as it closes, so the statement is never held whole.
+    CharsetDetector detector;
+    pieces([&detector](QByteArrayView piece) { detector.add(piece); });
+    const StatementEncoding encoding = detector.encoding();
+
+    Transactions transactions;
+    DocumentBuilder builder;
+    builder.take = [&transactions](const Element& e) {
+      if (e.name != QLatin1String("STMTTRN")) return false;
+      transactions.add(e);
+      return true;
+    };
+    Tokenizer tokenizer;
+    Token token;
+    const auto feed = [&](const QString& text) {
+      tokenizer.append(text);
+      while (tokenizer.next(token))
+        builder.add(token);
+    };
+    StatementDecoder decoder(encoding.charset);
+    qsizetype mark = encoding.mark;
+    pieces([&](QByteArrayView piece) {
+      const qsizetype skipped = std::min(mark, piece.size());
+      mark -= skipped;
+      feed(decoder.decode(piece.sliced(skipped)));
+    });
+    feed(decoder.finish());
+    tokenizer.finish();
+    feed(QString());
+    const std::unique_ptr<Element> root = builder.finish();
+
     QString bankName;
-    const std::vector<Statement> statements = readStatements(*root, &bankName);
+    std::vector<Statement> statements = readStatements(*root, transactions, &bankName);
 
     // Statements of one account merge; transactions of two accounts are
     // refused, so that no line posts to another account's bank.
-    std::vector<const Statement*> counted;
-    for (const Statement& s : statements) {
+    std::vector<Statement*> counted;
+    for (Statement& s : statements) {
       if (s.items.empty()) continue;
       if (!counted.empty() && counted.front()->account() != s.account())
         throw OfxError(s.element->line,
@@ -194,9 +299,9 @@ void TACBrOFX::ImportBytes(const QByteArray& bytes, const QString& fileName) {
     std::vector<std::unique_ptr<TOFXItem>> items;
     QDate start;
     QDate end;
-    for (const Statement* s : counted) {
-      for (const TOFXItem& item : s->items)
-        items.push_back(std::make_unique<TOFXItem>(item));
+    for (Statement* s : counted) {
+      for (std::unique_ptr<TOFXItem>& item : s->items)
+        items.push_back(std::move(item));
       BankID = s->bankId;
       BranchID = s->branchId;
       AccountID = s->accountId;

@@ -3,9 +3,11 @@
 #include "ofx/OfxError.h"
 #include "platform/Money.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,7 +33,9 @@ struct TOFXItem {
 // Reads a bank or credit-card statement in OFX (1.x SGML or 2.x XML) or OFC
 // into its transactions and a few header values. A file is read whole or
 // not at all: Import either fills every item or throws OfxError naming the
-// file and the line, leaving no items and empty header values.
+// file and the line, leaving no items and empty header values. The file is
+// read in pieces and each transaction kept only as its item, so that reading
+// takes little more memory than the items themselves.
 class TACBrOFX {
 public:
   QString FileOFX;
@@ -74,6 +78,10 @@ public:
   static QString FirstWord(const QString& text);
 
 private:
+  // The bytes of a statement: the function given is called with each piece in
+  // file order, as often as the reader asks for the pieces.
+  using Pieces = std::function<void(const std::function<void(QByteArrayView)>&)>;
+  void read(const Pieces& pieces, const QString& fileName);
   void clearHeader();
 
   std::vector<std::unique_ptr<TOFXItem>> m_items;

@@ -18,30 +18,37 @@ Declared classify(QString name) {
   return Declared::SingleByte;
 }
 
-bool validUtf8(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder(bytes); // the decoding runs on this conversion
-  Q_UNUSED(text);
-  return !decoder.hasError();
+constexpr qsizetype kHeadSize = 8192;
+
+QString corruptUtf16() {
+  return QStringLiteral("o texto em UTF-16 está corrompido");
 }
 
-bool hasNonAscii(const QByteArray& bytes) {
-  for (const char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  return false;
+// Where a piece of UTF-8 may be cut so that no character is split: before a
+// lead byte whose continuation bytes have not all come.
+qsizetype utf8Cut(QByteArrayView bytes) {
+  const qsizetype size = bytes.size();
+  for (qsizetype back = 1; back <= 3 && back <= size; ++back) {
+    const auto b = static_cast<unsigned char>(bytes[size - back]);
+    if ((b & 0xC0) == 0x80) continue; // a continuation byte: look further back
+    if (b < 0xC0) break;              // ASCII: nothing is cut
+    const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    return back < length ? size - back : size;
+  }
+  return size;
 }
 
-// Well-formed UTF-8 holding at least one character outside ASCII.
-bool isMultiByteUtf8(const QByteArray& bytes) {
-  return hasNonAscii(bytes) && validUtf8(bytes);
-}
-
-QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding) {
-  QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-  QString text = decoder(bytes);
-  if (decoder.hasError() || bytes.size() % 2 != 0)
-    throw OfxError(0, QStringLiteral("o texto em UTF-16 está corrompido"));
-  return text;
+// The same for UTF-16: an even number of bytes, not ending in the first half
+// of a surrogate pair.
+qsizetype utf16Cut(QByteArrayView bytes, bool littleEndian) {
+  qsizetype cut = bytes.size() & ~qsizetype(1);
+  if (cut >= 2) {
+    const auto first = static_cast<unsigned>(static_cast<unsigned char>(bytes[cut - 2]));
+    const auto second = static_cast<unsigned>(static_cast<unsigned char>(bytes[cut - 1]));
+    const unsigned unit = littleEndian ? first | (second << 8U) : (first << 8U) | second;
+    if (unit >= 0xD800 && unit <= 0xDBFF) cut -= 2;
+  }
+  return cut;
 }
 
 } // namespace
@@ -69,36 +76,99 @@ Declared declaredCharset(const QByteArray& bytes) {
   return Declared::Nothing;
 }
 
-DecodedText decodeStatement(const QByteArray& bytes) {
-  DecodedText out;
-  if (bytes.startsWith("\xEF\xBB\xBF")) {
+void CharsetDetector::add(QByteArrayView bytes) {
+  if (m_head.size() < kHeadSize)
+    m_head.append(bytes.first(std::min(bytes.size(), kHeadSize - m_head.size())));
+  // Well-formed UTF-8 by the table of the Unicode standard: no overlong
+  // forms, no surrogates, nothing above U+10FFFF.
+  // Once the bytes are not UTF-8 nothing else counts.
+  if (!m_validUtf8) return;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) m_nonAscii = true;
+    if (m_pending > 0) {
+      if (b < m_low || b > m_high) {
+        m_validUtf8 = false;
+        return;
+      }
+      --m_pending;
+      m_low = 0x80;
+      m_high = 0xBF;
+      continue;
+    }
+    if (b < 0x80) continue;
+    m_low = 0x80;
+    m_high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      m_pending = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      m_pending = 2;
+      if (b == 0xE0) m_low = 0xA0;
+      if (b == 0xED) m_high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      m_pending = 3;
+      if (b == 0xF0) m_low = 0x90;
+      if (b == 0xF4) m_high = 0x8F;
+    } else {
+      m_validUtf8 = false;
+      return;
+    }
+  }
+}
+
+StatementEncoding CharsetDetector::encoding() const {
+  const bool validUtf8 = m_validUtf8 && m_pending == 0;
+  if (m_head.startsWith("\xEF\xBB\xBF")) {
     // A mark followed by bytes that are not UTF-8 is mislabelled like any
     // declaration: reading it as UTF-8 would turn every accent into U+FFFD.
-    const QByteArray rest = bytes.mid(3);
-    out.charset = validUtf8(rest) ? Charset::Utf8 : Charset::Windows1252;
-    out.text = out.charset == Charset::Utf8 ? QString::fromUtf8(rest) : win1252::decode(rest);
-    return out;
+    return {validUtf8 ? Charset::Utf8 : Charset::Windows1252, 3};
   }
-  if (bytes.startsWith("\xFF\xFE")) {
-    out.charset = Charset::Utf16LE;
-    out.text = decodeUtf16(bytes.mid(2), QStringDecoder::Utf16LE);
-    return out;
-  }
-  if (bytes.startsWith("\xFE\xFF")) {
-    out.charset = Charset::Utf16BE;
-    out.text = decodeUtf16(bytes.mid(2), QStringDecoder::Utf16BE);
-    return out;
-  }
+  if (m_head.startsWith("\xFF\xFE")) return {Charset::Utf16LE, 2};
+  if (m_head.startsWith("\xFE\xFF")) return {Charset::Utf16BE, 2};
+  const bool utf8 = validUtf8 && (m_nonAscii || declaredCharset(m_head) == Declared::Utf8);
+  return {utf8 ? Charset::Utf8 : Charset::Windows1252, 0};
+}
 
-  const Declared declared = declaredCharset(bytes);
-  const bool utf8 = isMultiByteUtf8(bytes) || (declared == Declared::Utf8 && validUtf8(bytes));
-  if (utf8) {
-    out.charset = Charset::Utf8;
-    out.text = QString::fromUtf8(bytes);
-  } else {
-    out.charset = Charset::Windows1252;
-    out.text = win1252::decode(bytes);
+QString StatementDecoder::decode(QByteArrayView bytes) {
+  if (m_charset == Charset::Windows1252) return win1252::decode(bytes);
+  QByteArray joined;
+  if (!m_carry.isEmpty()) {
+    joined = m_carry;
+    joined.append(bytes);
+    bytes = joined;
   }
+  QString text;
+  qsizetype cut = 0;
+  if (m_charset == Charset::Utf8) {
+    cut = utf8Cut(bytes);
+    text = QString::fromUtf8(bytes.first(cut));
+  } else {
+    const bool littleEndian = m_charset == Charset::Utf16LE;
+    cut = utf16Cut(bytes, littleEndian);
+    QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    text = decoder(bytes.first(cut));
+    if (decoder.hasError()) throw OfxError(0, corruptUtf16());
+  }
+  m_carry = bytes.sliced(cut).toByteArray();
+  return text;
+}
+
+QString StatementDecoder::finish() const {
+  if (m_carry.isEmpty()) return {};
+  if (m_charset != Charset::Utf8) throw OfxError(0, corruptUtf16());
+  return QString::fromUtf8(m_carry);
+}
+
+DecodedText decodeStatement(const QByteArray& bytes) {
+  CharsetDetector detector;
+  detector.add(bytes);
+  const StatementEncoding encoding = detector.encoding();
+  StatementDecoder decoder(encoding.charset);
+  DecodedText out;
+  out.charset = encoding.charset;
+  out.text = decoder.decode(QByteArrayView(bytes).sliced(encoding.mark));
+  out.text += decoder.finish();
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // How the bytes of a statement file become text. Banks label their files
@@ -25,12 +26,57 @@ struct DecodedText {
 // declaration (encoding="...") or of an OFC file (<CPAGE>).
 Declared declaredCharset(const QByteArray& bytes);
 
-// A byte-order mark decides first (UTF-8, UTF-16 LE or BE; the mark is
-// dropped), except that a UTF-8 mark before bytes that are not UTF-8 gives
-// Windows-1252. Otherwise the text is UTF-8 when its bytes are valid UTF-8 with
-// multi-byte characters, or when it is declared UTF-8 and valid; in every
-// other case it is Windows-1252 (a file declared UTF-8 whose bytes are not
-// UTF-8 included). Throws OfxError for UTF-16 that cannot be decoded.
+// How a statement's bytes are read: the charset, and how many bytes of
+// byte-order mark lead the file (dropped).
+struct StatementEncoding {
+  Charset charset = Charset::Windows1252;
+  int mark = 0;
+};
+
+// Chooses the charset from the bytes of a statement given piece by piece, in
+// file order, without keeping them. A byte-order mark decides first (UTF-8,
+// UTF-16 LE or BE), except that a UTF-8 mark before bytes that are not UTF-8
+// gives Windows-1252. Otherwise the text is UTF-8 when its bytes are valid
+// UTF-8 with multi-byte characters, or when it is declared UTF-8 and valid; in
+// every other case it is Windows-1252 (a file declared UTF-8 whose bytes are
+// not UTF-8 included).
+class CharsetDetector {
+public:
+  void add(QByteArrayView bytes);
+  // After the last piece.
+  StatementEncoding encoding() const;
+
+private:
+  QByteArray m_head; // the first bytes: the mark and the declarations
+  // UTF-8 validation state: continuation bytes still expected, and the
+  // range the next one must fall in (it narrows after some lead bytes).
+  int m_pending = 0;
+  unsigned char m_low = 0x80;
+  unsigned char m_high = 0xBF;
+  bool m_validUtf8 = true;
+  bool m_nonAscii = false;
+};
+
+// Turns a statement's bytes into text piece by piece. A character cut at the
+// end of a piece is kept and decoded with the next one. Pieces follow each
+// other in file order; the first starts after the byte-order mark.
+class StatementDecoder {
+public:
+  explicit StatementDecoder(Charset charset) : m_charset(charset) {}
+  // Throws OfxError for UTF-16 that cannot be decoded.
+  QString decode(QByteArrayView bytes);
+  // After the last piece: the text of what was kept back (bytes that end
+  // inside a UTF-8 character read as they can); throws OfxError when UTF-16
+  // ends inside a character.
+  QString finish() const;
+
+private:
+  Charset m_charset;
+  QByteArray m_carry;
+};
+
+// The whole statement at once, by the rules of CharsetDetector; the mark is
+// dropped. Throws OfxError for UTF-16 that cannot be decoded.
 DecodedText decodeStatement(const QByteArray& bytes);
 
 } // namespace ld::ofx

@@ -13,26 +13,6 @@ namespace {
 
 constexpr int MaxDepth = 200;
 
-// Where each line starts: after LF, after CR not followed by LF.
-class LineIndex {
-public:
-  explicit LineIndex(QStringView text) {
-    m_starts.push_back(0);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      const QChar c = text[i];
-      if (c == QLatin1Char('\n') ||
-          (c == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
-        m_starts.push_back(i + 1);
-    }
-  }
-  int lineAt(qsizetype pos) const {
-    return static_cast<int>(std::upper_bound(m_starts.begin(), m_starts.end(), pos) - m_starts.begin());
-  }
-
-private:
-  std::vector<qsizetype> m_starts;
-};
-
 bool isNameStart(QChar c) {
   return c.isLetter() || c == QLatin1Char('_');
 }
@@ -91,6 +71,7 @@ QString entityAt(QStringView text, qsizetype pos, qsizetype* length) {
 }
 
 QString decodeEntities(QStringView text) {
+  if (!text.contains(QLatin1Char('&'))) return text.toString();
   QString out;
   out.reserve(text.size());
   qsizetype pos = 0;
@@ -115,75 +96,137 @@ QString quoted(const QString& name) {
 
 } // namespace
 
-std::vector<Token> tokenize(QStringView text) {
-  const LineIndex lines(text);
-  for (qsizetype i = 0; i < text.size(); ++i)
-    if (isBadControl(text[i]))
-      throw OfxError(lines.lineAt(i), QStringLiteral("caractere inválido (código %1): o arquivo não é texto")
-                                          .arg(static_cast<int>(text[i].unicode())));
+// Text without a tag is handed on in pieces once it is this long, so that a
+// statement whose text never ends cannot fill the memory.
+constexpr qsizetype kLongText = 64 * 1024;
 
-  std::vector<Token> tokens;
-  qsizetype pos = 0;
-  const auto skipTo = [&](qsizetype from, QLatin1String terminator, const QString& what) {
-    const qsizetype end = text.indexOf(terminator, from);
-    if (end < 0) throw OfxError(lines.lineAt(pos), QStringLiteral("%1 não foi fechado").arg(what));
-    return end;
-  };
+void Tokenizer::append(QStringView text) {
+  const qsizetype from = m_buffer.size();
+  m_buffer.append(text);
+  for (qsizetype i = from; i < m_buffer.size(); ++i)
+    if (isBadControl(m_buffer[i]))
+      throw OfxError(lineAt(i), QStringLiteral("caractere inválido (código %1): o arquivo não é texto")
+                                    .arg(static_cast<int>(m_buffer[i].unicode())));
+}
 
-  while (pos < text.size()) {
-    if (text[pos] != QLatin1Char('<')) {
-      qsizetype end = text.indexOf(QLatin1Char('<'), pos);
-      if (end < 0) end = text.size();
-      Token token;
+void Tokenizer::countLines(qsizetype upTo) {
+  for (; m_counted < upTo; ++m_counted) {
+    const QChar c = m_buffer[m_counted];
+    if (m_afterCr && c != QLatin1Char('\n')) ++m_line;
+    m_afterCr = false;
+    if (c == QLatin1Char('\n'))
+      ++m_line;
+    else if (c == QLatin1Char('\r'))
+      m_afterCr = true; // a line break unless LF follows (then the LF counts)
+  }
+}
+
+int Tokenizer::lineAt(qsizetype pos) {
+  countLines(pos);
+  // A CR just before `pos` starts a line at `pos` unless `pos` holds its LF.
+  const bool crBreak = m_afterCr && (pos >= m_buffer.size() || m_buffer[pos] != QLatin1Char('\n'));
+  return m_line + (crBreak ? 1 : 0);
+}
+
+void Tokenizer::compact() {
+  // What was read goes once it is half of what is held.
+  if (m_pos < 4096 || m_pos < m_buffer.size() / 2) return;
+  countLines(m_pos);
+  m_buffer.remove(0, m_pos);
+  m_counted = 0;
+  m_pos = 0;
+}
+
+bool Tokenizer::skipPast(qsizetype from, QLatin1String terminator, const QString& what) {
+  const qsizetype end = m_buffer.indexOf(terminator, from);
+  if (end < 0) {
+    if (!m_final) return false;
+    throw OfxError(lineAt(m_pos), QStringLiteral("%1 não foi fechado").arg(what));
+  }
+  m_pos = end + terminator.size();
+  return true;
+}
+
+bool Tokenizer::next(Token& token) {
+  if (m_hasQueued) {
+    token = std::move(m_queued);
+    m_hasQueued = false;
+    return true;
+  }
+  const QString& text = m_buffer;
+  for (;;) {
+    compact();
+    const qsizetype size = text.size();
+    if (m_pos >= size) return false;
+
+    if (text[m_pos] != QLatin1Char('<')) {
+      qsizetype end = text.indexOf(QLatin1Char('<'), m_pos);
+      if (end < 0) {
+        end = size;
+        if (!m_final) {
+          // The text may go on in the next piece; a long one is handed on
+          // in parts, never cutting an entity.
+          if (size - m_pos < kLongText) return false;
+          const qsizetype amp = text.lastIndexOf(QLatin1Char('&'), end - 1);
+          if (amp >= 0 && end - amp <= 12) end = amp;
+        }
+      }
       token.kind = Token::Text;
-      token.line = lines.lineAt(pos);
-      token.value = decodeEntities(text.mid(pos, end - pos));
-      tokens.push_back(std::move(token));
-      pos = end;
-      continue;
+      token.line = lineAt(m_pos);
+      token.value = decodeEntities(QStringView(text).mid(m_pos, end - m_pos));
+      m_pos = end;
+      return true;
     }
-    const QStringView rest = text.mid(pos);
+
+    // Enough of the markup to tell comments, CDATA and declarations apart.
+    if (!m_final && size - m_pos < 9) return false;
+    const QStringView rest = QStringView(text).mid(m_pos);
     if (rest.startsWith(QLatin1String("<!--"))) {
-      pos = skipTo(pos + 4, QLatin1String("-->"), QStringLiteral("um comentário")) + 3;
+      if (!skipPast(m_pos + 4, QLatin1String("-->"), QStringLiteral("um comentário"))) return false;
       continue;
     }
     if (rest.startsWith(QLatin1String("<![CDATA["))) {
-      const qsizetype end = skipTo(pos + 9, QLatin1String("]]>"), QStringLiteral("um bloco CDATA"));
-      Token token;
+      const qsizetype end = text.indexOf(QLatin1String("]]>"), m_pos + 9);
+      if (end < 0) {
+        if (!m_final) return false;
+        throw OfxError(lineAt(m_pos), QStringLiteral("um bloco CDATA não foi fechado"));
+      }
       token.kind = Token::Text;
-      token.line = lines.lineAt(pos);
-      token.value = text.mid(pos + 9, end - pos - 9).toString();
-      tokens.push_back(std::move(token));
-      pos = end + 3;
-      continue;
+      token.line = lineAt(m_pos);
+      token.value = text.mid(m_pos + 9, end - m_pos - 9);
+      m_pos = end + 3;
+      return true;
     }
     if (rest.startsWith(QLatin1String("<?"))) {
-      pos = skipTo(pos + 2, QLatin1String("?>"), QStringLiteral("uma instrução <?...?>")) + 2;
+      if (!skipPast(m_pos + 2, QLatin1String("?>"), QStringLiteral("uma instrução <?...?>"))) return false;
       continue;
     }
     if (rest.startsWith(QLatin1String("<!"))) {
-      pos = skipTo(pos + 2, QLatin1String(">"), QStringLiteral("uma declaração <!...>")) + 1;
+      if (!skipPast(m_pos + 2, QLatin1String(">"), QStringLiteral("uma declaração <!...>"))) return false;
       continue;
     }
 
-    const int line = lines.lineAt(pos);
+    // A tag. Until its ">" (or a "<" that shows it broken) has come, nothing
+    // is read: the next call starts it again with more text.
     const bool closing = rest.size() > 1 && rest[1] == QLatin1Char('/');
-    qsizetype p = pos + (closing ? 2 : 1);
+    qsizetype p = m_pos + (closing ? 2 : 1);
     const qsizetype nameStart = p;
-    if (p >= text.size() || !isNameStart(text[p]))
-      throw OfxError(line, QStringLiteral("o caractere \"<\" não inicia uma marca válida"));
-    while (p < text.size() && isNameChar(text[p]))
+    if (p >= size && !m_final) return false;
+    if (p >= size || !isNameStart(text[p]))
+      throw OfxError(lineAt(m_pos), QStringLiteral("o caractere \"<\" não inicia uma marca válida"));
+    while (p < size && isNameChar(text[p]))
       ++p;
-    const QString name = text.mid(nameStart, p - nameStart).toString().toUpper();
+    if (p >= size && !m_final) return false;
+    const QString name = text.mid(nameStart, p - nameStart).toUpper();
 
     bool selfClosing = false;
     if (closing) {
-      while (p < text.size() && isSpace(text[p]))
+      while (p < size && isSpace(text[p]))
         ++p;
-    } else if (p < text.size() && (isSpace(text[p]) || text[p] == QLatin1Char('/'))) {
+    } else if (p < size && (isSpace(text[p]) || text[p] == QLatin1Char('/'))) {
       // Attributes (XML) are skipped, quoted values included.
       QChar quote;
-      while (p < text.size() && (!quote.isNull() || text[p] != QLatin1Char('>'))) {
+      while (p < size && (!quote.isNull() || text[p] != QLatin1Char('>'))) {
         const QChar c = text[p];
         if (!quote.isNull()) {
           if (c == quote) quote = QChar();
@@ -194,24 +237,24 @@ std::vector<Token> tokenize(QStringView text) {
         }
         ++p;
       }
-      if (p < text.size() && text[p] == QLatin1Char('>') && text[p - 1] == QLatin1Char('/'))
-        selfClosing = true;
+      if (p < size && text[p] == QLatin1Char('>') && text[p - 1] == QLatin1Char('/')) selfClosing = true;
     }
-    if (p >= text.size() || text[p] != QLatin1Char('>'))
-      throw OfxError(line, QStringLiteral("a marca %1 não foi fechada com \">\"").arg(quoted(name)));
-    pos = p + 1;
+    if (p >= size && !m_final) return false;
+    if (p >= size || text[p] != QLatin1Char('>'))
+      throw OfxError(lineAt(m_pos), QStringLiteral("a marca %1 não foi fechada com \">\"").arg(quoted(name)));
 
-    Token token;
     token.kind = closing ? Token::End : Token::Start;
     token.value = name;
-    token.line = line;
-    tokens.push_back(token);
+    token.line = lineAt(m_pos);
+    m_pos = p + 1;
     if (selfClosing) {
-      token.kind = Token::End;
-      tokens.push_back(std::move(token));
+      // The end comes as a token of its own at the next call.
+      m_queued = token;
+      m_queued.kind = Token::End;
+      m_hasQueued = true;
     }
+    return true;
   }
-  return tokens;
 }
 
 QString Element::value() const {
@@ -270,6 +313,10 @@ void hoistChildren(Element* element) {
                                [element](const std::unique_ptr<Element>& e) { return e.get() == element; });
   std::vector<std::unique_ptr<Element>> moved = std::move(element->children);
   element->children.clear();
+  // Children taken out earlier move up with the others (the reader orders
+  // them by their numbers).
+  parent->taken.insert(parent->taken.end(), element->taken.begin(), element->taken.end());
+  element->taken.clear();
   for (auto& c : moved)
     c->parent = parent;
   siblings.insert(at + 1, std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
@@ -277,82 +324,100 @@ void hoistChildren(Element* element) {
 
 } // namespace
 
-std::unique_ptr<Element> parseDocument(QStringView text) {
-  const std::vector<Token> tokens = tokenize(text);
-
-  // The OFX 1 header (and the XML prolog) is everything before the root.
-  size_t index = 0;
-  while (index < tokens.size() && tokens[index].kind == Token::Text)
-    ++index;
-  if (index == tokens.size()) {
-    const int lastLine = tokens.empty() ? 1 : tokens.back().line;
-    throw OfxError(lastLine, notAStatement());
+void DocumentBuilder::add(const Token& token) {
+  m_lastLine = token.line;
+  if (!m_root) {
+    // The OFX 1 header (and the XML prolog) is everything before the root.
+    if (token.kind == Token::Text) return;
+    if (token.kind != Token::Start || !isRoot(token.value)) throw OfxError(token.line, notAStatement());
+    m_root = std::make_unique<Element>();
+    m_root->name = token.value;
+    m_root->line = token.line;
+    m_stack.push_back(m_root.get());
+    return;
   }
-  const Token& first = tokens[index];
-  if (first.kind != Token::Start || !isRoot(first.value)) throw OfxError(first.line, notAStatement());
-
-  auto root = std::make_unique<Element>();
-  root->name = first.value;
-  root->line = first.line;
-  std::vector<Element*> stack{root.get()};
-
-  for (++index; index < tokens.size(); ++index) {
-    const Token& token = tokens[index];
-    if (stack.empty()) {
-      if (token.kind == Token::Text && token.value.trimmed().isEmpty()) continue;
-      throw OfxError(token.line,
-                     QStringLiteral("há conteúdo depois do fim do extrato (</%1>)").arg(root->name));
-    }
-    Element* top = stack.back();
-    switch (token.kind) {
-    case Token::Text:
-      top->text += token.value;
-      break;
-    case Token::Start: {
-      if (!isStructural(top->name) && top->children.empty() && !top->value().isEmpty()) {
-        stack.pop_back(); // an SGML leaf, closed by the next tag
-        top = stack.back();
-      }
-      if (stack.size() >= MaxDepth) throw OfxError(token.line, QStringLiteral("marcas aninhadas demais"));
-      auto element = std::make_unique<Element>();
-      element->name = token.value;
-      element->line = token.line;
-      element->parent = top;
-      stack.push_back(element.get());
-      top->children.push_back(std::move(element));
-      break;
-    }
-    case Token::End: {
-      const auto open = std::find_if(stack.rbegin(), stack.rend(),
-                                     [&token](const Element* e) { return e->name == token.value; });
-      if (open == stack.rend())
-        throw OfxError(token.line,
-                       QStringLiteral("a marca </%1> fecha uma marca que não foi aberta").arg(token.value));
-      const size_t keep = static_cast<size_t>(stack.rend() - open) - 1;
-      while (stack.size() > keep + 1) {
-        Element* e = stack.back();
-        if (isStructural(e->name))
-          throw OfxError(
-              e->line,
-              QStringLiteral("a marca %1 não foi fechada antes de </%2>").arg(quoted(e->name), token.value));
-        if (!e->children.empty()) hoistChildren(e);
-        stack.pop_back();
-      }
-      stack.pop_back();
-      break;
-    }
-    }
+  if (m_closed) {
+    if (token.kind == Token::Text && token.value.trimmed().isEmpty()) return;
+    throw OfxError(token.line,
+                   QStringLiteral("há conteúdo depois do fim do extrato (</%1>)").arg(m_root->name));
   }
+  switch (token.kind) {
+  case Token::Text: {
+    Element* top = m_stack.back();
+    // Blanks before an element's text never reach its value (it is
+    // trimmed): the blanks between the children of a list are not kept.
+    if (top->text.isEmpty() && token.value.trimmed().isEmpty()) return;
+    top->text += token.value;
+    break;
+  }
+  case Token::Start:
+    start(token);
+    break;
+  case Token::End:
+    end(token);
+    break;
+  }
+}
 
-  if (!stack.empty()) {
-    const auto open =
-        std::find_if(stack.rbegin(), stack.rend(), [](const Element* e) { return isStructural(e->name); });
-    const Element* e = open != stack.rend() ? *open : stack.front();
+void DocumentBuilder::start(const Token& token) {
+  Element* top = m_stack.back();
+  if (!isStructural(top->name) && top->children.empty() && top->taken.empty() && !top->value().isEmpty()) {
+    m_stack.pop_back(); // an SGML leaf, closed by the next tag
+    top = m_stack.back();
+  }
+  if (m_stack.size() >= MaxDepth) throw OfxError(token.line, QStringLiteral("marcas aninhadas demais"));
+  auto element = std::make_unique<Element>();
+  element->name = token.value;
+  element->line = token.line;
+  element->parent = top;
+  m_stack.push_back(element.get());
+  top->children.push_back(std::move(element));
+}
+
+void DocumentBuilder::end(const Token& token) {
+  const auto open = std::find_if(m_stack.rbegin(), m_stack.rend(),
+                                 [&token](const Element* e) { return e->name == token.value; });
+  if (open == m_stack.rend())
+    throw OfxError(token.line,
+                   QStringLiteral("a marca </%1> fecha uma marca que não foi aberta").arg(token.value));
+  const size_t keep = static_cast<size_t>(m_stack.rend() - open) - 1;
+  while (m_stack.size() > keep + 1) {
+    Element* e = m_stack.back();
+    if (isStructural(e->name))
+      throw OfxError(
+          e->line,
+          QStringLiteral("a marca %1 não foi fechada antes de </%2>").arg(quoted(e->name), token.value));
+    if (!e->children.empty() || !e->taken.empty()) hoistChildren(e);
+    m_stack.pop_back();
+  }
+  Element* closed = m_stack.back();
+  m_stack.pop_back();
+  if (m_stack.empty()) {
+    m_closed = true;
+    return;
+  }
+  if (take && take(*closed)) {
+    // The element is its parent's last child.
+    Element* parent = closed->parent;
+    parent->taken.push_back(m_taken++);
+    auto& siblings = parent->children;
+    const auto at = std::find_if(siblings.rbegin(), siblings.rend(),
+                                 [closed](const std::unique_ptr<Element>& e) { return e.get() == closed; });
+    if (at != siblings.rend()) siblings.erase(std::next(at).base());
+  }
+}
+
+std::unique_ptr<Element> DocumentBuilder::finish() {
+  if (!m_root) throw OfxError(m_lastLine, notAStatement());
+  if (!m_stack.empty()) {
+    const auto open = std::find_if(m_stack.rbegin(), m_stack.rend(),
+                                   [](const Element* e) { return isStructural(e->name); });
+    const Element* e = open != m_stack.rend() ? *open : m_stack.front();
     throw OfxError(
         e->line,
         QStringLiteral("o arquivo terminou sem fechar a marca %1 (arquivo incompleto)").arg(quoted(e->name)));
   }
-  return root;
+  return std::move(m_root);
 }
 
 } // namespace ld::ofx

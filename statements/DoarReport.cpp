@@ -247,8 +247,12 @@ DoarWorkingCapital::Sums DoarReport::sums(const QString& accountColumn, bool per
                   : QStringLiteral("and sp.SD_EXERCICIO = :F")));
   s.setParam(QStringLiteral("E"), session().Empresa);
   if (period) {
-    s.setParam(QStringLiteral("I"), def_datInicial);
-    s.setParam(QStringLiteral("F"), def_datFinal);
+    // The months the two dates fall in, whole (an accumulator row is keyed
+    // by its month's last day, so a period ending on the 15th keeps its
+    // month), as the comparison month is taken whole.
+    s.setParam(QStringLiteral("I"), QDate(def_datInicial.year(), def_datInicial.month(), 1));
+    s.setParam(QStringLiteral("F"),
+               QDate(def_datFinal.year(), def_datFinal.month(), def_datFinal.daysInMonth()));
   } else {
     // The accumulator row of the earlier date's month (keyed by its last day).
     s.setParam(QStringLiteral("F"),

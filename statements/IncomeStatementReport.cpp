@@ -270,8 +270,7 @@ void IncomeStatementReport::ComputeDLPA() {
 // --- Texts ------------------------------------------------------------------------------------
 
 QString IncomeStatementReport::periodText() const {
-  const QDate start =
-      CkDataAbertura ? AccountRangeReport::companyHeaderOrBlank().CompanyOpeningDate : def_datInicial;
+  const QDate start = AccountRangeReport::printedStartDate(CkDataAbertura, def_datInicial);
   return QString::fromUtf8("Período de : ") + AccountRangeReport::dmy(start) + QString::fromUtf8(" à ") +
          AccountRangeReport::dmy(def_datFinal);
 }
@@ -410,7 +409,7 @@ void IncomeStatementReport::def_NewPage() {
   p.print(5, 4, QStringLiteral("C.N.P.J.: ") + h.HeadOfficeCNPJ, Pitch::Cpi17);
   const QString currency = QStringLiteral("Moeda: ") + CurrencyName;
   p.print(5, 80 - static_cast<int>(currency.size()), currency, Pitch::Cpi17);
-  const QDate start = CkDataAbertura ? h.CompanyOpeningDate : def_datInicial;
+  const QDate start = AccountRangeReport::printedStartDate(CkDataAbertura, def_datInicial);
   p.print(6, 30,
           QStringLiteral("Periodo de : ") + AccountRangeReport::dmy(start) + QStringLiteral(" a ") +
               AccountRangeReport::dmy(def_datFinal),

@@ -1,7 +1,8 @@
 SET TERM ^ ;
 
 -- The general ledger: for every account of grade PLAST_GRAU whose classified
--- code lies between PCOD_PLANO_INI and PCOD_PLANO_FIM (text order), ordered
+-- code lies between PCOD_PLANO_INI and PCOD_PLANO_FIM (text order) or under
+-- PCOD_PLANO_FIM (a synthetic final account takes its whole subtree), ordered
 -- by its parent's code and its name:
 --   one row per entry of the period (PDATA_INI..PDATA_FIM) that touches the
 --     account, by date, batch and entry, with the amount on each matching
@@ -137,7 +138,8 @@ BEGIN
       LEFT JOIN PLANO_CONTA P
         ON P.ID_EMPRESA = A.ID_EMPRESA AND P.PL_COD_ORDEM = A.PL_COD_ORDEM_PARENTE
       WHERE A.ID_EMPRESA = :PID_EMPRESA
-        AND A.PL_COD_ORDEM BETWEEN :PCOD_PLANO_INI AND :PCOD_PLANO_FIM
+        AND A.PL_COD_ORDEM >= :PCOD_PLANO_INI
+        AND (A.PL_COD_ORDEM <= :PCOD_PLANO_FIM OR A.PL_COD_ORDEM STARTING WITH :PCOD_PLANO_FIM || '.')
         AND A.PL_GRAU = :PLAST_GRAU
       ORDER BY A.PL_COD_ORDEM_PARENTE, A.PL_DESCRICAO
       INTO :ID_PLANO, :COD_ORDEM, :DESCRICAO, :SINAL, :COD_PAR, :PLANO_PAR, :DESCRICAO_PAR

@@ -25,9 +25,12 @@ TsysRepDlgLivroCaixa::TsysRepDlgLivroCaixa(fw::TsysControl& session, fw::TsysDat
   editor().setCaption(windowTitle());
   def_labComentario->setText(QStringLiteral("Imprimir Livro Caixa"));
   buildOptions();
+  // The book asks about a file that exists once ".csv" is added to the name
+  // chosen, so the dialog itself does not.
   cashBook().askExportFileName = [this](const QString& folder) -> std::optional<QString> {
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar Documento CVS"), folder,
-                                                      QStringLiteral("*.cvs"));
+    const QString name =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Salvar Documento CVS"), folder,
+                                     QStringLiteral("*.csv"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty()) return std::nullopt;
     return name;
   };

@@ -2,6 +2,7 @@
 
 #include "framework/base/Messages.h"
 #include "framework/record/FieldInput.h"
+#include "framework/record/MultiClientFiles.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "platform/report/ui/ChartView.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <stdexcept>
 
 namespace ld::statements {
 
@@ -143,8 +146,9 @@ TsysDlgFluxoCaixa::TsysDlgFluxoCaixa(fw::TsysDataModules& modules, fw::TsysContr
   wwdbgTabela->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   wwdbgTabela->verticalHeader()->hide();
 
-  askSaveFile = [this] {
+  askSaveFile = [this](const QString& folder) {
     QFileDialog dialog(this, QString::fromUtf8("Salvar grávico"));
+    if (!folder.isEmpty()) dialog.setDirectory(folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("BitMap (*.bmp)"));
     dialog.setDefaultSuffix(QStringLiteral("Bmp"));
@@ -264,8 +268,26 @@ void TsysDlgFluxoCaixa::buildCharts(const ChartSelection& selection) {
 }
 
 void TsysDlgFluxoCaixa::btnSalvarClick() {
-  const QString file = askSaveFile ? askSaveFile() : QString();
-  if (!file.isEmpty()) saveVisibleChart(file);
+  // In multi-client mode the bitmap goes to the client's folder and nowhere
+  // else: the name chosen must be a file of that folder.
+  QString folder;
+  try {
+    folder = fw::MultiClientFileFolder(m_session);
+  } catch (const std::invalid_argument& e) {
+    ShowErrorMessage(QString::fromUtf8(e.what()));
+    return;
+  }
+  const QString chosen = askSaveFile ? askSaveFile(folder) : QString();
+  if (chosen.isEmpty()) return;
+  if (folder.isEmpty()) {
+    saveVisibleChart(chosen);
+    return;
+  }
+  if (const auto file = fw::ConfinedFileName(folder, QDir::fromNativeSeparators(chosen))) {
+    saveVisibleChart(*file);
+    return;
+  }
+  ShowErrorMessage(fw::FileOutsideFolderText(folder, chosen));
 }
 
 bool TsysDlgFluxoCaixa::saveVisibleChart(const QString& fileName) {

@@ -51,7 +51,9 @@ public:
   // Builds the table and the charts for a selection; errors are shown as
   // "Ocorreu um erro na geração do gráfico." + the message.
   void buildCharts(const ChartSelection& selection);
-  // "&Salvar": the visible chart as a Windows bitmap in the file chosen.
+  // "&Salvar": the visible chart as a Windows bitmap in the file chosen; in
+  // multi-client mode only a file of the client's folder (else nothing,
+  // after the framework's refusal text).
   void btnSalvarClick();
   // Writes the visible chart as it is drawn; false (after an error box
   // naming the file) when it cannot be written.
@@ -69,8 +71,9 @@ public:
   // How the selection is asked: shows the dialog modally by default; tests
   // fill its controls and press its buttons. True when it ended with "&Ok".
   std::function<bool(TsysRepSelGrafico&)> runSelection;
-  // The save dialog: the chosen file, or empty when cancelled.
-  std::function<QString()> askSaveFile;
+  // The save dialog, given the folder it opens in (empty: anywhere): the
+  // chosen file, or empty when cancelled.
+  std::function<QString(const QString& folder)> askSaveFile;
 
   QComboBox* cboGraficos = nullptr;
   QTabWidget* pgcGraficos = nullptr;

@@ -171,6 +171,44 @@ TEST_F(CashBookReportTest, AmountsAndNamesOfTheFiles) {
   EXPECT_EQ(CashBookReport::fieldText(QStringLiteral("A;B\r\nC\nD")), QStringLiteral("A,B C D"));
 }
 
+// The name typed gets ".csv" only when written: the question about a file
+// that exists is asked on that final name, and "No" leaves the file alone.
+TEST_F(CashBookReportTest, AnExistingFileIsReplacedOnlyWhenTheQuestionOnItsFinalNameIsAnsweredYes) {
+  postEntry(5, 11, "10", QDate(2024, 2, 5), QStringLiteral("X"));
+  CashBookReport& r = book();
+  const QString file = dir.filePath(QStringLiteral("caixa.csv"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("ANTIGO");
+  }
+  chosenName = dir.filePath(QStringLiteral("caixa"));
+  const QString question =
+      QString::fromUtf8("O arquivo [ %1 ] já existe e será substituído!\nContinuar operação?")
+          .arg(QDir::toNativeSeparators(file));
+  presenter.answerNo();
+  r.CSV1Click();
+  ASSERT_EQ(presenter.calls().size(), 1u);
+  EXPECT_EQ(presenter.calls().front().kind, MessageKind::ConfirmYesNo);
+  EXPECT_EQ(presenter.texts(), QStringList{question});
+  EXPECT_EQ(fileBytes(file), QByteArray("ANTIGO"));
+  EXPECT_EQ(r.writtenFile(), QString());
+
+  presenter.clear();
+  presenter.answerYes();
+  r.CSV1Click();
+  EXPECT_EQ(presenter.texts(), QStringList{question});
+  EXPECT_TRUE(fileBytes(file).startsWith("01022024;0;SALDO ANTERIOR;"));
+  EXPECT_EQ(r.writtenFile(), file);
+
+  // A new file is written without a question.
+  presenter.clear();
+  chosenName = dir.filePath(QStringLiteral("novo.csv"));
+  r.CSV1Click();
+  EXPECT_EQ(presenter.texts(), QStringList());
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("novo.csv"))));
+}
+
 TEST_F(CashBookReportTest, CarneLeaoListsTheCreditedEntriesOfThePeriodOnTheDirectConnection) {
   modules.setDirectConnection(database.connect());
   postEntry(5, 11, "99", QDate(2024, 1, 31), QStringLiteral("ANTES"));

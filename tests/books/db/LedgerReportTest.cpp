@@ -1,10 +1,15 @@
 // The general ledger over the journal's test company: the rows a run reads
-// under a branch and cost-centre selection, and an open that fails.
+// under a branch and cost-centre selection, an open that fails, and a book
+// sent to the printer, which reads every row before the first page and holds
+// no transaction while it prints.
 
 #include "tests/books/db/RangeReportFixture.h"
 
 #include "books/LedgerReport.h"
+#include "platform/report/PreviewDocument.h"
 #include "tests/support/JournalInvariant.h"
+
+#include <functional>
 
 using namespace ld;
 using books::LedgerReport;
@@ -13,6 +18,35 @@ using books::RangeEdit;
 namespace {
 
 constexpr int kCaixa = 1005;
+
+// What the report hands to its form's printer, and whether the book still
+// held the database at that moment.
+struct PrinterOutput : fw::ReportFormOutput {
+  std::function<void()> onPrint;
+  int printed = 0;
+  int pages = 0;
+  QStringList texts; // the texts of the text pages
+  bool raisePreview() override { return false; }
+  void showPreview(std::shared_ptr<report::PreviewDocument>, const QString&, bool) override {}
+  void stopPreviewGeneration() override {}
+  void printReport(report::PageProducer& producer) override {
+    ++printed;
+    if (onPrint) onPrint();
+    report::PageDrawing page;
+    while (producer.nextPage(page))
+      ++pages;
+  }
+  void printText(const std::vector<report::TextPage>& printedPages,
+                 const report::TextPrinterOptions&) override {
+    ++printed;
+    if (onPrint) onPrint();
+    pages += static_cast<int>(printedPages.size());
+    for (const report::TextPage& page : printedPages)
+      for (const report::TextItem& item : page.items)
+        texts << item.text;
+  }
+  void openDesigner() override {}
+};
 constexpr int kFornecedor = 1011;
 
 class LedgerReportTest : public test::RangeReportFixture {
@@ -62,7 +96,40 @@ protected:
     return out;
   }
 
+  // The transactions the report's connection has open, the one asking
+  // included.
+  int openTransactions() {
+    db::Connection& c = modules.VantorServer();
+    db::TransactionGuard tx(c);
+    db::Statement s(c, *tx,
+                    QStringLiteral("select count(*) from MON$TRANSACTIONS where MON$ATTACHMENT_ID = "
+                                   "CURRENT_CONNECTION"));
+    s.execute(*tx);
+    return int(s.value(0).toInt());
+  }
+
+  // Twelve entries of CAIXA in March, the last one `last`.
+  void month(const char* last = "12") {
+    for (int day = 1; day <= 11; ++day) {
+      test::journal::Entry e;
+      e.debit = {kCaixa, 1, 1};
+      e.credit = {kFornecedor, 1, 1};
+      e.amount = Money::fromInt(day);
+      e.date = QDate(2024, 3, day);
+      e.history = QStringLiteral("ENTRADA DIA %1").arg(day);
+      post(e);
+    }
+    test::journal::Entry e;
+    e.debit = {kCaixa, 1, 1};
+    e.credit = {kFornecedor, 1, 1};
+    e.amount = *Money::parse(QString::fromLatin1(last), u'.');
+    e.date = QDate(2024, 3, 20);
+    e.history = QStringLiteral("ULTIMA");
+    post(e);
+  }
+
   std::unique_ptr<LedgerReport> ledger;
+  PrinterOutput output;
 };
 
 TEST_F(LedgerReportTest, OnlyTheFinalBranchTypedWithACostCentreRangeListsThatRange) {
@@ -93,6 +160,76 @@ TEST_F(LedgerReportTest, OnlyTheFinalBranchTypedWithACostCentreRangeListsThatRan
     r.setRangeText(e, QString());
   ASSERT_TRUE(r.def_btnPreviewClick());
   EXPECT_EQ(rows().size(), 6);
+}
+
+// To the printer every row is read before the printer gets anything: the
+// database is no longer held while the pages go out, and the pages are those
+// of the rows read. (Through the template: the form's test.)
+TEST_F(LedgerReportTest, ABookSentToThePrinterReadsItsRowsFirstAndHoldsNoTransactionWhileItPrints) {
+  month();
+  LedgerReport& r = ready();
+  r.InitialCode = r.FinalCode = QStringLiteral("1.1.01.001.0001");
+  r.setOutput(&output);
+  r.selectDevice(report::Device::Printer);
+  r.setTextMode(true);
+  const int idle = openTransactions();
+  bool held = true;
+  int open = 0;
+  output.onPrint = [&] {
+    held = r.holdsDatabase();
+    open = openTransactions();
+  };
+  r.def_btnPrinterClick();
+  ASSERT_EQ(output.printed, 1) << presenter.texts().join('|').toStdString();
+  EXPECT_FALSE(held);
+  EXPECT_EQ(open, idle);
+  EXPECT_TRUE(output.texts.contains(QStringLiteral("ENTRADA DIA 1")));
+  EXPECT_TRUE(output.texts.contains(QStringLiteral("ULTIMA")));
+  EXPECT_TRUE(output.texts.contains(QStringLiteral("TOTAIS ==== >")));
+  // The rows the run kept are those of the database, and read again alike.
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(rows().size(), 13);
+    EXPECT_EQ(rows().last(), QStringLiteral("1005|TOTAIS ==== >|78.00|0.00|"));
+  }
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
+}
+
+// A row that fails when the book goes to the printer stops the run before the
+// printer gets a page: never half a book.
+TEST_F(LedgerReportTest, ARowThatFailsStopsAPrintedBookBeforeItsFirstPage) {
+  month("10000000000");
+  LedgerReport& r = ready();
+  r.InitialCode = r.FinalCode = QStringLiteral("1.1.01.001.0001");
+  r.CurrencyRate = Money::fromInt(1000); // the last row overflows once converted
+  r.setOutput(&output);
+  r.selectDevice(report::Device::Printer);
+  r.setTextMode(true);
+  r.def_btnPrinterClick();
+  EXPECT_EQ(output.printed, 0);
+  ASSERT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(presenter.texts()[0].startsWith(QString::fromUtf8("Erro ao exibir o Livro Razão !!! \n")))
+      << presenter.texts()[0].toStdString();
+  EXPECT_FALSE(r.holdsDatabase());
+}
+
+// On the screen the rows are read as the pages are made; the transaction
+// ends with the last row.
+TEST_F(LedgerReportTest, AShownBookReleasesTheDatabaseAfterItsLastRow) {
+  month();
+  LedgerReport& r = ready();
+  r.InitialCode = r.FinalCode = QStringLiteral("1.1.01.001.0001");
+  ASSERT_TRUE(r.def_btnPreviewClick());
+  report::DataSource* source = r.report().dataSource(QString::fromLatin1(LedgerReport::kRows));
+  ASSERT_TRUE(source->first());
+  EXPECT_TRUE(r.holdsDatabase());
+  int count = 1;
+  while (source->next())
+    ++count;
+  EXPECT_EQ(count, 14); // twelve entries, the totals and the spacer
+  EXPECT_FALSE(r.holdsDatabase());
+  // A second pass runs the query again, and lets go again at its end.
+  EXPECT_EQ(rows().size(), 13);
+  EXPECT_FALSE(r.holdsDatabase());
 }
 
 TEST_F(LedgerReportTest, AFailedOpenShowsItsTextAndLeavesNoRows) {

@@ -404,6 +404,76 @@ TEST_F(TrialBalanceRows, TheSubtreeCheckNeverReachesALongerCodeThatMerelyBeginsT
   EXPECT_EQ(check("1", "N", "N"), QStringLiteral("S"));
 }
 
+// The general ledger over the same range takes the analytic accounts under
+// a synthetic final account: the accounts whose amounts the trial balance's
+// line of that account carries, never those of a longer code that merely
+// begins the same ("1.10" never reaches "1.100").
+TEST_F(TrialBalanceRows, ALedgerEndingAtASyntheticAccountListsTheAccountsItsTrialBalanceLineCarries) {
+  struct Ledger {
+    QStringList accounts; // classified codes, sorted
+    Money debits;
+    Money credits;
+  };
+  const auto ledger = [this](const char* first, const char* last) {
+    db::Connection& c = modules.VantorServer();
+    db::TransactionGuard tx(c);
+    db::Statement s(
+        c, *tx,
+        QStringLiteral("select PL_COD_ORDEM, IT_HISTORICO, IT_DEBITO, IT_CREDITO from "
+                       "SP_LIST_LIVRO_RAZAO(1, 1, :INI, :FIM, 0, 0, 0, 0, '2024-01-01', "
+                       "'2024-01-01', '2024-12-31', 'S', 'N', 'D', 'E', 'N', 'S', 'S', '5', '*')"));
+    s.setParam(QStringLiteral("INI"), QString::fromLatin1(first));
+    s.setParam(QStringLiteral("FIM"), QString::fromLatin1(last));
+    s.open(*tx);
+    Ledger out;
+    while (s.fetch()) {
+      const QString code = s.value(0).toString();
+      if (!code.isEmpty() && !out.accounts.contains(code)) out.accounts << code;
+      if (s.value(1).toString() == QLatin1String("TOTAIS ==== >")) {
+        out.debits += s.value(2).toMoney();
+        out.credits += s.value(3).toMoney();
+      }
+    }
+    out.accounts.sort();
+    return out;
+  };
+  Inputs everything;
+  everything.showZero = everything.showQuiet = QStringLiteral("S");
+  const QStringList trial = balancete(everything);
+  const struct {
+    const char* first;
+    const char* last;
+    QStringList accounts;
+  } cases[] = {
+      {"1.01", "1.01", {"1.01.001.0001.00001", "1.01.001.0001.00002", "1.01.001.0001.00003"}},
+      {"1.01.001.0001",
+       "1.01.001.0001",
+       {"1.01.001.0001.00001", "1.01.001.0001.00002", "1.01.001.0001.00003"}},
+      {"1.10", "1.10", {"1.10.001.0001.00001"}},
+      {"1.100", "1.100", {"1.100.001.0001.00001"}},
+      {"1",
+       "1",
+       {"1.01.001.0001.00001", "1.01.001.0001.00002", "1.01.001.0001.00003", "1.10.001.0001.00001",
+        "1.100.001.0001.00001"}},
+      {"2", "2", {"2.01.001.0001.00001"}},
+      {"1.01.001.0001.00001", "1.01.001.0001.00001", {"1.01.001.0001.00001"}},
+      // An analytic start and a synthetic end: from the start on, the end's
+      // subtree, not its longer-coded neighbour.
+      {"1.01.001.0001.00003", "1.10", {"1.01.001.0001.00003", "1.10.001.0001.00001"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + ".." + c.last);
+    const Ledger l = ledger(c.first, c.last);
+    EXPECT_EQ(l.accounts, c.accounts);
+    if (qstrcmp(c.first, c.last) != 0) continue;
+    // The ledger's totals are the trial balance's movement of the final account.
+    const QStringList line = lineOf(trial, QString::fromLatin1(c.last)).split(QLatin1Char('|'));
+    ASSERT_EQ(line.size(), 9);
+    EXPECT_EQ(l.debits.toString(2, QLatin1Char('.')), line[5]);
+    EXPECT_EQ(l.credits.toString(2, QLatin1Char('.')), line[6]);
+  }
+}
+
 TEST_F(TrialBalanceRows, EntryKindsAreASetForThePeriodWhileTheBalanceBroughtForwardTakesEveryKind) {
   // From March: the depreciation entry of 5 March (40) and the closing entry
   // of 31 December (300) are the period's only credits of the supplier.

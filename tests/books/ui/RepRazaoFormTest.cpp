@@ -18,9 +18,11 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace ld;
@@ -165,6 +167,42 @@ TEST_F(RepRazaoFormTest, ARowFailingAfterTheOpenShowsTheTextAndLeavesNoBook) {
     failedWithText();
   }
   EXPECT_EQ(form->preview(), nullptr);
+}
+
+// Sent to the printer, the book reads all its rows before the printer is
+// chosen: the database is no longer held while the pages go out, and a row
+// that fails stops the run before the printer is even asked for.
+TEST_F(RepRazaoFormTest, ABookSentToThePrinterReadsItsRowsBeforeThePrinterIsAskedFor) {
+  auto* form = open();
+  ASSERT_NE(form, nullptr);
+  QTemporaryDir out;
+  const QString pdf = out.filePath(QStringLiteral("impresso.pdf"));
+  int asked = 0;
+  bool held = true;
+  form->setPrinterChooser([&](QPrinter& printer, QWidget*) {
+    ++asked;
+    held = form->ledger().holdsDatabase();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  form->mnuPrinter->trigger();
+  form->def_btnPrinter->click();
+  ASSERT_EQ(asked, 1) << presenter.texts().join('|').toStdString();
+  EXPECT_FALSE(held);
+  ASSERT_TRUE(QFile::exists(pdf));
+  const QString text = test::pdfText(pdf);
+  for (const char* expected : {"VENDA DE MERCADORIAS", "TOTAL === >", "FORNECEDOR A"})
+    EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+
+  // Multiplied by the currency factor this entry overflows on its row.
+  post(5, 11, "10000000000.00", QDate(2024, 3, 20), "GRANDE");
+  form->range().CurrencyRate = Money::fromInt(1000);
+  form->def_btnPrinter->click();
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(presenter.texts().size(), 1);
+  EXPECT_TRUE(presenter.texts().front().startsWith(QString::fromUtf8("Erro ao exibir o Livro Razão !!! \n")))
+      << presenter.texts().front().toStdString();
 }
 
 TEST_F(RepRazaoFormTest, APreviewThatFailsPartWayShowsTheErrorAndCannotPrint) {

@@ -168,6 +168,28 @@ TEST_F(LedgerText, ALongHistoryCarriesTheAmountsToItsContinuationAndOnlyTheDaysL
   }
 }
 
+// "Data Abertura" prints the company's opening date; a company without one
+// prints the initial date, never a blank start.
+TEST_F(LedgerText, DataAberturaTakesTheOpeningDateOnlyWhenTheCompanyHasOne) {
+  ledger.entry(31, QDate(2024, 3, 10), QStringLiteral("VENDA"), "50", "0", "100", "150", true);
+  const struct {
+    bool checked;
+    QDate opening;
+    const char* period;
+  } cases[] = {
+      {true, QDate(2019, 2, 1), "Periodo de : 01/02/2019 a 31/03/2024"},
+      {true, QDate(), "Periodo de : 01/03/2024 a 31/03/2024"},
+      {false, QDate(2019, 2, 1), "Periodo de : 01/03/2024 a 31/03/2024"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.period);
+    header.CompanyOpeningDate = c.opening;
+    ledger.CkDataAbertura = c.checked;
+    print();
+    EXPECT_EQ(at(1, 6, 30), QString::fromLatin1(c.period));
+  }
+}
+
 TEST_F(LedgerText, TotalsReachedOnTheLastLinesMoveToANewPageThatBringsTheFinalBalance) {
   // n entries of 1,00 on days of their own; the first lands on line 11.
   const struct {

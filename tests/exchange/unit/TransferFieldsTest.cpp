@@ -1,5 +1,6 @@
 // The fixed-width fields of the transfer files: widths, fills, signs, absent
-// dates, refusal of values wider than their field, and reading them back.
+// dates, refusal of values wider than their field, and reading them back:
+// cut lines, short fields and bytes that are not Windows-1252 refused.
 
 #include "exchange/TransferFields.h"
 
@@ -118,40 +119,120 @@ TEST(TransferFields, AFailedWriteIsAnError) {
   EXPECT_THROW(writeTransferLine(readOnly, "01"), std::runtime_error);
 }
 
-TEST(TransferFields, ReadersAcceptWhatTheWritersWrite) {
+// The text of the TransferReadError that `read` throws (empty when it reads).
+template <typename Read> QString refusal(Read read) {
+  try {
+    read();
+  } catch (const TransferReadError& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return {};
+}
+
+TEST(TransferFields, ReadersTakeBackWhatTheWritersWriteAndRefuseShortOrStrangeFields) {
   const struct {
     const char* text;
-    std::optional<const char*> amount;
+    const char* amount; // nullptr: refused
   } amounts[] = {
       {"000000000123450", "1234.5"},
       {"0000000000-1234", "-12.34"},
-      {"-000000000001234", "-12.34"},
+      {"-00000000001234", "-12.34"}, // the sign in front
       {"000000000000000", "0"},
       {"999999999999999", "9999999999999.99"},
-      {"00000000000012A", std::nullopt},
-      {"", std::nullopt},
-      {"-", std::nullopt},
-      {"0000-0000-1234", std::nullopt},
-      {"00000000000000-", std::nullopt}, // a sign without digits
+      {"00000000000012A", nullptr},
+      {"00000000012345", nullptr},   // 14 positions: a cut amount is no amount
+      {"0000000000123456", nullptr}, // 16
+      {"        1234500", nullptr},  // blanks are no zeros
+      {"", nullptr},
+      {"0000-0000-1234", nullptr},
+      {"00000000000000-", nullptr}, // a sign without digits
   };
   for (const auto& c : amounts) {
-    const auto read = readV15(QString::fromLatin1(c.text));
+    const QString text = QString::fromLatin1(c.text);
     if (c.amount) {
-      ASSERT_TRUE(read.has_value()) << c.text;
-      EXPECT_EQ(*read, m(*c.amount)) << c.text;
+      EXPECT_EQ(readV15("IT_VALOR_BASE", text), m(c.amount)) << c.text;
+      if (!text.startsWith(u'-')) {
+        EXPECT_EQ(fieldV15("01", "IT_VALOR_BASE", m(c.amount)), text);
+      }
     } else {
-      EXPECT_FALSE(read.has_value()) << c.text;
+      EXPECT_EQ(refusal([&] { (void)readV15("IT_VALOR_BASE", text); }),
+                QStringLiteral("Campo IT_VALOR_BASE: [%1] não é um valor de 15 posições").arg(text));
     }
   }
-  EXPECT_EQ(readZ("00-12"), -12);
-  EXPECT_EQ(readZ("00001"), 1);
-  EXPECT_EQ(readZ("0000-"), std::nullopt);
+  EXPECT_EQ(readZ("ID_EMPRESA", "00-12", 5), -12);
+  EXPECT_EQ(readZ("ID_EMPRESA", "00001", 5), 1);
+  EXPECT_EQ(readZ("ID_EMPRESA", fieldZ("00", "ID_EMPRESA", 4000000000LL, 10), 10), 4000000000LL);
+  for (const char* bad : {"0001", "000001", "0000-", " 0001", "0001 "})
+    EXPECT_EQ(refusal([&] { (void)readZ("ID_EMPRESA", QString::fromLatin1(bad), 5); }),
+              QStringLiteral("Campo ID_EMPRESA: [%1] não é um número de 5 posições").arg(QLatin1String(bad)));
   EXPECT_EQ(readD("05032024"), QDate(2024, 3, 5));
   EXPECT_EQ(readD("30121899"), std::nullopt);
   EXPECT_EQ(readD("31022024"), std::nullopt);
   EXPECT_EQ(readY("20240331"), QDate(2024, 3, 31));
-  EXPECT_EQ(fieldAt("0100001ABC", 3, 5), "00001");
-  EXPECT_EQ(fieldAt("0100001ABC", 9, 5), "BC");
+}
+
+TEST(TransferFields, ALineCutInsideAFieldIsRefusedNamingTheField) {
+  TransferLine line("01");
+  line.text("0")
+      .z("ID_EMPRESA", 1, 5)
+      .z("ID_FILIAL", 2, 5)
+      .a("FORNECEDOR DE TESTE", 60)
+      .v15("IT_VALOR", m("12.5"));
+  const QString whole = line.line();
+  ASSERT_EQ(whole.size(), 88);
+  EXPECT_EQ(fieldAt(whole, "ID_FILIAL", 9, 5), "00002");
+  EXPECT_EQ(readV15("IT_VALOR", fieldAt(whole, "IT_VALOR", 74, 15)), m("12.5"));
+
+  const QString cut = whole.left(20);
+  EXPECT_EQ(readZ("ID_EMPRESA", fieldAt(cut, "ID_EMPRESA", 4, 5), 5), 1); // before the cut
+  EXPECT_EQ(refusal([&] { (void)fieldAt(cut, "RE_RAZAO_SOCIAL", 14, 60); }),
+            QString::fromUtf8("Campo RE_RAZAO_SOCIAL (posições 14 a 73): a linha termina na posição 20"));
+  // A field after the end of the line, and an amount cut short, are refused
+  // alike: never read as 0,00.
+  try {
+    (void)fieldAt(whole.left(80), "IT_VALOR", 74, 15);
+    FAIL() << "a cut amount was read";
+  } catch (const TransferReadError& e) {
+    EXPECT_EQ(e.field(), "IT_VALOR");
+    EXPECT_EQ(e.position(), 74);
+  }
+  EXPECT_FALSE(refusal([&] { (void)fieldAt(cut, "IT_VALOR", 74, 15); }).isEmpty());
+}
+
+TEST(TransferFields, LineBytesOtherThanWindows1252AreRefusedWithTheirPosition) {
+  EXPECT_EQ(decodeTransferLine(QByteArray("0200003A\xC7\xC3O  ")), QString::fromUtf8("0200003AÇÃO  "));
+  // Every defined byte reads, the euro sign and the accents included; a byte
+  // after an accented capital that is not a UTF-8 continuation is text.
+  EXPECT_EQ(decodeTransferLine(QByteArray("\x80\xC3 \xC9\x41\xFF")), QString::fromUtf8("€Ã ÉAÿ"));
+  const struct {
+    QByteArray bytes;
+    int position;
+    const char* message;
+  } cases[] = {
+      {QByteArray("01\0"
+                  "0001",
+                  7),
+       3, "Posição 3: caractere nulo; o arquivo não é texto"},
+      {QByteArray("0100\x81"), 5, "Posição 5: o byte 81 não é um caractere do Windows-1252"},
+      {QByteArray("01\x9D"), 3, "Posição 3: o byte 9D não é um caractere do Windows-1252"},
+      {QByteArray("01A\xC3\x87\xC3\x83O"), 4,
+       "Posição 4: texto em UTF-8; o arquivo deve estar em Windows-1252"},
+      {QByteArray("\xEF\xBB\xBF"
+                  "01"),
+       1, "Posição 1: texto em UTF-8; o arquivo deve estar em Windows-1252"},
+      {QByteArray("01 \xF0\x9F\x98\x80"), 4,
+       "Posição 4: texto em UTF-8; o arquivo deve estar em Windows-1252"},
+  };
+  for (const auto& c : cases) {
+    try {
+      (void)decodeTransferLine(c.bytes);
+      ADD_FAILURE() << "read: " << c.bytes.toHex().toStdString();
+    } catch (const TransferReadError& e) {
+      EXPECT_EQ(e.position(), c.position) << c.bytes.toHex().toStdString();
+      EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.message));
+      EXPECT_EQ(e.field(), QString());
+    }
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ofx/AcbrOfx.h"
 #include "ofx/OfxCharset.h"
+#include "platform/Win1252.h"
 #include "tests/ofx/unit/OfxTestData.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using ld::Money;
@@ -226,6 +228,64 @@ TEST(OfxReader, TruncatedOrJunkFilesNeverReadInPart) {
     for (int i = 0; i < count; ++i)
       junk.append(static_cast<char>(random() % 256));
     ASSERT_FALSE(refusal(junk).isEmpty()) << "round " << round;
+  }
+}
+
+// A statement of several hundred kilobytes is read in pieces: wherever the
+// pieces end (inside a character of two or four bytes, inside an entity,
+// between CR and LF, inside a memo longer than a piece) it reads as a whole
+// text would, and a late problem still names its line.
+TEST(OfxReader, ALongStatementReadsTheSameWhereverItsPiecesEnd) {
+  constexpr int count = 3000;
+  const QString longMemo = QStringLiteral("PAGAMENTO &amp; ").repeated(6000);
+  const auto text = [&](const QString& memo, int shift, bool lastDated) {
+    QString t =
+        QString::fromLatin1(sgmlHeader) + QString(shift, u' ') +
+        QStringLiteral("<OFX>\r\n<BANKMSGSRSV1><STMTTRNRS><STMTRS>\r\n"
+                       "<BANKACCTFROM><BANKID>341<ACCTID>1234-5</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n");
+    for (int i = 0; i < count; ++i)
+      t += QStringLiteral("<STMTTRN>\r\n<TRNTYPE>DEBIT\r\n%1<TRNAMT>-%2.50\r\n<FITID>%2\r\n<MEMO>%3 %2\r\n"
+                          "</STMTTRN>\r\n")
+               .arg(lastDated || i < count - 1 ? QStringLiteral("<DTPOSTED>20240304\r\n") : QString())
+               .arg(i)
+               .arg(i == count / 2 ? longMemo : memo);
+    return t + QStringLiteral("</BANKTRANLIST>\r\n</STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n</OFX>\r\n");
+  };
+  QStringEncoder toUtf16(QStringEncoder::Utf16LE);
+  struct Form {
+    const char* name;
+    QString memo; // as written, entities included
+    std::function<QByteArray(const QString&)> bytes;
+  };
+  const Form forms[] = {
+      {"Windows-1252", QStringLiteral("CRÉDITO Nº &lt;AÇÃO&gt;"),
+       [](const QString& t) { return ld::win1252::encode(t); }},
+      {"UTF-8", QStringLiteral("CRÉDITO Nº &lt;AÇÃO&gt; 😀"), [](const QString& t) { return t.toUtf8(); }},
+      {"UTF-16", QStringLiteral("CRÉDITO Nº &lt;AÇÃO&gt; 😀"),
+       [&toUtf16](const QString& t) { return QByteArray("\xFF\xFE") + QByteArray(toUtf16(t)); }},
+  };
+  for (const Form& form : forms) {
+    QString memo = form.memo;
+    memo.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    QString longValue = longMemo;
+    longValue.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    for (int shift = 0; shift < 4; ++shift) {
+      SCOPED_TRACE(std::string(form.name) + " shifted by " + std::to_string(shift));
+      TACBrOFX ofx;
+      read(ofx, form.bytes(text(form.memo, shift, true)));
+      ASSERT_EQ(ofx.Count(), count);
+      for (int i = 0; i < count; ++i) {
+        const ld::ofx::TOFXItem& item = ofx.Get(i);
+        ASSERT_EQ(item.Description, (i == count / 2 ? longValue : memo) + u' ' + QString::number(i)) << i;
+        ASSERT_EQ(item.Value, -Money::fromScaledExact(i * 100 + 50, 2)) << i;
+        ASSERT_EQ(item.Line, 13 + 7 * i) << i;
+      }
+      // The last transaction has no date: the refusal names its line.
+      EXPECT_EQ(refusal(form.bytes(text(form.memo, shift, false))),
+                QStringLiteral("Arquivo \"extrato.ofx\", linha %1: a transação não tem data (DTPOSTED)")
+                    .arg(13 + 7 * (count - 1)));
+    }
   }
 }
 

@@ -145,8 +145,9 @@ TEST_F(DoarReportDb, AMalformedTokenOrFormulaStopsWithTheErrorAndNothingPrints) 
 }
 
 // The comparison month is the accumulator row of the end date's month a
-// year before: 15/03/2017 compares with March 2016.
-TEST_F(DoarReportDb, TheEarlierFieldsComeFromTheSameMonthAYearBefore) {
+// year before: 15/03/2017 compares with March 2016; the period takes the
+// months its dates fall in, whole, as the comparison does.
+TEST_F(DoarReportDb, TheEarlierFieldsComeFromTheSameMonthAYearBeforeAndThePeriodTakesItsMonthsWhole) {
   workingCapitalAccounts();
   entry({2016, 2, 10}, 5, 11, "7");   // February 2016: not the month
   entry({2016, 3, 10}, 5, 11, "300"); // cash up, supplier up
@@ -163,16 +164,22 @@ TEST_F(DoarReportDb, TheEarlierFieldsComeFromTheSameMonthAYearBefore) {
   using Sums = ld::statements::DoarWorkingCapital::Sums;
   EXPECT_EQ(w.atAnt, (Sums{m("120"), m("0"), m("0"), m("300"), m("50"), m("0")}));
   EXPECT_EQ(w.pasAnt, (Sums{m("300"), m("0"), m("0"), m("120"), m("0"), m("0")}));
-  // The period runs between the two dates over month keys: 31/03 is past 15/03.
-  EXPECT_EQ(w.at, Sums{});
+  // A period ending on the 15th keeps its month's accumulators.
+  EXPECT_EQ(w.at, (Sums{m("0"), m("0"), m("0"), m("1000"), m("0"), m("0")}));
+  EXPECT_EQ(w.pas, (Sums{m("1000"), m("0"), m("0"), m("0"), m("0"), m("0")}));
   // Assets: R1 = 120 - 300 = -180, with depreciation P3 = -180 + 0 - 50 = -230.
   EXPECT_EQ(w.saldoAtivoAnt, m("-230"));
   EXPECT_EQ(w.saldoPassivoAnt, m("-180"));
   ASSERT_EQ(r->MemoryData_AT_PAS().rowCount(), 1);
 
   const auto whole = run({2017, 3, 1}, {2017, 3, 31});
-  EXPECT_EQ(whole->workingCapital().at[3], m("1000"));
-  EXPECT_EQ(whole->workingCapital().pas[0], m("1000"));
+  EXPECT_EQ(whole->workingCapital().at, w.at);
+  EXPECT_EQ(whole->workingCapital().pas, w.pas);
+  // Both end months whole, nothing of the months around them.
+  entry({2017, 2, 5}, 5, 11, "40");
+  entry({2017, 4, 3}, 5, 11, "2");
+  EXPECT_EQ(run({2017, 2, 20}, {2017, 3, 15})->workingCapital().at[3], m("1040"));
+  EXPECT_EQ(run({2017, 3, 16}, {2017, 3, 20})->workingCapital().at[3], m("1000"));
   // 29 February compares with 28 February.
   EXPECT_EQ(run({2016, 2, 1}, {2016, 2, 29})->PreviousDate, QDate(2015, 2, 28));
 }

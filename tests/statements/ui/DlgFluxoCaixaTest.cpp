@@ -330,7 +330,7 @@ TEST_F(DlgFluxoCaixaTest, SavesTheVisibleChartAsABitmapOrNamesTheFileItCouldNotW
 
   QTemporaryDir out;
   const QString file = out.filePath(QStringLiteral("grafico.bmp"));
-  form->askSaveFile = [&] { return file; };
+  form->askSaveFile = [&](const QString&) { return file; };
   form->btnSalvar->click();
   const QImage saved(file, "BMP");
   ASSERT_FALSE(saved.isNull());
@@ -338,11 +338,54 @@ TEST_F(DlgFluxoCaixaTest, SavesTheVisibleChartAsABitmapOrNamesTheFileItCouldNotW
   EXPECT_EQ(presenter.texts(), QStringList());
 
   const QString nowhere = out.filePath(QStringLiteral("falta/grafico.bmp"));
-  form->askSaveFile = [&] { return nowhere; };
+  form->askSaveFile = [&](const QString&) { return nowhere; };
   form->btnSalvar->click();
   EXPECT_EQ(presenter.texts(),
             QStringList{QString::fromUtf8("Não foi possível gravar o arquivo: ") + nowhere});
   EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// In multi-client mode the dialog opens in the client's folder and a name
+// that leaves it is refused: nothing is written outside.
+TEST_F(DlgFluxoCaixaTest, InMultiClientModeTheChartStaysInTheClientsFolder) {
+  QTemporaryDir out;
+  control.MultiAliasWeb = true;
+  control.ClientCode = QStringLiteral("0042");
+  control.DiretorioMagneticos = out.path();
+  const QString folder = out.filePath(QStringLiteral("0042"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TsysDlgFluxoCaixa* form = open();
+  ASSERT_NE(form, nullptr);
+  consult(form, [](TsysRepSelGrafico& d) { chooseStatement(d, 3); });
+  QString opened;
+  QString chosen;
+  form->askSaveFile = [&](const QString& at) {
+    opened = at;
+    return chosen;
+  };
+  for (const QString& outside :
+       {out.filePath(QStringLiteral("grafico.bmp")), folder + QStringLiteral("/../grafico.bmp"),
+        QStringLiteral("../grafico.bmp")}) {
+    SCOPED_TRACE(outside.toStdString());
+    presenter.clear();
+    chosen = outside;
+    form->btnSalvar->click();
+    EXPECT_EQ(QDir::fromNativeSeparators(opened), folder + QLatin1Char('/'));
+    EXPECT_EQ(presenter.texts(),
+              QStringList{QString::fromUtf8("Informe somente o nome do arquivo: [%1] não fica "
+                                            "na pasta [%2].")
+                              .arg(outside, QDir::toNativeSeparators(folder + u'/'))});
+  }
+  EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("grafico.bmp"))));
+  // A name in the folder, typed alone or with the folder, is written there.
+  presenter.clear();
+  for (const QString& inside : {QStringLiteral("grafico.bmp"), folder + QStringLiteral("/outro.bmp")}) {
+    chosen = inside;
+    form->btnSalvar->click();
+  }
+  EXPECT_EQ(presenter.texts(), QStringList());
+  EXPECT_FALSE(QImage(folder + QStringLiteral("/grafico.bmp"), "BMP").isNull());
+  EXPECT_FALSE(QImage(folder + QStringLiteral("/outro.bmp"), "BMP").isNull());
 }
 
 TEST_F(DlgFluxoCaixaTest, AFailingFormulaShowsTheChartsMessageAndKeepsTheRowsBeforeIt) {
