@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace ld::masterdata {
 
@@ -180,8 +181,10 @@ bool AccountCodeBefore(const QString& a, const QString& b) {
 }
 
 int AccountGroupOf(const QString& code) {
-  if (code.startsWith(QLatin1Char('1'))) return 0;
-  if (code.startsWith(QLatin1Char('2'))) return 1;
+  // The whole first segment decides: "10" is a result account, not an asset.
+  const QString first = code.section(kDot, 0, 0);
+  if (first == QLatin1String("1")) return 0;
+  if (first == QLatin1String("2")) return 1;
   return 2;
 }
 
@@ -191,6 +194,9 @@ bool IsCodeWithin(const QString& code, const QString& root) {
 
 QString NextChildAccountCode(const QString& parent, const QString& typed, int grade,
                              const ChartCodeLookup& chart) {
+  if (grade < 1 || grade > kMaxAccountGrades)
+    throw std::invalid_argument(
+        QStringLiteral("Só pode existir no máximo %1 Graus!").arg(kMaxAccountGrades).toStdString());
   const QString digits = OnlyDigits(typed.trimmed());
   if (!digits.isEmpty()) {
     const QString number = significant(digits);

@@ -71,8 +71,9 @@ QString FormatAccountCode(const QString& mask, const QString& code);
 // before the codes under it.
 bool AccountCodeBefore(const QString& a, const QString& b);
 
-// 0 for assets (code beginning with "1"), 1 for liabilities ("2"), 2 for
-// every other code, the empty one included.
+// The account group by the first segment of the code: 0 for assets ("1" and
+// the codes under it), 1 for liabilities ("2" and under), 2 for every other
+// code, "10" and the empty one included.
 int AccountGroupOf(const QString& code);
 
 // True when the account `code` is `root` or lies below it: "1.10" is under
@@ -102,6 +103,8 @@ struct ChartCodeLookup {
 // the last child's (1 for the first; a last segment that is not a number
 // counts as 0). Grade 1 gives the plain number; a lower grade gives the
 // parent, "." and the number left-padded with "0" to the grade's width.
+// A grade outside 1..kMaxAccountGrades throws std::invalid_argument ("Só
+// pode existir no máximo 8 Graus!") before the chart is read.
 QString NextChildAccountCode(const QString& parent, const QString& typed, int grade,
                              const ChartCodeLookup& chart);
 

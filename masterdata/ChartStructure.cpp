@@ -10,7 +10,7 @@
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
 
-#include <set>
+#include <algorithm>
 
 namespace ld::masterdata {
 
@@ -29,16 +29,7 @@ db::Value textOrNull(const QString& text) {
   return text.isEmpty() ? db::Value() : db::Value(text);
 }
 
-MonthlyTotalsSync& defaultSync() {
-  static MonthlyTotalsSync sync;
-  return sync;
-}
-
 } // namespace
-
-void SetDefaultMonthlyTotalsSync(MonthlyTotalsSync sync) {
-  defaultSync() = std::move(sync);
-}
 
 QString NewAccountRefusal(bool nodeSelected, int nodeGrade, int lastGrade) {
   if (!nodeSelected) return QStringLiteral("Você precisa selecionar uma conta !!!");
@@ -57,34 +48,13 @@ QString NextFirstGradeCode(const QStringList& codes) {
 }
 
 QString NewAccountType(const QString& parentCode) {
-  return parentCode.startsWith(QLatin1Char('1')) || parentCode.startsWith(QLatin1Char('2'))
-             ? QStringLiteral("3")
-             : QStringLiteral("1");
+  return AccountGroupOf(parentCode) < 2 ? QStringLiteral("3") : QStringLiteral("1");
 }
 
 ChartStructure::ChartStructure(fw::TsysDataModules& modules, const fw::TsysControl& session,
                                MessagePresenter& presenter, int lastGrade, QDate exercise)
     : m_modules(modules), m_session(session), m_presenter(presenter), m_company(session.Empresa),
-      m_lastGrade(lastGrade), m_exercise(exercise), m_monthlySync(defaultSync()) {}
-
-std::vector<QDate> ChartStructure::ExercisesHeld(db::Connection& c, db::Transaction& tx, int company,
-                                                 QDate exercise) {
-  std::set<QDate> held;
-  if (exercise.isValid()) held.insert(exercise);
-  db::Statement s(
-      c, tx,
-      QStringLiteral("select distinct SD_EXERCICIO from PLANO_SALDO_ANTERIOR where ID_EMPRESA = :E "
-                     "union select distinct SD_EXERCICIO from FILIAL_SALDO_ANTERIOR where "
-                     "ID_EMPRESA = :E union select distinct SD_EXERCICIO from "
-                     "CENTRO_CUSTO_SALDO_ANTERIOR where ID_EMPRESA = :E union select distinct "
-                     "SD_EXERCICIO from PATRIMONIO_SALDO_ANTERIOR where ID_EMPRESA = :E"));
-  s.setParam(QStringLiteral("E"), company);
-  s.open(tx);
-  while (s.fetch())
-    held.insert(s.value(0).toDate());
-  s.close();
-  return {held.begin(), held.end()};
-}
+      m_lastGrade(lastGrade), m_exercise(exercise) {}
 
 std::optional<ChartStructure::AccountRow> ChartStructure::readAccount(db::Transaction& tx, int id) {
   db::Connection& c = m_modules.VantorServer();
@@ -146,7 +116,7 @@ void ChartStructure::clearOwnRows(db::Transaction& tx, int account) {
 void ChartStructure::recalc(db::Transaction& tx, int account) {
   db::Connection& c = m_modules.VantorServer();
   db::StoredProc sp(c, QStringLiteral("SP_RECALC_SALDO_ANTERIOR"));
-  for (const QDate& exercise : ExercisesHeld(c, tx, m_company, m_exercise)) {
+  for (const QDate& exercise : OpeningBalances::ExercisesHeld(c, tx, m_company, m_exercise)) {
     sp.setParam(QStringLiteral("PID_EMPRESA"), m_company);
     sp.setParam(QStringLiteral("PID_PLANO"), account);
     sp.setParam(QStringLiteral("PEXERCICIO"), exercise);
@@ -213,17 +183,21 @@ NewAccountPlace ChartStructure::PlaceUnderParent(db::Transaction& tx, const QStr
     }
   }
   // After a refused save the field holds a full code: only its last segment
-  // is the typed number.
+  // is the typed number. No code has more than eight grades, whatever the
+  // company's count says.
+  const int lastGrade = std::min(m_lastGrade, kMaxAccountGrades);
   const QString number = LastCodeSegment(typed);
   const QString candidate =
-      NextChildAccountCode(m_session, tx, parentCode, number, parentGrade + 1, m_company);
-  if (readAccountByCode(tx, candidate)) {
+      parentGrade < kMaxAccountGrades
+          ? NextChildAccountCode(m_session, tx, parentCode, number, parentGrade + 1, m_company)
+          : QString();
+  if (!candidate.isEmpty() && readAccountByCode(tx, candidate)) {
     place.stop = QStringLiteral("Código de Ordem duplicado !!!! CodOrdem : ") + candidate;
     return place;
   }
-  if (parentGrade >= m_lastGrade) {
-    place.stop = QStringLiteral("Só pode existir no máximo ") + QString::number(m_lastGrade) +
-                 QStringLiteral(" Graus!");
+  if (parentGrade >= lastGrade) {
+    place.stop =
+        QStringLiteral("Só pode existir no máximo ") + QString::number(lastGrade) + QStringLiteral(" Graus!");
     return place;
   }
   place.grade = parentGrade + 1;

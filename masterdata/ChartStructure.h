@@ -11,7 +11,6 @@
 #include <vector>
 
 namespace ld::db {
-class Connection;
 class Transaction;
 } // namespace ld::db
 
@@ -34,7 +33,9 @@ class MessagePresenter;
 // its text goes to the error box. After the chart changed, the opening
 // balances of the old parent and of the moved account are recomputed
 // (SP_RECALC_SALDO_ANTERIOR) for every exercise the company holds, so each
-// ancestor again holds the sum of what lies below it.
+// ancestor again holds the sum of what lies below it; a move also carries
+// the subtree's monthly accumulators from the old ancestors to the new ones
+// (the journal's SP_MOVE_SALDOS_CONTA, called by name).
 namespace ld::masterdata {
 
 // The chart editor's access id: structural edits and link operations need
@@ -52,8 +53,8 @@ QString NewAccountRefusal(bool nodeSelected, int nodeGrade, int lastGrade);
 // "1" when there is none.
 QString NextFirstGradeCode(const QStringList& codes);
 
-// The type of a new account under `parentCode`: "3" under a code beginning
-// with "1" or "2", else "1".
+// The type of a new account under `parentCode`: "3" (patrimonial) under the
+// assets and the liabilities (AccountGroupOf 0 or 1), else "1".
 QString NewAccountType(const QString& parentCode);
 
 // A new account as the editor's record holds it before the write.
@@ -93,26 +94,12 @@ struct ChartEditResult {
   std::vector<int> newIds; // copy: the new reduced codes, in code order
 };
 
-// The monthly accumulators of the chains a move touched, in the move's
-// transaction: called first with `prepare` true before the chart changes (the
-// journal takes its month locks), then with false after it changed, with the
-// moved account and the old and new parent codes. The journal supplies it
-// (the chart does not know its tables).
-using MonthlyTotalsSync = std::function<void(db::Transaction& tx, bool prepare, int company, int account,
-                                             const QString& oldParent, const QString& newParent)>;
-
-// The sync every ChartStructure starts with: the program sets it once where
-// the journal's screens are registered (empty until then).
-void SetDefaultMonthlyTotalsSync(MonthlyTotalsSync sync);
-
 class ChartStructure {
 public:
   // Works on the data module's main connection for the session's company
   // and exercise start.
   ChartStructure(fw::TsysDataModules& modules, const fw::TsysControl& session, MessagePresenter& presenter,
                  int lastGrade, QDate exercise);
-
-  void setMonthlyTotalsSync(MonthlyTotalsSync sync) { m_monthlySync = std::move(sync); }
 
   // --- new accounts (in the caller's transaction) -------------------------
 
@@ -142,16 +129,16 @@ public:
   bool MayDrop(int grade, int targetGrade) const;
 
   ChartEditResult MoveAccount(int account, int target);
+  // The copies keep every field but their codes; their assets keep their
+  // values, and a twin's origin names the copy of its source asset when the
+  // source account was copied along (0 otherwise, as the copy's source).
   ChartEditResult CopyAccount(int account, int target);
   // The checks ("1"/"2" refused; an account with a depreciation source
   // refused) with their boxes, then `confirm` (when given; false changes
-  // nothing), then the delete.
+  // nothing), then the delete. A depreciation account outside the deleted
+  // subtree whose source goes with it loses the source, and its twin assets
+  // their origin, in the delete's transaction.
   ChartEditResult DeleteAccount(int account, const std::function<bool()>& confirm = {});
-
-  // Every exercise the company's four opening-balance tables hold, with the
-  // session's exercise start.
-  static std::vector<QDate> ExercisesHeld(db::Connection& c, db::Transaction& tx, int company,
-                                          QDate exercise);
 
 private:
   struct AccountRow {
@@ -177,7 +164,6 @@ private:
   int m_company;
   int m_lastGrade;
   QDate m_exercise;
-  MonthlyTotalsSync m_monthlySync;
 };
 
 } // namespace ld::masterdata

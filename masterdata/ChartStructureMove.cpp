@@ -15,6 +15,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
 
 namespace ld::masterdata {
 
@@ -85,7 +88,6 @@ ChartEditResult ChartStructure::MoveAccount(int account, int target) {
     if (!moved || !to) throw std::runtime_error(kNotFound.toStdString());
     if (!MayDrop(moved->grade, to->grade)) return result;
 
-    if (m_monthlySync) m_monthlySync(*tx, true, m_company, account, moved->parentCode, to->code);
     const QString oldCode = moved->code;
     const QString newCode =
         NextChildAccountCode(m_session, *tx, to->code, QString(), moved->grade, m_company);
@@ -161,7 +163,21 @@ ChartEditResult ChartStructure::MoveAccount(int account, int target) {
       recalc(*tx, oldParent->id);
     }
     recalc(*tx, account);
-    if (m_monthlySync) m_monthlySync(*tx, false, m_company, account, moved->parentCode, to->code);
+
+    // The subtree's monthly accumulators leave the old ancestors for the new
+    // ones (the journal's procedure; it first holds the months' rows).
+    {
+      const QDate workingMonth = m_session.GetPeriodStart();
+      db::StoredProc totals(c, QStringLiteral("SP_MOVE_SALDOS_CONTA"));
+      totals.setParam(QStringLiteral("PID_EMPRESA"), m_company);
+      totals.setParam(QStringLiteral("PID_PLANO"), account);
+      totals.setParam(QStringLiteral("PPARENTE_ANTIGO"), moved->parentCode);
+      totals.setParam(QStringLiteral("PPARENTE_NOVO"), to->code);
+      totals.setParam(QStringLiteral("PEXERCICIO"),
+                      m_exercise.isValid() ? db::Value(m_exercise) : db::Value());
+      totals.setParam(QStringLiteral("PMES"), workingMonth.isValid() ? db::Value(workingMonth) : db::Value());
+      totals.execute(*tx);
+    }
 
     writeAudit(*tx, fw::opUpdate, QStringLiteral("Mover Conta"), *moved, static_cast<int>(rows.size()),
                newCode);
@@ -201,6 +217,12 @@ ChartEditResult ChartStructure::CopyAccount(int account, int target) {
 
     QHash<QString, QString> newCodes; // old classified code -> new
     QHash<int, int> newIds;           // old reduced code -> new
+    // A copied asset: its owner's old and new reduced codes, its branch and
+    // cost centre, its old and new numbers and the origin it had.
+    struct CopiedAsset {
+      int oldAccount, newAccount, branch, centre, oldNumber, newNumber, origin;
+    };
+    std::vector<CopiedAsset> copiedAssets;
     db::StoredProc insert(c, QStringLiteral("SP_INSERT_PLANO"));
     db::StoredProc branchLink(c, QStringLiteral("SP_INSERT_PLANO_FILIAL"));
     db::StoredProc centreLink(c, QStringLiteral("SP_INSERT_PLANO_CENTRO_CUSTO"));
@@ -264,8 +286,9 @@ ChartEditResult ChartStructure::CopyAccount(int account, int target) {
       db::Statement assets(
           c, *tx,
           QStringLiteral("select ID_FILIAL, ID_CUSTO, PA_DESCRICAO, PA_REFERENCIA, PA_OBSERVACAO, "
-                         "PA_AQUISICAO, PA_TAXA from PATRIMONIO where ID_EMPRESA = :E and "
-                         "ID_PLANO = :P order by ID_FILIAL, ID_CUSTO, ID_PATRIMONIO"));
+                         "PA_AQUISICAO, PA_TAXA, PA_VALOR_AQUISICAO, ID_PATRIMONIO, ID_PATRIMONIO_ORIGEM "
+                         "from PATRIMONIO where ID_EMPRESA = :E and ID_PLANO = :P "
+                         "order by ID_FILIAL, ID_CUSTO, ID_PATRIMONIO"));
       assets.setParam(QStringLiteral("E"), m_company);
       assets.setParam(QStringLiteral("P"), oldId);
       assets.open(*tx);
@@ -281,13 +304,18 @@ ChartEditResult ChartStructure::CopyAccount(int account, int target) {
         asset.setParam(QStringLiteral("PPA_AQUISICAO"), a.value(5));
         asset.setParam(QStringLiteral("PPA_TAXA"), a.value(6));
         asset.setParam(QStringLiteral("PID_PATRIMONIO_ORIGEM"), 0);
-        asset.setParam(QStringLiteral("PPA_VALOR_AQUISICAO"), Money());
+        asset.setParam(QStringLiteral("PPA_VALOR_AQUISICAO"), a.value(7));
         asset.execute(*tx);
+        copiedAssets.push_back({oldId, newId, static_cast<int>(a.value(0).toInt()),
+                                static_cast<int>(a.value(1).toInt()), static_cast<int>(a.value(8).toInt()),
+                                static_cast<int>(asset.value(QStringLiteral("RID_PATRIMONIO")).toInt()),
+                                static_cast<int>(a.value(9).toInt(0))});
       }
     }
 
     // A depreciation source copied along follows the copy; one outside the
     // subtree is dropped.
+    QHash<int, int> oldSources; // old reduced code -> its source's
     db::Statement source(
         c, *tx,
         QStringLiteral("update PLANO_CONTA set ID_PLANO_DEPRECIACAO = :D where ID_EMPRESA = :E "
@@ -295,10 +323,35 @@ ChartEditResult ChartStructure::CopyAccount(int account, int target) {
     for (const db::Row& row : rows) {
       const int oldSource = static_cast<int>(column(row, "ID_PLANO_DEPRECIACAO").toInt(0));
       if (oldSource <= 0) continue;
+      oldSources.insert(static_cast<int>(column(row, "ID_PLANO").toInt()), oldSource);
       source.setParam(QStringLiteral("D"), newIds.value(oldSource, 0));
       source.setParam(QStringLiteral("E"), m_company);
       source.setParam(QStringLiteral("P"), newIds.value(static_cast<int>(column(row, "ID_PLANO").toInt())));
       source.execute(*tx);
+    }
+
+    // A twin's origin is an asset of its account's source under the same
+    // branch and cost centre: the copy's twin names that asset's copy, or
+    // nothing when the source stayed behind.
+    std::map<std::tuple<int, int, int, int>, int> newNumbers; // old owner, branch, centre, number -> new
+    for (const CopiedAsset& a : copiedAssets)
+      newNumbers[{a.oldAccount, a.branch, a.centre, a.oldNumber}] = a.newNumber;
+    db::Statement origin(
+        c, *tx,
+        QStringLiteral("update PATRIMONIO set ID_PATRIMONIO_ORIGEM = :O where ID_EMPRESA = :E "
+                       "and ID_FILIAL = :F and ID_PLANO = :P and ID_CUSTO = :C and "
+                       "ID_PATRIMONIO = :N"));
+    for (const CopiedAsset& a : copiedAssets) {
+      if (a.origin <= 0) continue;
+      const int oldSource = oldSources.value(a.oldAccount, 0);
+      const auto found = newNumbers.find({oldSource, a.branch, a.centre, a.origin});
+      origin.setParam(QStringLiteral("O"), found == newNumbers.end() ? 0 : found->second);
+      origin.setParam(QStringLiteral("E"), m_company);
+      origin.setParam(QStringLiteral("F"), a.branch);
+      origin.setParam(QStringLiteral("P"), a.newAccount);
+      origin.setParam(QStringLiteral("C"), a.centre);
+      origin.setParam(QStringLiteral("N"), a.newNumber);
+      origin.execute(*tx);
     }
 
     // Balances are not copied: a target that was analytic to the recompute
@@ -355,6 +408,26 @@ ChartEditResult ChartStructure::DeleteAccount(int account, const std::function<b
       bindSubtree(s, m_company, gone->code);
       s.execute(*tx);
       count = static_cast<int>(s.value(0).toInt());
+    }
+    // A depreciation account left behind loses the source that goes, and its
+    // twins the origin they mirrored.
+    {
+      const QString sources = QStringLiteral("select ID_PLANO from PLANO_CONTA where ") + kSubtreeCondition;
+      db::Statement twins(
+          c, *tx,
+          QStringLiteral("update PATRIMONIO set ID_PATRIMONIO_ORIGEM = 0 where ID_EMPRESA = :E and "
+                         "ID_PATRIMONIO_ORIGEM <> 0 and ID_PLANO in (select D.ID_PLANO from PLANO_CONTA D "
+                         "where D.ID_EMPRESA = :E and D.ID_PLANO_DEPRECIACAO in (") +
+              sources + QStringLiteral("))"));
+      bindSubtree(twins, m_company, gone->code);
+      twins.execute(*tx);
+      db::Statement dependants(
+          c, *tx,
+          QStringLiteral("update PLANO_CONTA set ID_PLANO_DEPRECIACAO = 0 where ID_EMPRESA = :E and "
+                         "ID_PLANO_DEPRECIACAO in (") +
+              sources + QStringLiteral(")"));
+      bindSubtree(dependants, m_company, gone->code);
+      dependants.execute(*tx);
     }
     try {
       execute(c, *tx, QStringLiteral("delete from PLANO_CONTA where ID_EMPRESA = :E and ID_PLANO = :P"),

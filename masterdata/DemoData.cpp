@@ -3,6 +3,7 @@
 #include "framework/base/Password.h"
 #include "framework/session/Login.h"
 #include "masterdata/CadEmpresa.h"
+#include "masterdata/OpeningBalances.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
@@ -52,50 +53,50 @@ struct DemoAccount {
 };
 
 const DemoAccount kDemoChart[] = {
-    {"1.1", "ATIVO CIRCULANTE", "D", "3", 0, 0},
-    {"1.1.1", "DISPONÍVEL", "D", "3", 0, 0},
-    {"1.1.1.1", "CAIXA E BANCOS", "D", "3", 0, 0},
-    {"1.1.1.1.00001", "CAIXA GERAL", "D", "3", 0, 5000},
-    {"1.1.1.1.00002", "BANCO CONTA MOVIMENTO", "D", "3", 0, 20000},
-    {"1.1.2", "CRÉDITOS", "D", "3", 0, 0},
-    {"1.1.2.1", "CLIENTES", "D", "3", 0, 0},
-    {"1.1.2.1.00001", "DUPLICATAS A RECEBER", "D", "3", 0, 15000},
-    {"1.2", "ATIVO NÃO CIRCULANTE", "D", "3", 0, 0},
-    {"1.2.1", "IMOBILIZADO", "D", "3", 0, 0},
-    {"1.2.1.1", "BENS EM OPERAÇÃO", "D", "3", 0, 0},
-    {"1.2.1.1.00001", "VEÍCULOS", "D", "3", 20, 0}, // its two assets
-    {"1.2.1.1.00002", "MÓVEIS E UTENSÍLIOS", "D", "3", 10, 8000},
-    {"1.2.1.2", "DEPRECIAÇÃO ACUMULADA", "C", "3", 0, 0},
-    {"1.2.1.2.00001", "(-) DEPRECIAÇÃO ACUMULADA DE VEÍCULOS", "C", "3", 0, 0}, // the twins
-    {"2.1", "PASSIVO CIRCULANTE", "C", "3", 0, 0},
-    {"2.1.1", "OBRIGAÇÕES", "C", "3", 0, 0},
-    {"2.1.1.1", "FORNECEDORES", "C", "3", 0, 0},
-    {"2.1.1.1.00001", "FORNECEDORES NACIONAIS", "C", "3", 0, 18000},
-    {"2.1.1.2", "OBRIGAÇÕES TRABALHISTAS", "C", "3", 0, 0},
-    {"2.1.1.2.00001", "SALÁRIOS A PAGAR", "C", "3", 0, 7000},
-    {"2.1.1.2.00002", "FGTS A RECOLHER", "C", "3", 0, 1000},
-    {"2.3", "PATRIMÔNIO LÍQUIDO", "C", "3", 0, 0},
-    {"2.3.1", "CAPITAL SOCIAL", "C", "3", 0, 0},
-    {"2.3.1.1", "CAPITAL SUBSCRITO", "C", "3", 0, 0},
-    {"2.3.1.1.00001", "CAPITAL SOCIAL INTEGRALIZADO", "C", "3", 0, 102000},
-    {"3.1", "RECEITAS", "C", "1", 0, 0},
-    {"3.1.1", "RECEITA OPERACIONAL", "C", "1", 0, 0},
-    {"3.1.1.1", "VENDAS", "C", "1", 0, 0},
-    {"3.1.1.1.00001", "VENDAS DE MERCADORIAS", "C", "1", 0, 0},
-    {"3.1.1.1.00002", "PRESTAÇÃO DE SERVIÇOS", "C", "1", 0, 0},
-    {"3.2", "CUSTOS", "D", "0", 0, 0},
-    {"3.2.1", "CUSTO DAS VENDAS", "D", "0", 0, 0},
-    {"3.2.1.1", "CUSTO DAS MERCADORIAS", "D", "0", 0, 0},
-    {"3.2.1.1.00001", "CUSTO DAS MERCADORIAS VENDIDAS", "D", "0", 0, 0},
-    {"3.3", "DESPESAS", "D", "2", 0, 0},
-    {"3.3.1", "DESPESAS OPERACIONAIS", "D", "2", 0, 0},
-    {"3.3.1.1", "DESPESAS ADMINISTRATIVAS", "D", "2", 0, 0},
-    {"3.3.1.1.00001", "ALUGUÉIS", "D", "2", 0, 0},
-    {"3.3.1.1.00002", "DEPRECIAÇÕES", "D", "2", 0, 0},
+    {"1.01", "ATIVO CIRCULANTE", "D", "3", 0, 0},
+    {"1.01.001", "DISPONÍVEL", "D", "3", 0, 0},
+    {"1.01.001.0001", "CAIXA E BANCOS", "D", "3", 0, 0},
+    {"1.01.001.0001.00001", "CAIXA GERAL", "D", "3", 0, 5000},
+    {"1.01.001.0001.00002", "BANCO CONTA MOVIMENTO", "D", "3", 0, 20000},
+    {"1.01.002", "CRÉDITOS", "D", "3", 0, 0},
+    {"1.01.002.0001", "CLIENTES", "D", "3", 0, 0},
+    {"1.01.002.0001.00001", "DUPLICATAS A RECEBER", "D", "3", 0, 15000},
+    {"1.02", "ATIVO NÃO CIRCULANTE", "D", "3", 0, 0},
+    {"1.02.001", "IMOBILIZADO", "D", "3", 0, 0},
+    {"1.02.001.0001", "BENS EM OPERAÇÃO", "D", "3", 0, 0},
+    {"1.02.001.0001.00001", "VEÍCULOS", "D", "3", 20, 0}, // its two assets
+    {"1.02.001.0001.00002", "MÓVEIS E UTENSÍLIOS", "D", "3", 10, 8000},
+    {"1.02.001.0002", "DEPRECIAÇÃO ACUMULADA", "C", "3", 0, 0},
+    {"1.02.001.0002.00001", "(-) DEPRECIAÇÃO ACUMULADA DE VEÍCULOS", "C", "3", 0, 0}, // the twins
+    {"2.01", "PASSIVO CIRCULANTE", "C", "3", 0, 0},
+    {"2.01.001", "OBRIGAÇÕES", "C", "3", 0, 0},
+    {"2.01.001.0001", "FORNECEDORES", "C", "3", 0, 0},
+    {"2.01.001.0001.00001", "FORNECEDORES NACIONAIS", "C", "3", 0, 18000},
+    {"2.01.001.0002", "OBRIGAÇÕES TRABALHISTAS", "C", "3", 0, 0},
+    {"2.01.001.0002.00001", "SALÁRIOS A PAGAR", "C", "3", 0, 7000},
+    {"2.01.001.0002.00002", "FGTS A RECOLHER", "C", "3", 0, 1000},
+    {"2.03", "PATRIMÔNIO LÍQUIDO", "C", "3", 0, 0},
+    {"2.03.001", "CAPITAL SOCIAL", "C", "3", 0, 0},
+    {"2.03.001.0001", "CAPITAL SUBSCRITO", "C", "3", 0, 0},
+    {"2.03.001.0001.00001", "CAPITAL SOCIAL INTEGRALIZADO", "C", "3", 0, 102000},
+    {"3.01", "RECEITAS", "C", "1", 0, 0},
+    {"3.01.001", "RECEITA OPERACIONAL", "C", "1", 0, 0},
+    {"3.01.001.0001", "VENDAS", "C", "1", 0, 0},
+    {"3.01.001.0001.00001", "VENDAS DE MERCADORIAS", "C", "1", 0, 0},
+    {"3.01.001.0001.00002", "PRESTAÇÃO DE SERVIÇOS", "C", "1", 0, 0},
+    {"3.02", "CUSTOS", "D", "0", 0, 0},
+    {"3.02.001", "CUSTO DAS VENDAS", "D", "0", 0, 0},
+    {"3.02.001.0001", "CUSTO DAS MERCADORIAS", "D", "0", 0, 0},
+    {"3.02.001.0001.00001", "CUSTO DAS MERCADORIAS VENDIDAS", "D", "0", 0, 0},
+    {"3.03", "DESPESAS", "D", "2", 0, 0},
+    {"3.03.001", "DESPESAS OPERACIONAIS", "D", "2", 0, 0},
+    {"3.03.001.0001", "DESPESAS ADMINISTRATIVAS", "D", "2", 0, 0},
+    {"3.03.001.0001.00001", "ALUGUÉIS", "D", "2", 0, 0},
+    {"3.03.001.0001.00002", "DEPRECIAÇÕES", "D", "2", 0, 0},
 };
 
-const char* const kVehicles = "1.2.1.1.00001";
-const char* const kVehiclesDepreciation = "1.2.1.2.00001";
+const char* const kVehicles = "1.02.001.0001.00001";
+const char* const kVehiclesDepreciation = "1.02.001.0002.00001";
 
 struct DemoAsset {
   const char* description;
@@ -109,10 +110,6 @@ const DemoAsset kDemoAssets[] = {
     {"CAMINHÃO VW DELIVERY 9.170", "PLACA ABC-1D23", QDate(2021, 3, 10), 60000, 12000},
     {"AUTOMÓVEL FIAT STRADA", "PLACA DEF-4G56", QDate(2022, 8, 1), 40000, 8000},
 };
-
-QString kindOf(const QString& code) {
-  return code.startsWith(QLatin1Char('1')) ? QStringLiteral("A") : QStringLiteral("O");
-}
 
 void checkResult(const db::Value& result, const char* what) {
   if (result.toInt() < 1) throw std::runtime_error(std::string("demo data: ") + what + " refused");
@@ -236,7 +233,7 @@ void writeDemoChart(db::Connection& connection, db::Transaction& tx, int company
                           {QStringLiteral("PSALDO_NOVO"), Money::fromInt(a.balance)},
                           {QStringLiteral("PEXERCICIO"), exercise},
                           {QStringLiteral("PCHECK_PATRIMONIO"), QStringLiteral("S")},
-                          {QStringLiteral("PTIPO"), kindOf(code)}},
+                          {QStringLiteral("PTIPO"), OpeningBalances::kindLetter(code)}},
                          QStringLiteral("RRESULT")),
                 "SP_UPDATE_SD_ANT_CUSTO");
   }

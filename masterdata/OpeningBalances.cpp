@@ -1,11 +1,14 @@
 #include "masterdata/OpeningBalances.h"
 
 #include "framework/session/SysControl.h"
+#include "masterdata/AccountCodes.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
 
+#include <algorithm>
 #include <exception>
+#include <set>
 #include <vector>
 
 namespace ld::masterdata {
@@ -42,7 +45,7 @@ OpeningBalances::OpeningBalances(db::Connection& connection, db::Transaction& tr
     : m_connection(connection), m_transaction(transaction), m_company(company), m_exercise(exercise) {}
 
 QString OpeningBalances::kindLetter(const QString& code) {
-  return code.startsWith(QLatin1Char('1')) ? QStringLiteral("A") : QStringLiteral("O");
+  return AccountGroupOf(code) == 0 ? QStringLiteral("A") : QStringLiteral("O");
 }
 
 QString OpeningBalances::differenceLabel(Money difference, QChar decimalSeparator, QChar thousandSeparator) {
@@ -130,9 +133,27 @@ OpeningBalanceSave OpeningBalances::SaveOpeningBalances(const OpeningBalanceRows
   }
   if (account.signChanged) {
     out.level = OpeningBalanceSave::Level::Account;
-    out.stop = repostAfterSignChange(account, kind);
+    out.stop = account.signSentDown ? recomputeSubtree(account) : repostAfterSignChange(account, kind);
   }
   return out;
+}
+
+std::vector<QDate> OpeningBalances::ExercisesHeld(db::Connection& connection, db::Transaction& transaction,
+                                                  int company, QDate exercise) {
+  std::set<QDate> held;
+  if (exercise.isValid()) held.insert(exercise);
+  db::Statement s(connection, transaction,
+                  QStringLiteral("select SD_EXERCICIO from PLANO_SALDO_ANTERIOR where ID_EMPRESA = :E "
+                                 "union select SD_EXERCICIO from FILIAL_SALDO_ANTERIOR where ID_EMPRESA = :E "
+                                 "union select SD_EXERCICIO from CENTRO_CUSTO_SALDO_ANTERIOR where "
+                                 "ID_EMPRESA = :E union select SD_EXERCICIO from PATRIMONIO_SALDO_ANTERIOR "
+                                 "where ID_EMPRESA = :E"));
+  s.setParam(QStringLiteral("E"), company);
+  s.open(transaction);
+  while (s.fetch())
+    held.insert(s.value(0).toDate());
+  s.close();
+  return {held.begin(), held.end()};
 }
 
 // The balances above an account whose sign changed are computed again: the
@@ -163,6 +184,43 @@ QString OpeningBalances::repostAfterSignChange(const AccountBalanceRow& row, con
   return QString();
 }
 
+// A sign given to the whole subtree changes the sum of every account in it
+// that has sub-accounts, not only those of one chain: each is recomputed
+// from its sub-accounts, the deepest first, in every exercise the company
+// holds. Each recompute climbs to grade 1, so the ancestors above the
+// subtree follow; an account without sub-accounts has only that climb.
+QString OpeningBalances::recomputeSubtree(const AccountBalanceRow& row) {
+  try {
+    std::vector<int> accounts;
+    db::Statement list(
+        m_connection, m_transaction,
+        QStringLiteral("select A.ID_PLANO from PLANO_CONTA A where A.ID_EMPRESA = :E and "
+                       "(A.PL_COD_ORDEM = :C or A.PL_COD_ORDEM starting with :D) and exists(select 1 "
+                       "from PLANO_CONTA K where K.ID_EMPRESA = A.ID_EMPRESA and "
+                       "K.PL_COD_ORDEM_PARENTE = A.PL_COD_ORDEM) order by A.PL_GRAU desc, A.PL_COD_ORDEM"));
+    list.setParam(QStringLiteral("E"), m_company);
+    list.setParam(QStringLiteral("C"), row.code);
+    list.setParam(QStringLiteral("D"), row.code + QLatin1Char('.'));
+    list.open(m_transaction);
+    while (list.fetch())
+      accounts.push_back(static_cast<int>(list.value(0).toInt()));
+    list.close();
+    if (accounts.empty()) accounts.push_back(row.account);
+    db::StoredProc sp(m_connection, QStringLiteral("SP_RECALC_SALDO_ANTERIOR"));
+    for (const QDate& exercise : ExercisesHeld(m_connection, m_transaction, m_company, m_exercise))
+      for (const int account : accounts) {
+        sp.setParam(QStringLiteral("PID_EMPRESA"), m_company);
+        sp.setParam(QStringLiteral("PID_PLANO"), account);
+        sp.setParam(QStringLiteral("PEXERCICIO"), exercise);
+        sp.execute(m_transaction);
+      }
+  } catch (const std::exception& e) {
+    return QStringLiteral("Saldo Anterior do Plano de Contas não pode ser alterado !!! [ ") +
+           QString::fromUtf8(e.what()) + QStringLiteral(" ]");
+  }
+  return QString();
+}
+
 // The sums made with the old sign in the company's other exercises: the
 // posted account's parent and its ancestors are recomputed in each.
 void OpeningBalances::recalcOtherExercises(int posted) {
@@ -178,20 +236,8 @@ void OpeningBalances::recalcOtherExercises(int posted) {
   const int parent = static_cast<int>(up.value(0).toInt());
   up.close();
 
-  db::Statement exercises(
-      m_connection, m_transaction,
-      QStringLiteral("select SD_EXERCICIO from PLANO_SALDO_ANTERIOR where ID_EMPRESA = :E "
-                     "union select SD_EXERCICIO from FILIAL_SALDO_ANTERIOR where ID_EMPRESA = :E "
-                     "union select SD_EXERCICIO from CENTRO_CUSTO_SALDO_ANTERIOR where ID_EMPRESA = :E "
-                     "union select SD_EXERCICIO from PATRIMONIO_SALDO_ANTERIOR where ID_EMPRESA = :E"));
-  exercises.setParam(QStringLiteral("E"), m_company);
-  exercises.open(m_transaction);
-  std::vector<QDate> others;
-  while (exercises.fetch()) {
-    const QDate exercise = exercises.value(0).toDate();
-    if (exercise != m_exercise) others.push_back(exercise);
-  }
-  exercises.close();
+  std::vector<QDate> others = ExercisesHeld(m_connection, m_transaction, m_company, QDate());
+  others.erase(std::remove(others.begin(), others.end(), m_exercise), others.end());
   for (const QDate& exercise : others) {
     db::StoredProc sp(m_connection, QStringLiteral("SP_RECALC_SALDO_ANTERIOR"));
     sp.setParam(QStringLiteral("PID_EMPRESA"), m_company);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace ld::db {
 class Connection;
@@ -63,6 +64,7 @@ struct AccountBalanceRow {
   int account = 0;
   QString code; // PL_COD_ORDEM
   std::optional<Money> balance;
+  bool signSentDown = false; // the new sign was given to every sub-account too
 };
 
 struct OpeningBalanceRows {
@@ -111,7 +113,13 @@ public:
   // SP_DIFERENCA_SALDO for the company and the exercise start.
   Money difference();
 
-  // "A" for a classified code beginning with "1", else "O".
+  // Every exercise the company's four opening-balance tables hold, and
+  // `exercise` when it is valid, in order.
+  static std::vector<QDate> ExercisesHeld(db::Connection& connection, db::Transaction& transaction,
+                                          int company, QDate exercise);
+
+  // "A" for the assets (AccountGroupOf 0: "1" and the codes under it), else
+  // "O".
   static QString kindLetter(const QString& code);
   // The imbalance label: empty for 0.
   static QString differenceLabel(Money difference, QChar decimalSeparator, QChar thousandSeparator);
@@ -125,6 +133,7 @@ private:
                     const QString& kind);
   Money readBalance(const QString& sql, int account, int branch, int costCentre, int asset);
   QString repostAfterSignChange(const AccountBalanceRow& row, const QString& kind);
+  QString recomputeSubtree(const AccountBalanceRow& row);
   void recalcOtherExercises(int posted);
 
   db::Connection& m_connection;

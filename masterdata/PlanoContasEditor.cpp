@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 namespace ld::masterdata {
 
 using namespace ld::fw;
@@ -673,6 +675,8 @@ void PlanoContasEditor::saveOpeningBalances() {
   rows.account.itemSave = fieldText(kItemSave) == QLatin1String("S");
   rows.account.balanceChanged = fieldText(kBalanceChanged) == QLatin1String("S");
   rows.account.signChanged = fieldText(kSignChanged) == QLatin1String("S");
+  rows.account.signSentDown = std::any_of(m_propagations.cbegin(), m_propagations.cend(),
+                                          [](const Propagation& p) { return p.field == kSign; });
   rows.account.account = static_cast<int>(defTable.fieldByName(kId).asInteger());
   rows.account.code = fieldText(kCode);
   if (!defTable.fieldByName(kBalance).isNull())

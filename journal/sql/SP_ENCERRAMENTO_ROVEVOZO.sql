@@ -7,9 +7,10 @@ SET TERM ^ ;
 -- the month key PEXERCICIO_M; the caller removes the period's earlier
 -- closing items first, in the same transaction.
 --
--- The result accounts are those of grade PLAST_GRAU whose classified code
--- begins neither with "1" nor with "2" (the balance sheet), that are not
--- patrimonial (PL_TIPO "3") and that are not the result account itself.
+-- The result accounts are those of grade PLAST_GRAU that lie under neither
+-- "1" nor "2" (the balance sheet; by the whole first segment, so "10" and
+-- "20" are result groups), that are not patrimonial (PL_TIPO "3") and that
+-- are not the result account itself.
 -- Balances count from the exercise start PEXERCICIO to PDATA_FIM, normal,
 -- depreciation and closing items alike, so a later period moves only what
 -- the earlier closings left. The final transfer sits on PFILIAL_PADRAO and
@@ -79,7 +80,8 @@ BEGIN
   -- The result accounts, per branch and cost centre.
   FOR SELECT P.ID_PLANO, P.PL_SINAL FROM PLANO_CONTA P
       WHERE P.ID_EMPRESA = :PID_EMPRESA AND P.PL_GRAU = :PLAST_GRAU
-        AND NOT (P.PL_COD_ORDEM STARTING WITH '1') AND NOT (P.PL_COD_ORDEM STARTING WITH '2')
+        AND NOT (P.PL_COD_ORDEM = '1' OR P.PL_COD_ORDEM STARTING WITH '1.')
+        AND NOT (P.PL_COD_ORDEM = '2' OR P.PL_COD_ORDEM STARTING WITH '2.')
         AND P.PL_TIPO IS DISTINCT FROM '3' AND P.ID_PLANO <> :RESULTADO
       ORDER BY P.PL_COD_ORDEM
       INTO :CONTA, :SINAL

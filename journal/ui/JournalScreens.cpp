@@ -1,7 +1,6 @@
 #include "journal/ui/JournalScreens.h"
 
 #include "framework/ui/shell/FormFactory.h"
-#include "journal/ChartMoveTotals.h"
 #include "journal/ui/DlgAgruparLancamento.h"
 #include "journal/ui/DlgCadLancamentosContabeis.h"
 #include "journal/ui/DlgDepreciacao.h"
@@ -12,9 +11,6 @@
 namespace ld::journal {
 
 void registerJournalScreens() {
-  // A move in the chart editor carries the monthly totals of the moved
-  // accounts from the old parent chain to the new one.
-  masterdata::SetDefaultMonthlyTotalsSync(MonthlyTotalsMover());
   fw::RegisterScreenClass(QStringLiteral("TsysDlgDesfazerImport"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgDesfazerImport; });
   fw::RegisterScreenClass(QStringLiteral("TsysDlgEncerramento"),

@@ -50,3 +50,6 @@ CREATE INDEX IDX_ZODAD ON PLANO_CONTA (ID_EMPRESA, ID_ZODAD);
 
 -- Raised by SP_INSERT_PLANO when the parent of a new account is missing.
 CREATE EXCEPTION ERWIN_CHILD_DELETE_RESTRICT 'A conta superior não existe no plano de contas da empresa.';
+-- Raised by SP_INSERT_PLANO for a code that does not fit its parent, its
+-- grade or the company's grade count.
+CREATE EXCEPTION E_COD_ORDEM_INVALIDO 'Código de Ordem inválido !!!! CodOrdem : @1 Grau : @2';

@@ -1,9 +1,16 @@
 SET TERM ^ ;
 
 -- Inserts an account of a company's chart. Empty depreciation class, sign,
--- correction flag and type take "0", "C", "N" and "3". Below grade 1 the
--- parent account must exist (ERWIN_CHILD_DELETE_RESTRICT otherwise, and
--- nothing is written). A positive reduced code not yet used in the company
+-- correction flag and type take "0", "C", "N" and "3".
+--
+-- The classified code is checked first (E_COD_ORDEM_INVALIDO, and nothing
+-- is written): it is its parent's code, ".", and one segment of digits (a
+-- grade-1 code is that segment alone, without a parent); the segment of a
+-- grade g >= 2 is at least g digits wide (padding never cuts, so a wider
+-- one is taken); the grade is the number of segments, at most 8, and not
+-- above the company's grade count (PR_GRAU, 5 when it gives none). Below
+-- grade 1 the parent account must exist (ERWIN_CHILD_DELETE_RESTRICT
+-- otherwise, and nothing is written). A positive reduced code not yet used in the company
 -- is kept; any other (none, 0 or taken) becomes the company's highest code
 -- plus 1 (1 for the first account). PGRAU1 is accepted for the callers' sake
 -- and not used.
@@ -42,11 +49,33 @@ RETURNS (
 AS
   DECLARE VARIABLE CHOSEN SMALLINT = 0;
   DECLARE VARIABLE ATTEMPTS INTEGER = 0;
+  DECLARE VARIABLE CODE VARCHAR(50);
+  DECLARE VARIABLE PARENT_CODE VARCHAR(40);
+  DECLARE VARIABLE SEGMENT VARCHAR(50);
+  DECLARE VARIABLE SEGMENTS INTEGER;
+  DECLARE VARIABLE GRADE INTEGER = 0;
+  DECLARE VARIABLE LAST_GRADE CHAR(1);
 BEGIN
   IF (COALESCE(TRIM(PPL_DEPRECIACAO), '') = '') THEN PPL_DEPRECIACAO = '0';
   IF (COALESCE(TRIM(PPL_SINAL), '') = '') THEN PPL_SINAL = 'C';
   IF (COALESCE(TRIM(PPL_CORRECAO), '') = '') THEN PPL_CORRECAO = 'N';
   IF (COALESCE(TRIM(PPL_TIPO), '') = '') THEN PPL_TIPO = '3';
+
+  -- The code's shape, its grade and the company's grade count.
+  CODE = COALESCE(PPL_COD_ORDEM, '');
+  PARENT_CODE = COALESCE(PPL_COD_ORDEM_PARENTE, '');
+  SEGMENT = NULL;
+  IF (PARENT_CODE = '') THEN
+    SEGMENT = CODE;
+  ELSE IF (CODE STARTING WITH PARENT_CODE || '.') THEN
+    SEGMENT = SUBSTRING(CODE FROM CHAR_LENGTH(PARENT_CODE) + 2);
+  SEGMENTS = CHAR_LENGTH(CODE) - CHAR_LENGTH(REPLACE(CODE, '.', '')) + 1;
+  IF (PPL_GRAU SIMILAR TO '[1-8]') THEN GRADE = CAST(PPL_GRAU AS INTEGER);
+  SELECT PR_GRAU FROM PROPRIEDADE_EMPRESA WHERE ID_EMPRESA = :PID_EMPRESA INTO :LAST_GRADE;
+  IF (LAST_GRADE IS NULL OR LAST_GRADE NOT SIMILAR TO '[1-8]') THEN LAST_GRADE = '5';
+  IF (SEGMENT IS NULL OR SEGMENT NOT SIMILAR TO '[0-9]+' OR SEGMENTS > 8 OR GRADE <> SEGMENTS
+      OR (GRADE > 1 AND CHAR_LENGTH(SEGMENT) < GRADE) OR GRADE > CAST(LAST_GRADE AS INTEGER)) THEN
+    EXCEPTION E_COD_ORDEM_INVALIDO USING (CODE, COALESCE(PPL_GRAU, ''));
 
   IF (COALESCE(PPL_GRAU, '') <> '1') THEN
     IF (NOT EXISTS(SELECT 1 FROM PLANO_CONTA

@@ -1,8 +1,7 @@
 // Structural chart edits on a company with entries: the monthly
-// accumulators follow a moved subtree to its new ancestors, and an account
-// that entries name cannot be deleted.
+// accumulators follow a moved subtree to its new ancestors (the months'
+// rows held meanwhile), and an account that entries name cannot be deleted.
 
-#include "journal/ChartMoveTotals.h"
 #include "masterdata/ChartStructure.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
@@ -45,9 +44,7 @@ protected:
 
 TEST_F(ChartMoveTotalsTest, MovedAccumulatorsFollowTheSubtree) {
   // "1.1.01.001" with CAIXA and VEÍCULOS goes under "2.1.01".
-  masterdata::ChartStructure s = structure();
-  s.setMonthlyTotalsSync(ld::journal::MonthlyTotalsMover());
-  const masterdata::ChartEditResult r = s.MoveAccount(account(1, 4), account(1, 9));
+  const masterdata::ChartEditResult r = structure().MoveAccount(account(1, 4), account(1, 9));
   ASSERT_TRUE(r.done) << r.error.toStdString();
   EXPECT_EQ(r.newCode, QStringLiteral("2.1.01.0002"));
   EXPECT_EQ(invariant(), QString());
@@ -57,46 +54,93 @@ TEST_F(ChartMoveTotalsTest, MovedAccumulatorsFollowTheSubtree) {
   EXPECT_EQ(plano(1, account(1, 1), {2024, 4, 30}).value_or(Totals{}), Totals{});
 }
 
-TEST_F(ChartMoveTotalsTest, AWriterOfAMonthWithoutTotalsYetWaitsForTheMove) {
-  // The exercise 2024 is held (an opening balance row); May has no totals.
-  exec(QStringLiteral("insert into PLANO_SALDO_ANTERIOR (ID_EMPRESA, ID_PLANO, SD_EXERCICIO, "
-                      "SD_SALDO_ANTERIOR) values (1, :P, '2024-01-01', 0)"),
-       {{QStringLiteral("P"), account(1, 1)}});
-  masterdata::ChartStructure s = structure();
-  const masterdata::MonthlyTotalsSync mover = ld::journal::MonthlyTotalsMover();
-  QStringList refused;
-  s.setMonthlyTotalsSync(
-      [&](db::Transaction& tx, bool prepare, int company, int moved, const QString& from, const QString& to) {
-        mover(tx, prepare, company, moved, from, to);
-        if (!prepare) return;
-        // A writer posting meanwhile takes its month row first, without waiting.
-        db::TransactionOptions noWait;
-        noWait.wait = false;
-        for (const QDate month : {QDate(2024, 3, 31), QDate(2024, 5, 31), QDate(2024, 12, 31)}) {
-          db::TransactionGuard other(*conn, noWait);
-          db::Statement lock(*conn, *other,
-                             QStringLiteral("update or insert into BLOQUEIO_SALDO (ID_EMPRESA, SD_EXERCICIO, "
-                                            "DT_UPDATE) values (1, :M, current_timestamp) matching "
-                                            "(ID_EMPRESA, SD_EXERCICIO)"));
-          lock.setParam(QStringLiteral("M"), month);
-          try {
-            lock.execute(*other);
-          } catch (const std::exception&) {
-            refused << month.toString(Qt::ISODate);
-          }
-          other->rollback();
-        }
-      });
-  const masterdata::ChartEditResult r = s.MoveAccount(account(1, 4), account(1, 9));
-  ASSERT_TRUE(r.done) << r.error.toStdString();
-  EXPECT_EQ(refused, QStringList({QStringLiteral("2024-03-31"), QStringLiteral("2024-05-31"),
-                                  QStringLiteral("2024-12-31")}));
+TEST_F(ChartMoveTotalsTest, AnAncestorOfBothChainsKeepsItsTotals) {
+  // Closing and depreciation items too, on a second branch.
+  post(entry(1, 11, 5, "7.25", {2024, 6, 30}, "E"));
+  post(entry(1, 6, 11, "3.00", {2024, 6, 30}, "D"));
+  ASSERT_EQ(invariant(), QString());
+  const Totals root = plano(1, account(1, 7), {2024, 6, 30}).value_or(Totals{});
+  ASSERT_NE(root, Totals{});
+
+  // "2.1.01" (with FORNECEDOR A) goes under "2.2"; "2" is above both.
+  const masterdata::ChartEditResult there = structure().MoveAccount(account(1, 9), account(1, 12));
+  ASSERT_TRUE(there.done) << there.error.toStdString();
+  EXPECT_EQ(there.newCode, QStringLiteral("2.2.002"));
+  EXPECT_EQ(invariant(), QString());
+  EXPECT_EQ(plano(1, account(1, 7), {2024, 6, 30}).value_or(Totals{}), root);
+  EXPECT_EQ(plano(1, account(1, 8), {2024, 6, 30}).value_or(Totals{}), Totals{});
+  EXPECT_EQ(plano(1, account(1, 12), {2024, 6, 30}), totals("0", "0", "0", "3", "7.25", "0"));
+}
+
+TEST_F(ChartMoveTotalsTest, TheMoveHoldsEveryMonthUpToTheWorkingMonth) {
+  // Working in February 2025, past the exercise 2024 and its totals.
+  session.Ano = 2025;
+  session.Mes = 2;
+  ASSERT_TRUE(structure().MoveAccount(account(1, 4), account(1, 9)).done);
+  QStringList months;
+  for (QDate m(2024, 1, 31); m <= QDate(2025, 2, 28);
+       m = QDate(m.year(), m.month(), 1).addMonths(2).addDays(-1))
+    months << m.toString(Qt::ISODate);
+  QStringList held;
+  {
+    db::TransactionGuard tx(*conn);
+    db::Statement s(*conn, *tx,
+                    QStringLiteral("select SD_EXERCICIO from BLOQUEIO_SALDO where ID_EMPRESA = 1 "
+                                   "order by SD_EXERCICIO"));
+    s.open(*tx);
+    while (s.fetch())
+      held << s.value(0).toDate().toString(Qt::ISODate);
+  }
+  EXPECT_EQ(held, months);
   EXPECT_EQ(invariant(), QString());
 }
 
-TEST_F(ChartMoveTotalsTest, WithoutTheJournalsPartTheAccumulatorsWouldStayBehind) {
-  ASSERT_TRUE(structure().MoveAccount(account(1, 4), account(1, 9)).done);
-  EXPECT_NE(invariant(), QString());
+TEST_F(ChartMoveTotalsTest, WhileTheMonthsAreHeldAWriterOfAnyOfThemWaits) {
+  // The exercise 2024 is held (an opening balance row); May has no totals.
+  exec(QStringLiteral("insert into PLANO_SALDO_ANTERIOR (ID_EMPRESA, ID_PLANO, SD_EXERCICIO, "
+                      "SD_SALDO_ANTERIOR) values (1, :P, '2023-01-01', 0)"),
+       {{QStringLiteral("P"), account(1, 1)}});
+  db::TransactionGuard mover(*conn);
+  db::StoredProc lock(*conn, QStringLiteral("SP_LOCK_SALDOS"));
+  lock.setParam(QStringLiteral("PID_EMPRESA"), 1);
+  lock.setParam(QStringLiteral("PEXERCICIO"), QDate(2024, 1, 1));
+  lock.setParam(QStringLiteral("PMES"), QDate(2025, 2, 1));
+  lock.execute(*mover);
+
+  // A writer posting meanwhile takes its month row first, without waiting:
+  // a row the mover updated is a lock conflict, one it created a duplicate.
+  struct Case {
+    QDate month;
+    bool held;
+  };
+  const Case cases[] = {
+      {{2023, 1, 31}, true},  // the earlier exercise's opening balances
+      {{2023, 12, 31}, true}, // its last month
+      {{2024, 3, 31}, true},  // totals
+      {{2024, 5, 31}, true},  // no totals yet
+      {{2025, 2, 28}, true},  // the working month
+      {{2025, 3, 31}, false}, // after it
+      {{2022, 12, 31}, false},
+  };
+  db::TransactionOptions noWait;
+  noWait.wait = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.month.toString(Qt::ISODate).toStdString());
+    db::TransactionGuard writer(*conn, noWait);
+    db::Statement take(*conn, *writer,
+                       QStringLiteral("update or insert into BLOQUEIO_SALDO (ID_EMPRESA, SD_EXERCICIO, "
+                                      "DT_UPDATE) values (1, :M, current_timestamp) matching "
+                                      "(ID_EMPRESA, SD_EXERCICIO)"));
+    take.setParam(QStringLiteral("M"), c.month);
+    bool refused = false;
+    try {
+      take.execute(*writer);
+    } catch (const db::DbError&) {
+      refused = true;
+    }
+    EXPECT_EQ(refused, c.held);
+    writer->rollback();
+  }
 }
 
 TEST_F(ChartMoveTotalsTest, AnAccountWithEntriesIsNotDeleted) {

@@ -136,6 +136,61 @@ TEST_F(ChartProceduresTest, NewAccountsAreNumberedAndNeedTheirParent) {
   EXPECT_EQ(count("select count(*) from PLANO_CONTA where ID_EMPRESA = 1"), 5);
 }
 
+// The classified code is its parent's plus one segment of digits at least
+// its grade wide, the grade is its segment count, within eight and within
+// the company's grade count; anything else writes nothing.
+TEST_F(ChartProceduresTest, NewAccountsNeedACodeThatFitsParentAndGrade) {
+  exec(QStringLiteral("insert into PROPRIEDADE_EMPRESA (ID_EMPRESA, PR_GRAU) values (1, '5')"));
+  const QStringList chain{"1", "1.01", "1.01.001", "1.01.001.0001", "1.01.001.0001.00001"};
+  for (int i = 0; i < chain.size(); ++i)
+    addAccount(1, i + 1, chain[i], QStringLiteral("CONTA ") + chain[i]);
+  const auto insert = [&](const QString& parent, const QString& code, const db::Value& grade) {
+    Params inputs = planoInputs(0, code, QStringLiteral("NOVA ") + code);
+    for (auto& [name, value] : inputs) {
+      if (name == QLatin1String("PPL_COD_ORDEM_PARENTE"))
+        value = parent.isEmpty() ? db::Value() : db::Value(parent);
+      if (name == QLatin1String("PPL_GRAU")) value = grade;
+    }
+    return failure([&] { call(QStringLiteral("SP_INSERT_PLANO"), inputs); });
+  };
+  const struct {
+    const char* what;
+    const char* parent;
+    const char* code;
+    const char* grade;
+  } refused[] = {
+      {"another parent's code", "1", "7.7", "2"},
+      {"letters", "1", "1.AB", "2"},
+      {"an empty segment", "1", "1.", "2"},
+      {"narrower than its grade", "1.01", "1.01.01", "3"},
+      {"a grade other than its segments", "1", "1.02", "3"},
+      {"no grade", "1", "1.02", nullptr},
+      {"a grade-1 code with a parent", "1", "2", "1"},
+      {"grade 6 of 5", "1.01.001.0001.00001", "1.01.001.0001.00001.000002", "6"},
+      {"nine segments", "1.1.1.1.1.1.1.1", "1.1.1.1.1.1.1.1.1", "9"},
+      {"nine segments as grade 8", "1.1.1.1.1.1.1.1", "1.1.1.1.1.1.1.1.1", "8"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const auto error = insert(QString::fromLatin1(c.parent), QString::fromLatin1(c.code),
+                              c.grade ? db::Value(QString::fromLatin1(c.grade)) : db::Value());
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->engineMessage().contains(QStringLiteral("Código de Ordem inválido !!!! CodOrdem : ") +
+                                                QString::fromLatin1(c.code)))
+        << error->engineMessage().toStdString();
+  }
+  EXPECT_EQ(count("select count(*) from PLANO_CONTA where ID_EMPRESA = 1"), chain.size());
+
+  // Padding never cuts: a wider segment is a code; so is a grade the
+  // company's count allows.
+  EXPECT_FALSE(insert(QStringLiteral("1"), QStringLiteral("1.100"), QStringLiteral("2")));
+  EXPECT_FALSE(insert(QString(), QStringLiteral("12"), QStringLiteral("1")));
+  exec(QStringLiteral("update PROPRIEDADE_EMPRESA set PR_GRAU = '6' where ID_EMPRESA = 1"));
+  EXPECT_FALSE(insert(QStringLiteral("1.01.001.0001.00001"), QStringLiteral("1.01.001.0001.00001.000002"),
+                      QStringLiteral("6")));
+  EXPECT_EQ(count("select count(*) from PLANO_CONTA where ID_EMPRESA = 1"), chain.size() + 3);
+}
+
 TEST_F(ChartProceduresTest, HistoriesAreNumberedAndListedByNumber) {
   auto insert = [&](const db::Value& id, const QString& text) {
     return call(QStringLiteral("SP_INSERT_HISTORICO"),

@@ -1,10 +1,13 @@
 // The chart's structural edits against the database: where new accounts go
 // and what is written with them, moving, copying and deleting a subtree,
 // with the opening balances checked against the reference model built for
-// the chart as it stands afterwards.
+// the chart as it stands afterwards, and the journal's balances against its
+// entries.
 
 #include "masterdata/ChartStructure.h"
+#include "tests/journal/JournalTestChart.h"
 #include "tests/masterdata/db/OpeningBalanceFixture.h"
+#include "tests/support/JournalInvariant.h"
 #include "tests/support/OpeningBalanceModel.h"
 
 #include <map>
@@ -40,7 +43,8 @@ struct ChartAccount {
 //   10 "10" > 11 "10.01" (a grade-1 code that starts like "1");
 //   12 "2" (C) > 13 "2.01" (C).
 // Typed balances (the cost centre of each leaf at head office, cost centre
-// 1; account 5 also at cost centre 2) in 2024 and, for 5, in 2023.
+// 1; account 5 also at cost centre 2) in 2024 and, for 5, in 2023. Entries
+// of 2024 on 3, 5 (both cost centres), 6, 11 and 13.
 class ChartStructureTest : public OpeningBalanceFixture {
 protected:
   struct Typing {
@@ -68,6 +72,41 @@ protected:
     for (const Typing& t : typings)
       ASSERT_EQ(typeCentre(t.account, t.branch, t.centre, m(t.amount), "S", t.exercise), 1);
     grantChartEditor(chefe);
+    post(5, 1, 13, "100.00", {2024, 3, 10});
+    post(5, 2, 11, "10.00", {2024, 5, 5});
+    post(3, 1, 13, "25.50", {2024, 4, 2});
+    post(6, 1, 5, "4.00", {2024, 6, 1});
+    ASSERT_EQ(journalProblems(), "");
+  }
+
+  // One entry of company 1 at the head office, debit on `centre`, credit on
+  // cost centre 1.
+  void post(int debit, int centre, int credit, const char* amount, QDate date) {
+    journal::Entry e;
+    e.debit = {debit, 1, centre};
+    e.credit = {credit, 1, 1};
+    e.amount = *Money::parse(std::string_view(amount), '.');
+    e.date = date;
+    e.user = chefe;
+    db::TransactionGuard tx(modules.VantorServer());
+    journal::insertItem(*tx, e);
+    tx.commit();
+  }
+
+  std::string journalProblems() { return joined(journalInvariantProblems(modules.VantorServer(), 1)); }
+
+  // A depreciation account `id` (credit, at `code`) of `source`, given the
+  // source's links and twin assets as the editor does.
+  void addDepreciationAccount(int id, const QString& code, int source) {
+    addAccount(1, id, code, QStringLiteral("DEPRECIACAO ") + code,
+               {{"PL_TAXA", Money::fromInt(10)}, {"ID_PLANO_DEPRECIACAO", source}});
+    exec(QStringLiteral("update PLANO_CONTA set PL_SINAL = 'C' where ID_EMPRESA = 1 and ID_PLANO = :P"),
+         {{"P", id}});
+    ASSERT_EQ(result(call(QStringLiteral("SP_INSERT_CONTA_ORIGEM_DEP"), {{"PID_EMPRESA", 1},
+                                                                         {"PID_CONTA_ORIGEM", source},
+                                                                         {"PID_CONTA_DEP", id},
+                                                                         {"PEXERCICIO", kExercise}})),
+              1);
   }
 
   ChartStructure structure() { return ChartStructure(modules, control, presenter, kLastGrade, kExercise); }
@@ -143,6 +182,8 @@ TEST_F(ChartStructureTest, MovingASubtreeRenumbersItAndMovesItsBalances) {
   std::map<int, QString> expected = codesNow();
   EXPECT_EQ(joined(openingBalanceDifferences(modules.VantorServer(), modelOf(expected))), "");
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
+  // The entries of 5 and 6 now climb through 1.02: their totals went along.
+  EXPECT_EQ(journalProblems(), "");
   // The new chain carries account 5's second cost centre.
   EXPECT_EQ(
       count(QStringLiteral("select count(*) from PLANO_CENTRO_CUSTO where ID_EMPRESA = 1 and ID_FILIAL = 1 "
@@ -158,57 +199,77 @@ TEST_F(ChartStructureTest, AnOldParentLeftWithoutSubAccountsLosesTheirSums) {
   EXPECT_EQ(centreBalance(8, 1, 1), "0.00");
   EXPECT_EQ(joined(openingBalanceDifferences(modules.VantorServer(), modelOf(codesNow()))), "");
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
+  EXPECT_EQ(journalProblems(), "");
 }
 
-TEST_F(ChartStructureTest, CopyingGivesNewIdsAndNoBalances) {
-  exec(QStringLiteral(
-      "update PLANO_CONTA set ID_PLANO_DEPRECIACAO = 3 where ID_EMPRESA = 1 and ID_PLANO = 6"));
-  exec(QStringLiteral(
-      "update PLANO_CONTA set ID_PLANO_DEPRECIACAO = 5 where ID_EMPRESA = 1 and ID_PLANO = 4"));
-  addAsset(5, 1, 1, 0, QStringLiteral("CARRO"));
+TEST_F(ChartStructureTest, CopyingGivesNewIdsAndNoBalancesAndKeepsThePairsOfAssets) {
+  // CARRO (number 7) of 5 has its twin in 14; PREDIO of 9, outside the
+  // copied subtree, has its twin in 15.
+  ASSERT_EQ(addAsset(5, 1, 1, 7, QStringLiteral("CARRO")), 7);
+  ASSERT_EQ(addAsset(9, 1, 1, 0, QStringLiteral("PREDIO")), 1);
+  exec(QStringLiteral("update PATRIMONIO set PA_VALOR_AQUISICAO = 1500, PA_AQUISICAO = '2022-03-01' "
+                      "where ID_EMPRESA = 1 and ID_PLANO = 5"));
+  exec(
+      QStringLiteral("update PATRIMONIO set PA_VALOR_AQUISICAO = 900 where ID_EMPRESA = 1 and ID_PLANO = 9"));
+  addDepreciationAccount(14, QStringLiteral("1.01.002.0003"), 5);
+  addDepreciationAccount(15, QStringLiteral("1.01.002.0004"), 9);
+
   const masterdata::ChartEditResult r = structure().CopyAccount(4, 8);
   ASSERT_TRUE(r.done) << r.error.toStdString();
-  ASSERT_EQ(r.newIds, std::vector<int>({14, 15, 16}));
+  ASSERT_EQ(r.newIds, std::vector<int>({16, 17, 18, 19, 20}));
   EXPECT_EQ(joined(rows(
                 QStringLiteral("select ID_PLANO, PL_COD_ORDEM, PL_COD_ORDEM_PARENTE, PL_GRAU, PL_SINAL, "
-                               "ID_PLANO_DEPRECIACAO from PLANO_CONTA where ID_EMPRESA = 1 and ID_PLANO > 13 "
+                               "ID_PLANO_DEPRECIACAO from PLANO_CONTA where ID_EMPRESA = 1 and ID_PLANO > 15 "
                                "order by ID_PLANO"))),
-            joined({"14|1.02.004|1.02|3|D|15", "15|1.02.004.0001|1.02.004|4|D|<null>",
-                    "16|1.02.004.0002|1.02.004|4|C|0"}));
+            joined({"16|1.02.004|1.02|3|D|<null>", "17|1.02.004.0001|1.02.004|4|D|<null>",
+                    "18|1.02.004.0002|1.02.004|4|C|<null>", "19|1.02.004.0003|1.02.004|4|C|17",
+                    "20|1.02.004.0004|1.02.004|4|C|0"}));
+  // The assets keep their values; the copied twin mirrors the copy of CARRO,
+  // the twin whose source stayed behind mirrors nothing.
   EXPECT_EQ(joined(rows(QStringLiteral(
-                "select ID_PLANO, ID_FILIAL, ID_CUSTO, PA_DESCRICAO, ID_PATRIMONIO_ORIGEM from "
-                "PATRIMONIO where ID_EMPRESA = 1 and ID_PLANO = 15"))),
-            joined({"15|1|1|CARRO|0"}));
+                "select ID_PLANO, ID_FILIAL, ID_CUSTO, ID_PATRIMONIO, PA_DESCRICAO, PA_AQUISICAO, "
+                "PA_VALOR_AQUISICAO, ID_PATRIMONIO_ORIGEM from PATRIMONIO where ID_EMPRESA = 1 and "
+                "ID_PLANO > 15 order by 1, 2, 3, 4"))),
+            joined({"17|1|1|1|CARRO|01/03/2022|1500.00|0", "19|1|1|1|CARRO DEP. (-)|01/03/2022|1500.00|1",
+                    "20|1|1|1|PREDIO DEP. (-)|<null>|900.00|0"}));
   EXPECT_EQ(joined(rows(
                 QStringLiteral("select ID_FILIAL, ID_CUSTO from PLANO_CENTRO_CUSTO where ID_EMPRESA = 1 and "
-                               "ID_PLANO = 15 order by 1, 2"))),
+                               "ID_PLANO = 17 order by 1, 2"))),
             joined({"1|1", "1|2"}));
   // The originals keep theirs; the copies hold none, and every sum holds.
-  EXPECT_EQ(accountBalance(15), "0.00");
+  EXPECT_EQ(accountBalance(17), "0.00");
   EXPECT_EQ(accountBalance(4), "110.00");
   EXPECT_EQ(accountBalance(8), "20.00");
+  EXPECT_EQ(joined(openingBalanceDifferences(modules.VantorServer(), modelOf(codesNow()))), "");
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
+  EXPECT_EQ(journalProblems(), "");
 }
 
-TEST_F(ChartStructureTest, DeletingASyntheticAccountTakesItsSubtreeAndFixesTheAncestors) {
-  addAsset(5, 1, 1, 0, QStringLiteral("CARRO"));
+TEST_F(ChartStructureTest, DeletingASyntheticAccountTakesItsSubtreeAndFreesItsDepreciationAccounts) {
+  // 8 "1.02" goes with 9, whose PREDIO has its twin in 15, outside.
+  addAsset(9, 1, 1, 0, QStringLiteral("PREDIO"));
+  addDepreciationAccount(15, QStringLiteral("1.01.002.0003"), 9);
   const qint64 audits = auditRows();
-  const masterdata::ChartEditResult r = structure().DeleteAccount(4);
+  const masterdata::ChartEditResult r = structure().DeleteAccount(8);
   ASSERT_TRUE(r.done) << r.error.toStdString();
-  EXPECT_EQ(r.accounts, 3);
-  EXPECT_EQ(count(QStringLiteral(
-                "select count(*) from PLANO_CONTA where ID_EMPRESA = 1 and ID_PLANO in (4, 5, 6)")),
-            0);
+  EXPECT_EQ(r.accounts, 2);
   for (const char* table :
-       {"PLANO_FILIAL", "PLANO_CENTRO_CUSTO", "PATRIMONIO", "PLANO_SALDO_ANTERIOR", "FILIAL_SALDO_ANTERIOR",
-        "CENTRO_CUSTO_SALDO_ANTERIOR", "PATRIMONIO_SALDO_ANTERIOR"})
-    EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where ID_EMPRESA = 1 and ID_PLANO in (4, 5, 6)")
+       {"PLANO_CONTA", "PLANO_FILIAL", "PLANO_CENTRO_CUSTO", "PATRIMONIO", "PLANO_SALDO_ANTERIOR",
+        "FILIAL_SALDO_ANTERIOR", "CENTRO_CUSTO_SALDO_ANTERIOR", "PATRIMONIO_SALDO_ANTERIOR"})
+    EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where ID_EMPRESA = 1 and ID_PLANO in (8, 9)")
                         .arg(QLatin1String(table))),
               0)
         << table;
-  std::map<int, QString> left = codesNow();
-  EXPECT_EQ(joined(openingBalanceDifferences(modules.VantorServer(), modelOf(left))), "");
+  // The depreciation account stays, with neither source nor origin.
+  EXPECT_EQ(joined(rows(QStringLiteral("select ID_PLANO_DEPRECIACAO from PLANO_CONTA where ID_EMPRESA = 1 "
+                                       "and ID_PLANO = 15"))),
+            "0");
+  EXPECT_EQ(joined(rows(QStringLiteral("select PA_DESCRICAO, ID_PATRIMONIO_ORIGEM from PATRIMONIO where "
+                                       "ID_EMPRESA = 1 and ID_PLANO = 15"))),
+            "PREDIO DEP. (-)|0");
+  EXPECT_EQ(joined(openingBalanceDifferences(modules.VantorServer(), modelOf(codesNow()))), "");
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
+  EXPECT_EQ(journalProblems(), "");
   EXPECT_EQ(auditRows(), audits + 1);
 }
 
@@ -227,6 +288,9 @@ TEST_F(ChartStructureTest, RefusedDeletesChangeNothing) {
        QStringLiteral("Não é possível excluir está conta !!! ")},
       {"an analytic account with a source", 9, MessageKind::Information,
        QStringLiteral("Você deve excluir a Conta de Origem!!!")},
+      // 3 has entries; 9 keeps it as its source.
+      {"an account with entries", 3, MessageKind::Error,
+       QStringLiteral("Provavelmente existem Lançamentos ligados a esse Plano de Contas!")},
   };
   // 9 is at grade 3 here; the source check applies to the last grade only.
   for (const Case& c : cases) {
@@ -242,7 +306,11 @@ TEST_F(ChartStructureTest, RefusedDeletesChangeNothing) {
     EXPECT_EQ(balanceRows(), before);
     EXPECT_EQ(auditRows(), audits);
     EXPECT_EQ(codesNow().size(), chart.size());
+    EXPECT_EQ(count(QStringLiteral(
+                  "select ID_PLANO_DEPRECIACAO from PLANO_CONTA where ID_EMPRESA = 1 and ID_PLANO = 9")),
+              3);
   }
+  EXPECT_EQ(journalProblems(), "");
 }
 
 TEST_F(ChartStructureTest, AUserWithoutTheRightIsRefused) {
@@ -376,6 +444,7 @@ TEST_F(ChartNewAccountTest, ADepreciationAccountTakesItsSourcesLinksAndTwins) {
                                        "ID_EMPRESA = 1 and ID_PLANO = 14"))),
             "CAMINHAO DEP. (-)|1");
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
+  EXPECT_EQ(journalProblems(), "");
 }
 
 TEST_F(ChartNewAccountTest, ASubAccountUnderAnAccountWithBalancesTurnsItIntoTheirSum) {
@@ -387,6 +456,8 @@ TEST_F(ChartNewAccountTest, ASubAccountUnderAnAccountWithBalancesTurnsItIntoThei
   EXPECT_EQ(centreBalance(3, 1, 1), "20.00");
   EXPECT_EQ(accountBalance(2), "130.00"); // 20 + 110
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
+  // 3's entries still climb from 3, which now has a sub-account.
+  EXPECT_EQ(journalProblems(), "");
 }
 
 } // namespace

@@ -82,10 +82,10 @@ TEST(DemoData, TheSupervisorLogsInAndMayOpenTheDemoCompany) {
   db::Statement chart(modules.VantorServer(), *tx,
                       QStringLiteral("select count(*), max(PL_GRAU), "
                                      "(select PL_TAXA from PLANO_CONTA where ID_EMPRESA = 1 "
-                                     "and PL_COD_ORDEM = '1.2.1.1.00001'), "
+                                     "and PL_COD_ORDEM = '1.02.001.0001.00001'), "
                                      "(select count(*) from PLANO_CONTA d join PLANO_CONTA v "
                                      "on v.ID_EMPRESA = d.ID_EMPRESA and v.ID_PLANO = d.ID_PLANO_DEPRECIACAO "
-                                     "where d.ID_EMPRESA = 1 and v.PL_COD_ORDEM = '1.2.1.1.00001') "
+                                     "where d.ID_EMPRESA = 1 and v.PL_COD_ORDEM = '1.02.001.0001.00001') "
                                      "from PLANO_CONTA where ID_EMPRESA = 1"));
   chart.execute(*tx);
   EXPECT_EQ(chart.value(0).toInt(), 43);
@@ -108,10 +108,10 @@ TEST(DemoData, TheSupervisorLogsInAndMayOpenTheDemoCompany) {
                      .arg(assets.value(0).toString(), assets.value(1).toString(), assets.value(2).toString(),
                           assets.value(3).toString(), assets.value(4).toString());
   EXPECT_EQ(assetRows.join(QLatin1Char('\n')).toStdString(),
-            QStringLiteral("1.2.1.1.00001|1|CAMINHÃO VW DELIVERY 9.170|0|60000.00\n"
-                           "1.2.1.1.00001|2|AUTOMÓVEL FIAT STRADA|0|40000.00\n"
-                           "1.2.1.2.00001|1|CAMINHÃO VW DELIVERY 9.170 DEP. (-)|1|12000.00\n"
-                           "1.2.1.2.00001|2|AUTOMÓVEL FIAT STRADA DEP. (-)|2|8000.00")
+            QStringLiteral("1.02.001.0001.00001|1|CAMINHÃO VW DELIVERY 9.170|0|60000.00\n"
+                           "1.02.001.0001.00001|2|AUTOMÓVEL FIAT STRADA|0|40000.00\n"
+                           "1.02.001.0002.00001|1|CAMINHÃO VW DELIVERY 9.170 DEP. (-)|1|12000.00\n"
+                           "1.02.001.0002.00001|2|AUTOMÓVEL FIAT STRADA DEP. (-)|2|8000.00")
                 .toStdString());
 
   // Balanced opening balances: assets and liabilities at 128.000,00 each.

@@ -461,7 +461,7 @@ TEST_F(OpeningBalancesTest, DifferenceLabel) {
 
 TEST(OpeningBalanceKind, LetterOfTheAccountGroup) {
   for (const auto& [code, letter] : std::vector<std::pair<const char*, const char*>>{
-           {"1", "A"}, {"1.01.001", "A"}, {"2.01", "O"}, {"3", "O"}, {"", "O"}})
+           {"1", "A"}, {"1.01.001", "A"}, {"2.01", "O"}, {"3", "O"}, {"", "O"}, {"10", "O"}, {"10.01", "O"}})
     EXPECT_EQ(OpeningBalances::kindLetter(QString::fromLatin1(code)), QLatin1String(letter)) << code;
 }
 

@@ -6,7 +6,11 @@
 
 #include "masterdata/PlanoContasEditor.h"
 #include "tests/masterdata/db/ChartFixture.h"
+#include "tests/support/JournalInvariant.h"
 #include "tests/support/OpeningBalanceModel.h"
+
+#include <tuple>
+#include <vector>
 
 using namespace ld;
 using namespace ld::fw;
@@ -177,6 +181,82 @@ TEST_F(PlanoContasEditorTest, AnsweredChangesReachTheDescendantsSegmentBySegment
   ASSERT_EQ(audit.size(), 2);
   EXPECT_EQ(audit[1],
             QStringLiteral("Alteração{Subcontas}: [Campo:=PL_COD_NATUREZA; Conta:=1; Subcontas:=6]"));
+}
+
+TEST_F(PlanoContasEditorTest, ASignSentDownRecomputesEverySumOfTheSubtreeInEveryExercise) {
+  // 1.01 (D) over 1.01.003 (D) with CAIXA (D) and BANCOS (C), and 1.01.004
+  // (D) with CLIENTE A (C): sums of mixed signs, in 2023 and in 2024.
+  addCostCentre(1, 1, QStringLiteral("GERAL"));
+  exec(QStringLiteral("update PLANO_CONTA set PL_SINAL = 'C' where ID_EMPRESA = 1 and ID_PLANO in (5, 7)"));
+  const QDate previous(2023, 1, 1);
+  const QDate current(2024, 1, 1);
+  const struct {
+    int account;
+    int amount;
+    QDate exercise;
+  } typings[] = {{4, 100, current}, {5, 30, current}, {7, 20, current},
+                 {4, 8, previous},  {5, 5, previous}, {7, 2, previous}};
+  for (const int leaf : {4, 5, 7}) {
+    call(QStringLiteral("SP_INSERT_PLANO_FILIAL"),
+         {{"PID_EMPRESA", 1}, {"PID_FILIAL", 1}, {"PID_PLANO", leaf}, {"PPF_EXIBIR", "S"}});
+    call(QStringLiteral("SP_INSERT_PLANO_CENTRO_CUSTO"),
+         {{"PID_EMPRESA", 1}, {"PID_FILIAL", 1}, {"PID_PLANO", leaf}, {"PID_CUSTO", 1}, {"PPC_EXIBIR", "S"}});
+  }
+  for (const auto& t : typings)
+    ASSERT_EQ(call(QStringLiteral("SP_UPDATE_SD_ANT_CUSTO"), {{"PID_EMPRESA", 1},
+                                                              {"PID_PLANO", t.account},
+                                                              {"PID_FILIAL", 1},
+                                                              {"PID_CUSTO", 1},
+                                                              {"PSALDO_NOVO", Money::fromInt(t.amount)},
+                                                              {"PEXERCICIO", t.exercise},
+                                                              {"PCHECK_PATRIMONIO", "S"},
+                                                              {"PTIPO", "A"}})
+                  .value("RRESULT")
+                  .toInt(),
+              1);
+
+  // 1.01 becomes a credit account, and so does everything under it.
+  auto e = openChart();
+  select(*e, 2);
+  ASSERT_TRUE(e->acEdit());
+  type(*e, "PL_SINAL", QStringLiteral("C"));
+  presenter.answerYes();
+  ASSERT_TRUE(e->acSave()) << pendingText(*e);
+  EXPECT_EQ(presenter.texts(), QStringList{kTypeQuestion});
+  for (int id : {2, 3, 4, 5, 6, 7})
+    EXPECT_EQ(column("PL_SINAL", id), QStringLiteral("C")) << id;
+
+  // The model of the chart with its new signs, the same links and balances.
+  test::OpeningBalanceModel model(1);
+  for (const auto& [id, code, sign] : std::vector<std::tuple<int, QString, char>>{{1, "1", 'D'},
+                                                                                  {2, "1.01", 'C'},
+                                                                                  {3, "1.01.003", 'C'},
+                                                                                  {4, "1.01.003.0001", 'C'},
+                                                                                  {5, "1.01.003.0002", 'C'},
+                                                                                  {6, "1.01.004", 'C'},
+                                                                                  {7, "1.01.004.0001", 'C'},
+                                                                                  {8, "10", 'D'},
+                                                                                  {9, "10.01", 'D'},
+                                                                                  {10, "2", 'D'}}) {
+    test::OpeningBalanceModel::Account a;
+    a.id = id;
+    a.code = code;
+    a.sign = QLatin1Char(sign);
+    model.addAccount(a);
+  }
+  model.addBranch(1, true);
+  model.addCostCentre(1);
+  for (const int leaf : {4, 5, 7}) {
+    model.insertBranchLink(leaf, 1, QLatin1Char('S'));
+    model.insertCostCentreLink(leaf, 1, 1, QLatin1Char('S'));
+  }
+  for (const auto& t : typings)
+    model.updateCostCentre(t.account, 1, 1, Money::fromInt(t.amount), t.exercise, true);
+  EXPECT_EQ(test::openingBalanceDifferences(modules.VantorServer(), model), QStringList());
+  // 1.01.003 now takes CAIXA and BANCOS both as credits.
+  EXPECT_EQ(model.accountBalance(3, current), Money::fromInt(130));
+  EXPECT_EQ(model.accountBalance(3, previous), Money::fromInt(13));
+  EXPECT_EQ(test::journalInvariantProblems(modules.VantorServer(), 1), QStringList());
 }
 
 TEST_F(PlanoContasEditorTest, DepreciationRules) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <stdexcept>
 
 using namespace ld::masterdata;
 
@@ -89,6 +90,11 @@ TEST(AccountCodes, PartsOfAClassifiedCode) {
       {"", "", "", 0, 2},
       {"4.1", "4", "1", 2, 2},
       {"1.", "1", "", 2, 0},
+      // The group is the whole first segment's.
+      {"10", "", "10", 1, 2},
+      {"10.01", "10", "01", 2, 2},
+      {"21.3", "21", "3", 2, 2},
+      {"2", "", "2", 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -249,6 +255,22 @@ TEST(NextChildAccountCode, FollowsTheLastChildAtEveryGrade) {
     EXPECT_TRUE(chart.asked.isEmpty()); // nothing typed: no code to check
     EXPECT_EQ(chart.parents, QStringList{QString::fromUtf8(c.parent)});
   }
+}
+
+TEST(NextChildAccountCode, AGradeBeyondTheEighthIsRefusedBeforeTheChartIsRead) {
+  MemoryChart chart({QStringLiteral("1.01.001.0001.00001.000001.0000001.00000001")});
+  for (const int grade : {9, 0}) {
+    SCOPED_TRACE(grade);
+    try {
+      NextChildAccountCode(QStringLiteral("1.01.001.0001.00001.000001.0000001.00000001"), QStringLiteral("1"),
+                           grade, chart.lookup());
+      ADD_FAILURE() << "no refusal";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Só pode existir no máximo 8 Graus!"));
+    }
+  }
+  EXPECT_TRUE(chart.asked.isEmpty());
+  EXPECT_TRUE(chart.parents.isEmpty());
 }
 
 TEST(NextChildAccountCode, AfterTheNinetyNinthChildComesAWiderOne) {

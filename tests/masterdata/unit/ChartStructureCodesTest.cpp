@@ -50,6 +50,9 @@ TEST(ChartStructureCodes, NewAccountTypeFollowsTheGroup) {
   EXPECT_EQ(NewAccountType(QStringLiteral("1.01")), QStringLiteral("3"));
   EXPECT_EQ(NewAccountType(QStringLiteral("2")), QStringLiteral("3"));
   EXPECT_EQ(NewAccountType(QStringLiteral("3.01")), QStringLiteral("1"));
+  // A top code that only begins with "1" or "2" is a result account.
+  EXPECT_EQ(NewAccountType(QStringLiteral("10")), QStringLiteral("1"));
+  EXPECT_EQ(NewAccountType(QStringLiteral("20.01")), QStringLiteral("1"));
 }
 
 } // namespace

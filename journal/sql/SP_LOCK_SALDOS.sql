@@ -1,0 +1,87 @@
+SET TERM ^ ;
+
+-- Takes, in the caller's transaction, the BLOQUEIO_SALDO row of every month
+-- key of a company from the first to the last month that may hold its
+-- balances: the months of its accumulator rows, the twelve months of every
+-- exercise its opening balances are kept for and of the exercise starting at
+-- PEXERCICIO, and the working month PMES (any day of it; a null date adds
+-- nothing). Writers take their month's row before they sum an entry, so
+-- from here on none of them sums into the chart until the caller commits.
+--
+-- A row held by a writer is waited for (with the caller's lock time-out);
+-- when the holder commits, the engine fails the update and it is tried
+-- again, at most 100 times per month, as SP_SALDOS does.
+CREATE OR ALTER PROCEDURE SP_LOCK_SALDOS (
+  PID_EMPRESA INTEGER,
+  PEXERCICIO  DATE,
+  PMES        DATE)
+AS
+  DECLARE VARIABLE START_DAY DATE;
+  DECLARE VARIABLE END_DAY DATE;
+  DECLARE VARIABLE FROM_DAY DATE;
+  DECLARE VARIABLE TO_DAY DATE;
+  DECLARE VARIABLE MONTH_START DATE;
+  DECLARE VARIABLE MONTH_KEY DATE;
+  DECLARE VARIABLE ATTEMPTS INTEGER;
+BEGIN
+  SELECT MIN(SD_EXERCICIO), MAX(SD_EXERCICIO) FROM SALDO_PLANO
+    WHERE ID_EMPRESA = :PID_EMPRESA
+    INTO :START_DAY, :END_DAY;
+
+  FOR SELECT SD_EXERCICIO FROM PLANO_SALDO_ANTERIOR WHERE ID_EMPRESA = :PID_EMPRESA
+      UNION SELECT SD_EXERCICIO FROM FILIAL_SALDO_ANTERIOR WHERE ID_EMPRESA = :PID_EMPRESA
+      UNION SELECT SD_EXERCICIO FROM CENTRO_CUSTO_SALDO_ANTERIOR WHERE ID_EMPRESA = :PID_EMPRESA
+      UNION SELECT SD_EXERCICIO FROM PATRIMONIO_SALDO_ANTERIOR WHERE ID_EMPRESA = :PID_EMPRESA
+      INTO :FROM_DAY
+  DO
+  BEGIN
+    TO_DAY = DATEADD(11 MONTH TO FROM_DAY);
+    IF (START_DAY IS NULL OR FROM_DAY < START_DAY) THEN START_DAY = FROM_DAY;
+    IF (END_DAY IS NULL OR TO_DAY > END_DAY) THEN END_DAY = TO_DAY;
+  END
+
+  IF (PEXERCICIO IS NOT NULL) THEN
+  BEGIN
+    TO_DAY = DATEADD(11 MONTH TO PEXERCICIO);
+    IF (START_DAY IS NULL OR PEXERCICIO < START_DAY) THEN START_DAY = PEXERCICIO;
+    IF (END_DAY IS NULL OR TO_DAY > END_DAY) THEN END_DAY = TO_DAY;
+  END
+  IF (PMES IS NOT NULL) THEN
+  BEGIN
+    IF (START_DAY IS NULL OR PMES < START_DAY) THEN START_DAY = PMES;
+    IF (END_DAY IS NULL OR PMES > END_DAY) THEN END_DAY = PMES;
+  END
+  IF (START_DAY IS NULL) THEN EXIT;
+
+  -- Month by month, from the first day of the first month; the key is the
+  -- month's last day.
+  MONTH_START = DATEADD(1 - EXTRACT(DAY FROM START_DAY) DAY TO START_DAY);
+  WHILE (MONTH_START <= END_DAY) DO
+  BEGIN
+    MONTH_KEY = DATEADD(-1 DAY TO DATEADD(1 MONTH TO MONTH_START));
+    ATTEMPTS = 0;
+    WHILE (ATTEMPTS >= 0) DO
+    BEGIN
+      UPDATE OR INSERT INTO BLOQUEIO_SALDO (ID_EMPRESA, SD_EXERCICIO, DT_UPDATE)
+        VALUES (:PID_EMPRESA, :MONTH_KEY, CURRENT_TIMESTAMP)
+        MATCHING (ID_EMPRESA, SD_EXERCICIO);
+      ATTEMPTS = -1;
+      WHEN GDSCODE update_conflict DO
+      BEGIN
+        IF (ATTEMPTS >= 100) THEN EXCEPTION;
+        ATTEMPTS = ATTEMPTS + 1;
+      END
+      WHEN GDSCODE unique_key_violation DO
+      BEGIN
+        IF (ATTEMPTS >= 100 OR
+            NOT EXISTS(SELECT 1 FROM BLOQUEIO_SALDO
+                       WHERE ID_EMPRESA = :PID_EMPRESA AND SD_EXERCICIO = :MONTH_KEY)) THEN
+          EXCEPTION;
+        ATTEMPTS = ATTEMPTS + 1;
+      END
+    END
+    MONTH_START = DATEADD(1 MONTH TO MONTH_START);
+  END
+END^
+
+SET TERM ; ^
