@@ -78,6 +78,9 @@ struct EntryDraft {
   DraftSide credit;
   QDate date;
   Money amount;
+  // The amount field holds text that is no amount (or one too large for
+  // Money); the amount then reads 0.
+  bool amountUnreadable = false;
   QString history;           // at most 100 characters
   int historyCode = 0;       // the standard history's number, 0 when none
   int batch = 0;             // the batch label's number ("Nº Lote:")

@@ -49,10 +49,6 @@ QDate dateOf(const db::Value& v) {
   return v.isNull() ? QDate() : v.toDate();
 }
 
-QDateTime stampOf(const db::Value& v) {
-  return v.isNull() ? QDateTime() : v.toDateTime();
-}
-
 QString dayText(const QDate& date) {
   return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
@@ -120,13 +116,14 @@ std::optional<StoredMarks> EntryLalurFCont::ReadStored(const WorkbenchContext& c
     db::Transaction read(m_modules.VantorServer(),
                          {db::TransactionOptions::Isolation::ReadCommitted, true, 3, true});
     read.start();
-    db::Statement s(m_modules.VantorServer(), read,
-                    QStringLiteral("select IT_TIPO, ID_USUARIO, DT_UPDATE, IT_DATA, ID_PLANO_DEBITO, "
-                                   "ID_PLANO_CREDITO, IT_HISTORICO, IT_TIPO_LALUR, IT_HISTORICO_COMPLEMENTO, "
-                                   "IT_LANCAMENTO_EXPURGADO, IT_DATA_F, IT_HISTORICO_F, ID_DEBITO_F, "
-                                   "ID_CREDITO_F, IT_DATA_EF, IT_HISTORICO_EF, ID_DEBITO_EF, ID_CREDITO_EF "
-                                   "from ITEM_LANCAMENTO where ID_EMPRESA = :E and ID_LANCAMENTO = :L "
-                                   "and ID_ITEM = :I"));
+    db::Statement s(
+        m_modules.VantorServer(), read,
+        QStringLiteral("select IT_TIPO, ID_USUARIO, RDB$RECORD_VERSION, IT_DATA, ID_PLANO_DEBITO, "
+                       "ID_PLANO_CREDITO, IT_HISTORICO, IT_TIPO_LALUR, IT_HISTORICO_COMPLEMENTO, "
+                       "IT_LANCAMENTO_EXPURGADO, IT_DATA_F, IT_HISTORICO_F, ID_DEBITO_F, "
+                       "ID_CREDITO_F, IT_DATA_EF, IT_HISTORICO_EF, ID_DEBITO_EF, ID_CREDITO_EF "
+                       "from ITEM_LANCAMENTO where ID_EMPRESA = :E and ID_LANCAMENTO = :L "
+                       "and ID_ITEM = :I"));
     s.setParam(QStringLiteral("E"), context.Company);
     s.setParam(QStringLiteral("L"), batch);
     s.setParam(QStringLiteral("I"), item);
@@ -142,7 +139,7 @@ std::optional<StoredMarks> EntryLalurFCont::ReadStored(const WorkbenchContext& c
     row.item = item;
     row.type = s.value(0).toString().trimmed();
     row.userId = intOf(s.value(1));
-    row.updatedAt = stampOf(s.value(2));
+    if (!s.value(2).isNull()) row.recordVersion = s.value(2).toInt();
     row.entry.date = dateOf(s.value(3));
     row.entry.debit = intOf(s.value(4));
     row.entry.credit = intOf(s.value(5));
@@ -192,25 +189,33 @@ bool EntryLalurFCont::writeUnit(const StoredMarks& row, const WorkbenchContext& 
   try {
     JournalWriteRetry(m_modules.VantorServer()).run([&](db::Transaction& tx) {
       db::Connection& c = tx.connection();
-      db::Statement read(
-          c, tx,
-          QStringLiteral("select ID_USUARIO, DT_UPDATE from ITEM_LANCAMENTO where ID_EMPRESA = :E "
-                         "and ID_LANCAMENTO = :L and ID_ITEM = :I with lock"));
+      // The entry as the dialog was filled, locked; the version is compared
+      // as the row is read, before the lock gives it one of its own.
+      db::Statement read(c, tx,
+                         QStringLiteral("select 1 from ITEM_LANCAMENTO where ID_EMPRESA = :E and "
+                                        "ID_LANCAMENTO = :L and ID_ITEM = :I and RDB$RECORD_VERSION = :V "
+                                        "with lock"));
       read.setParam(QStringLiteral("E"), context.Company);
       read.setParam(QStringLiteral("L"), row.batch);
       read.setParam(QStringLiteral("I"), row.item);
+      read.setParam(QStringLiteral("V"), row.recordVersion);
       read.open(tx);
-      if (!read.fetch()) {
-        read.close();
-        throw Refused{kNotFound};
-      }
-      const int userId = intOf(read.value(0));
-      const QDateTime stamp = stampOf(read.value(1));
+      const bool unchanged = read.fetch();
       read.close();
-      // Another workstation changed the entry since the dialog was filled.
-      if (stamp != row.updatedAt) {
-        changedBy = userId;
-        throw Refused{};
+      if (!unchanged) {
+        // Removed, or changed since the dialog was filled (by another
+        // workstation, a period run or a grouping).
+        db::Statement writer(c, tx,
+                             QStringLiteral("select ID_USUARIO from ITEM_LANCAMENTO where ID_EMPRESA = :E "
+                                            "and ID_LANCAMENTO = :L and ID_ITEM = :I"));
+        writer.setParam(QStringLiteral("E"), context.Company);
+        writer.setParam(QStringLiteral("L"), row.batch);
+        writer.setParam(QStringLiteral("I"), row.item);
+        writer.open(tx);
+        const bool stored = writer.fetch();
+        changedBy = stored ? intOf(writer.value(0)) : 0;
+        writer.close();
+        throw Refused{stored ? QString() : kNotFound};
       }
 
       db::Statement update(c, tx, sql);

@@ -4,7 +4,6 @@
 #include "journal/WorkbenchContext.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -88,7 +87,7 @@ struct StoredMarks {
   int item = 0;
   QString type; // IT_TIPO
   int userId = 0;
-  QDateTime updatedAt; // DT_UPDATE when it was read
+  std::optional<qint64> recordVersion; // RDB$RECORD_VERSION when it was read
   FContSource entry;
 };
 
@@ -96,8 +95,9 @@ struct StoredMarks {
 // needs the edit right, is refused for another user's entry unless the
 // user is a supervisor, and for closing ("E") and correction ("D")
 // entries. It runs in a unit of its own that re-reads the entry with a
-// lock (refusing it when changed since it was read), stamps ID_USUARIO and
-// DT_UPDATE and writes the audit row. Every box goes through the presenter.
+// lock (refusing it when it is no longer at the record version it was read
+// at), stamps ID_USUARIO and DT_UPDATE and writes the audit row. Every box
+// goes through the presenter.
 class EntryLalurFCont {
 public:
   EntryLalurFCont(fw::TsysDataModules& modules, MessagePresenter& presenter);

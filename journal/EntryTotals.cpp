@@ -101,6 +101,8 @@ std::vector<GroupLine> DatabaseTotalsSource::groupLines(int company, int group) 
     line.date = proc.value(QStringLiteral("IT_DATA")).toDate();
     line.amount = proc.value(QStringLiteral("IT_VALOR")).toMoney();
     line.history = proc.value(QStringLiteral("IT_HISTORICO")).toString();
+    const db::Value version = proc.value(QStringLiteral("IT_VERSAO"));
+    if (!version.isNull()) line.recordVersion = version.toInt();
     lines.push_back(line);
   }
   proc.close();

@@ -34,6 +34,7 @@ struct GroupLine {
   QDate date;
   Money amount;
   QString history;
+  std::optional<qint64> recordVersion; // RDB$RECORD_VERSION as listed
 };
 
 // Where the totals come from.

@@ -50,6 +50,14 @@ FocusTarget messageFocus(int code, FocusTarget current) {
 
 } // namespace
 
+bool EntryAmountInRange(const Money& amount) {
+  return amount >= -kMaxEntryAmount && amount <= kMaxEntryAmount;
+}
+
+QString EntryAmountLimitMessage() {
+  return QStringLiteral("Você precisa informar um valor válido, de no máximo 999.999.999.999,99 !!!");
+}
+
 int CheckAccountSides(const EntryDraft& draft, const WorkbenchContext& context) {
   if (isType(draft, QLatin1String("D"))) return kCorrectionEntry;
   if (isType(draft, QLatin1String("E"))) return kClosingEntry;
@@ -147,6 +155,8 @@ ValidationResult EntryValidator::checkPage(const EntryDraft& draft, const Workbe
 
   if (draft.history.trimmed().isEmpty())
     return refuseWith(QStringLiteral("Você precisa Informar um Histórico !!!"), FocusTarget::History);
+  if (draft.amountUnreadable || !EntryAmountInRange(draft.amount))
+    return refuseWith(EntryAmountLimitMessage(), FocusTarget::Amount);
   if (draft.amount.isZero())
     return refuseWith(QStringLiteral("Você precisa informar algum valor !!! "), FocusTarget::Amount);
   // An empty date is no date of the exercise either.

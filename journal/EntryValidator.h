@@ -2,6 +2,7 @@
 
 #include "journal/EntryDraft.h"
 #include "journal/WorkbenchContext.h"
+#include "platform/Money.h"
 
 #include <QString>
 
@@ -26,6 +27,15 @@ namespace ld::journal {
 // The control the page focuses after a check; the page maps it to its
 // widgets.
 enum class FocusTarget { None, DebitTree, CreditTree, Date, Amount, History };
+
+// The largest amount an entry takes, either sign: the balance columns
+// hold 999.999.999.999,999, and the page's amounts have two decimals.
+inline constexpr Money kMaxEntryAmount = Money::fromUnits(9'999'999'999'999'900);
+// Whether an amount is within kMaxEntryAmount.
+bool EntryAmountInRange(const Money& amount);
+// The refusal of an amount beyond kMaxEntryAmount, or of an amount field
+// that holds no amount.
+QString EntryAmountLimitMessage();
 
 // The state codes of the two account sides, tested in this order.
 enum AccountSideCode : int {

@@ -4,6 +4,7 @@
 #include "framework/session/Login.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/EntryValidator.h"
 #include "journal/JournalWriteRetry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -82,7 +83,7 @@ struct JournalWriter::Procs {
       : connection(&c), insertItem(c, QStringLiteral("SP_INSERT_ITEM")),
         updateItem(c, QStringLiteral("SP_UPDATE_ITEM")), saldos(c, QStringLiteral("SP_SALDOS")),
         deleteItem(c, QStringLiteral("SP_DELETE_ITEM_LANCAMENTO")),
-        checkResync(c, QStringLiteral("SP_CHECKRESYNC")), lastItem(c, QStringLiteral("SP_LAST_COD_ITEM")),
+        lastItem(c, QStringLiteral("SP_LAST_COD_ITEM")),
         groupTotals(c, QStringLiteral("SP_DIFERENCA_SALDO_GRUPO")),
         counterpart(c, QStringLiteral("SP_LOCATE_CP_HISTORICO")),
         log(c, QStringLiteral("SP_INSERT_LOG_RECORD")) {}
@@ -92,12 +93,12 @@ struct JournalWriter::Procs {
   db::StoredProc updateItem;
   db::StoredProc saldos;
   db::StoredProc deleteItem;
-  db::StoredProc checkResync;
   db::StoredProc lastItem;
   db::StoredProc groupTotals;
   db::StoredProc counterpart;
   db::StoredProc log;
   std::unique_ptr<db::Statement> readLocked;
+  std::unique_ptr<db::Statement> lastWriter;
   std::unique_ptr<db::Statement> batchExists;
 };
 
@@ -187,7 +188,9 @@ void JournalWriter::showUnitError(const std::exception_ptr& error, const QString
 }
 
 JournalWriter::StoredRow JournalWriter::readLocked(db::Transaction& transaction, int company, int batch,
-                                                   int item) {
+                                                   int item, const std::optional<qint64>& version) {
+  // The version is compared as the row is read, before the lock: locking
+  // the row gives it a version of this transaction's own.
   Procs& p = procs();
   if (!p.readLocked)
     p.readLocked = std::make_unique<db::Statement>(
@@ -195,33 +198,44 @@ JournalWriter::StoredRow JournalWriter::readLocked(db::Transaction& transaction,
         QStringLiteral("select ID_PLANO_DEBITO, ID_FILIAL_DEBITO, ID_CUSTO_DEBITO, ID_PATRIMONIO_DEBITO, "
                        "ID_PLANO_CREDITO, ID_FILIAL_CREDITO, ID_CUSTO_CREDITO, ID_PATRIMONIO_CREDITO, "
                        "IT_VALOR, IT_DATA, IT_HISTORICO, IT_TIPO, ID_USUARIO from ITEM_LANCAMENTO "
-                       "where ID_EMPRESA = :E and ID_LANCAMENTO = :L and ID_ITEM = :I with lock"));
+                       "where ID_EMPRESA = :E and ID_LANCAMENTO = :L and ID_ITEM = :I "
+                       "and RDB$RECORD_VERSION = :V with lock"));
   db::Statement& s = *p.readLocked;
   s.setParam(QStringLiteral("E"), company);
   s.setParam(QStringLiteral("L"), batch);
   s.setParam(QStringLiteral("I"), item);
+  s.setParam(QStringLiteral("V"), version);
   s.open(transaction);
-  if (!s.fetch()) {
+  if (s.fetch()) {
+    StoredRow row;
+    row.debit = normalised({intOf(s.value(0)), intOf(s.value(1)), intOf(s.value(2)), intOf(s.value(3))});
+    row.credit = normalised({intOf(s.value(4)), intOf(s.value(5)), intOf(s.value(6)), intOf(s.value(7))});
+    row.amount = s.value(8).isNull() ? Money() : s.value(8).toMoney();
+    row.date = s.value(9).toDate();
+    row.history = s.value(10).toString();
+    row.type = s.value(11).toString().trimmed();
+    row.userId = intOf(s.value(12));
     s.close();
-    throw EntryRefused{kNotFound};
+    return row;
   }
-  StoredRow row;
-  row.debit = normalised({intOf(s.value(0)), intOf(s.value(1)), intOf(s.value(2)), intOf(s.value(3))});
-  row.credit = normalised({intOf(s.value(4)), intOf(s.value(5)), intOf(s.value(6)), intOf(s.value(7))});
-  row.amount = s.value(8).isNull() ? Money() : s.value(8).toMoney();
-  row.date = s.value(9).toDate();
-  row.history = s.value(10).toString();
-  row.type = s.value(11).toString().trimmed();
-  row.userId = intOf(s.value(12));
   s.close();
-  return row;
-}
 
-void JournalWriter::refuseIfChanged(db::Transaction& transaction, const StoredRow& row, int batch, int item,
-                                    const QDateTime& readStamp) {
-  const masterdata::AccountingLib lib(m_modules, 0);
-  if (lib.CheckEntryUnchanged(procs().checkResync, transaction, batch, item, readStamp)) return;
-  throw EntryRefused{QString(), true, row.userId};
+  // Not at that version: removed, or written since it was read.
+  if (!p.lastWriter)
+    p.lastWriter = std::make_unique<db::Statement>(
+        *p.connection, transaction,
+        QStringLiteral("select ID_USUARIO from ITEM_LANCAMENTO "
+                       "where ID_EMPRESA = :E and ID_LANCAMENTO = :L and ID_ITEM = :I"));
+  db::Statement& w = *p.lastWriter;
+  w.setParam(QStringLiteral("E"), company);
+  w.setParam(QStringLiteral("L"), batch);
+  w.setParam(QStringLiteral("I"), item);
+  w.open(transaction);
+  const bool stored = w.fetch();
+  const int writer = stored ? intOf(w.value(0)) : 0;
+  w.close();
+  if (!stored) throw EntryRefused{kNotFound};
+  throw EntryRefused{QString(), true, writer};
 }
 
 QString JournalWriter::refusalText(const EntryRefused& refused) {
@@ -263,8 +277,8 @@ void JournalWriter::UpdateLoadedEntry(db::Transaction& transaction, const EntryD
                                       const WorkbenchContext& context) {
   if (!draft.loaded) throw EntryRefused{kNotFound};
   const LoadedEntry& loaded = *draft.loaded;
-  const StoredRow stored = readLocked(transaction, context.Company, loaded.batch, loaded.item);
-  refuseIfChanged(transaction, stored, loaded.batch, loaded.item, loaded.updatedAt);
+  const StoredRow stored =
+      readLocked(transaction, context.Company, loaded.batch, loaded.item, loaded.recordVersion);
 
   const masterdata::EntrySide debit = normalised(draft.debit.entrySide());
   const masterdata::EntrySide credit = normalised(draft.credit.entrySide());
@@ -323,6 +337,11 @@ void JournalWriter::UpdateLoadedEntry(db::Transaction& transaction, const EntryD
 
 WriteResult JournalWriter::SaveEntry(EntryDraft& draft, WorkbenchContext& context) {
   WriteResult result;
+  if (context.Mode != WorkbenchMode::Browse &&
+      (draft.amountUnreadable || !EntryAmountInRange(draft.amount))) {
+    ShowInfoMessage(m_presenter, EntryAmountLimitMessage());
+    return result;
+  }
   const QString typedHistory = draft.history;
   const QString key = EntryAuditKey(draft, draft.history);
   const WorkbenchMode mode = context.Mode;
@@ -484,8 +503,8 @@ WriteResult JournalWriter::DeleteLoadedEntry(EntryDraft& draft, WorkbenchContext
     const QString key = EntryAuditKey(draft, loaded.history);
     try {
       runUnit([&](db::Transaction& transaction) {
-        const StoredRow stored = readLocked(transaction, context.Company, loaded.batch, loaded.item);
-        refuseIfChanged(transaction, stored, loaded.batch, loaded.item, loaded.updatedAt);
+        const StoredRow stored =
+            readLocked(transaction, context.Company, loaded.batch, loaded.item, loaded.recordVersion);
         deleteEntry(transaction, context.Company, stored, loaded.batch, loaded.item);
         writeAudit(transaction, fw::opDelete, key);
       });
@@ -516,14 +535,15 @@ WriteResult JournalWriter::DeleteSelectedEntries(const std::vector<SelectedEntry
     runUnit([&](db::Transaction& transaction) {
       removed = 0;
       for (const SelectedEntry& row : rows) {
-        const QString type = row.type.trimmed();
-        const bool typed = type == QStringLiteral("N") || type == QStringLiteral("I");
-        const bool emptyRun =
-            (type == QStringLiteral("E") || type == QStringLiteral("D")) && row.amount.isZero();
+        // The rules judge the row as stored now, under its lock, which
+        // is the row the grid showed: any other version is refused.
+        const StoredRow stored =
+            readLocked(transaction, context.Company, row.batch, row.item, row.recordVersion);
+        const bool typed = stored.type == QStringLiteral("N") || stored.type == QStringLiteral("I");
+        const bool emptyRun = (stored.type == QStringLiteral("E") || stored.type == QStringLiteral("D")) &&
+                              stored.amount.isZero();
         if (!typed && !emptyRun) continue;
-        if (!context.IsSupervisor && row.userId != context.UserId) continue;
-        const StoredRow stored = readLocked(transaction, context.Company, row.batch, row.item);
-        if (row.updatedAt.isValid()) refuseIfChanged(transaction, stored, row.batch, row.item, row.updatedAt);
+        if (!context.IsSupervisor && stored.userId != context.UserId) continue;
         deleteEntry(transaction, context.Company, stored, row.batch, row.item);
         writeAudit(transaction, fw::opDelete,
                    EntryAuditKey(AuditKeyValues{row.batch, row.item, stored.date, stored.amount, stored.debit,

@@ -6,7 +6,6 @@
 #include "platform/Money.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -61,16 +60,14 @@ struct WriteResult {
   int group = 0;
 };
 
-// A row selected in the search or the group grid, as the grid shows it.
+// A row selected in the search or the group grid: its key and the record
+// version (RDB$RECORD_VERSION) the grid read it at. The delete judges the
+// row as it reads it again under its lock, and refuses it when it is no
+// longer at that version (or the grid gave none).
 struct SelectedEntry {
   int batch = 0;
   int item = 0;
-  QString type; // IT_TIPO
-  Money amount;
-  int userId = 0;
-  // DT_UPDATE as the grid read it; when given, a row changed since is
-  // refused like a changed loaded entry.
-  QDateTime updatedAt;
+  std::optional<qint64> recordVersion;
 };
 
 // The values an audit key names.
@@ -100,7 +97,8 @@ public:
   JournalWriter& operator=(const JournalWriter&) = delete;
 
   // Saves the draft as the context's mode says (insert: a new entry; edit:
-  // the loaded entry changed; browse: nothing written), then leaves the
+  // the loaded entry changed; browse: nothing written; an amount beyond
+  // kMaxEntryAmount, or none readable, is refused), then leaves the
   // draft as the next entry starts: kept sides and history stay, the rest
   // is cleared, the number field shows the next number, the group's
   // running difference is refreshed (the group closes when it is 0, else
@@ -114,8 +112,9 @@ public:
   };
   Inserted InsertCurrentEntry(db::Transaction& transaction, const EntryDraft& draft,
                               const WorkbenchContext& context);
-  // Re-reads the loaded entry with a lock, refuses it when another user
-  // changed or removed it since it was loaded (throws EntryRefused), then
+  // Re-reads the loaded entry with a lock, refuses it when it is no longer
+  // at the record version it was loaded at (another workstation, a period
+  // run or a grouping changed or removed it: throws EntryRefused), then
   // overwrites it and moves the balances of what changed.
   void UpdateLoadedEntry(db::Transaction& transaction, const EntryDraft& draft,
                          const WorkbenchContext& context);
@@ -129,7 +128,8 @@ public:
   // The Delete key in a grid: after the question, removes the selected rows
   // that may go (typed and imported entries; closing and depreciation
   // entries only with amount 0; other users' rows only for a supervisor),
-  // all in one unit, then clears the page.
+  // judged as stored, all in one unit, then clears the page. A selected
+  // row changed or removed since the grid read it refuses the whole unit.
   WriteResult DeleteSelectedEntries(const std::vector<SelectedEntry>& rows, EntryDraft& draft,
                                     WorkbenchContext& context);
 
@@ -156,9 +156,11 @@ private:
   struct StoredRow;
 
   Procs& procs();
-  StoredRow readLocked(db::Transaction& transaction, int company, int batch, int item);
-  void refuseIfChanged(db::Transaction& transaction, const StoredRow& row, int batch, int item,
-                       const QDateTime& readStamp);
+  // The stored entry, locked, when it is still at the record version
+  // given; otherwise throws EntryRefused (not found, or changed naming its
+  // last writer).
+  StoredRow readLocked(db::Transaction& transaction, int company, int batch, int item,
+                       const std::optional<qint64>& version);
   void deleteEntry(db::Transaction& transaction, int company, const StoredRow& row, int batch, int item);
   // The text of a refusal; the name of who changed the entry is read after
   // the unit let go of its locks.

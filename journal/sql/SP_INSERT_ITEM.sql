@@ -11,7 +11,9 @@ SET TERM ^ ;
 -- otherwise it gets a batch of its own (SP_INSERT_LANCAMENTO) and is
 -- numbered after the highest entry of the company. The number passed in
 -- PID_ITEM is not used. Without a group (null or 0) the entry gets a new
--- one. The entry's DT_UPDATE is the server's time.
+-- one. The entry's DT_UPDATE is the server's time. An amount beyond what
+-- the amount and balance columns hold (999.999.999.999,999 either way) is
+-- refused (E_VALOR_FORA_DO_LIMITE) before anything is written.
 --
 -- Two workstations numbering in the same batch at once: the second one's
 -- insert waits for the first, and when that commits moves on to the new
@@ -65,6 +67,8 @@ AS
 BEGIN
   IF (COALESCE(TRIM(PTIPO), '') = '') THEN PTIPO = 'N';
   PIT_VALOR = COALESCE(PIT_VALOR, 0);
+  IF (ABS(PIT_VALOR) > 999999999999.999) THEN
+    EXCEPTION E_VALOR_FORA_DO_LIMITE USING (PIT_VALOR);
   MES = PEXERCICIO;
   IF (PIT_DATA IS NOT NULL) THEN
     MES = DATEADD(1 MONTH TO (PIT_DATA - EXTRACT(DAY FROM PIT_DATA) + 1)) - 1;

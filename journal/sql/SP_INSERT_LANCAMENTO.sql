@@ -2,7 +2,8 @@ SET TERM ^ ;
 
 -- Creates a batch and returns its number: the number asked for when it is
 -- above 0 and free in the company, otherwise the company's highest batch
--- number plus 1 (1 for the first).
+-- number plus 1 (1 for the first). The batch's DT_UPDATE is the server's
+-- time (PDT_UPDATE, the caller's clock, is not used).
 --
 -- Two workstations may want the same number at once: the second one's
 -- insert waits for the first. When the first commits, the number is taken
@@ -41,7 +42,7 @@ BEGIN
   WHILE (TENTATIVAS >= 0) DO
   BEGIN
     INSERT INTO LANCAMENTO (ID_EMPRESA, ID_LANCAMENTO, ID_USUARIO, LA_TIPO, DT_UPDATE)
-    VALUES (:PID_EMPRESA, :RID_LANCAMENTO, :PID_USUARIO, :PLA_TIPO, COALESCE(:PDT_UPDATE, CURRENT_TIMESTAMP));
+    VALUES (:PID_EMPRESA, :RID_LANCAMENTO, :PID_USUARIO, :PLA_TIPO, CURRENT_TIMESTAMP);
     TENTATIVAS = -1;
     WHEN GDSCODE unique_key_violation DO
     BEGIN

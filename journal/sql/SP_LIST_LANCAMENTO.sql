@@ -18,7 +18,9 @@ SET TERM ^ ;
 -- The history pattern is PTEXTO followed by "%" with PTIPOPESQ "P", PTEXTO
 -- enclosed in "%" with "C", else PTEXTO as it is (a "%" in it matches any
 -- text). Each row carries the descriptions and classified codes of its two
--- accounts (null for a side without an account).
+-- accounts (null for a side without an account), and the entry's record
+-- version (IT_VERSAO, its RDB$RECORD_VERSION as read), by which a
+-- change or delete from a grid finds an entry changed since it was listed.
 CREATE OR ALTER PROCEDURE SP_LIST_LANCAMENTO (
   PID_EMPRESA INTEGER,
   PTEXTO      VARCHAR(100),
@@ -67,7 +69,8 @@ RETURNS (
   ID_DEBITO_EF             INTEGER,
   ID_CREDITO_EF            INTEGER,
   PL_COD_ORDEM_DEBITO      VARCHAR(50),
-  PL_COD_ORDEM_CREDITO     VARCHAR(50))
+  PL_COD_ORDEM_CREDITO     VARCHAR(50),
+  IT_VERSAO                BIGINT)
 AS
   DECLARE VARIABLE TEXTO VARCHAR(102);
   -- The keys of the chosen entries, in the kind's order. Each kind has a
@@ -142,7 +145,8 @@ BEGIN
              I.ID_PATRIMONIO_CREDITO, I.IT_TIPO, I.ID_USUARIO, I.DT_UPDATE, I.IT_SISTEMA_EXPORTADOR,
              I.IT_HISTORICO_COMPLEMENTO, I.IT_TIPO_LALUR, I.ID_ITEM_GRUPO, I.IT_LANCAMENTO_EXPURGADO,
              I.IT_DATA_F, I.IT_HISTORICO_F, I.IT_DATA_EF, I.IT_HISTORICO_EF, I.ID_DEBITO_F,
-             I.ID_CREDITO_F, I.ID_DEBITO_EF, I.ID_CREDITO_EF, D.PL_COD_ORDEM, C.PL_COD_ORDEM
+             I.ID_CREDITO_F, I.ID_DEBITO_EF, I.ID_CREDITO_EF, D.PL_COD_ORDEM, C.PL_COD_ORDEM,
+             I.RDB$RECORD_VERSION
       FROM CHOSEN(:PID_EMPRESA, :TEXTO, :PVALOR1, :PVALOR2, :PLOTE_INI, :PLOTE_FIM, :PITEM1, :PITEM2,
                   :PDATA1, :PDATA2, :PTIPO, :PID_USUARIO, :PID_PLANO) K
       JOIN ITEM_LANCAMENTO I
@@ -155,7 +159,8 @@ BEGIN
            :ID_PATRIMONIO_CREDITO, :IT_TIPO, :ID_USUARIO, :DT_UPDATE, :IT_SISTEMA_EXPORTADOR,
            :IT_HISTORICO_COMPLEMENTO, :IT_TIPO_LALUR, :ID_ITEM_GRUPO, :IT_LANCAMENTO_EXPURGADO,
            :IT_DATA_F, :IT_HISTORICO_F, :IT_DATA_EF, :IT_HISTORICO_EF, :ID_DEBITO_F,
-           :ID_CREDITO_F, :ID_DEBITO_EF, :ID_CREDITO_EF, :PL_COD_ORDEM_DEBITO, :PL_COD_ORDEM_CREDITO
+           :ID_CREDITO_F, :ID_DEBITO_EF, :ID_CREDITO_EF, :PL_COD_ORDEM_DEBITO, :PL_COD_ORDEM_CREDITO,
+           :IT_VERSAO
   DO
     SUSPEND;
 END^

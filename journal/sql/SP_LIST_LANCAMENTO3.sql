@@ -4,7 +4,8 @@ SET TERM ^ ;
 -- SP_LIST_LANCAMENTO, each one limited to the dates PDATA1 to PDATA2, with
 -- these differences: "H" is ordered by history (then date, batch, entry),
 -- and there is no "G" (it lists the whole period, as any other kind). The
--- rows do not carry the accounts' classified codes.
+-- rows do not carry the accounts' classified codes; they carry the entry's
+-- record version as SP_LIST_LANCAMENTO does.
 CREATE OR ALTER PROCEDURE SP_LIST_LANCAMENTO3 (
   PID_EMPRESA INTEGER,
   PTEXTO      VARCHAR(100),
@@ -51,7 +52,8 @@ RETURNS (
   ID_DEBITO_F              INTEGER,
   ID_CREDITO_F             INTEGER,
   ID_DEBITO_EF             INTEGER,
-  ID_CREDITO_EF            INTEGER)
+  ID_CREDITO_EF            INTEGER,
+  IT_VERSAO                BIGINT)
 AS
   DECLARE VARIABLE TEXTO VARCHAR(102);
   -- The keys of the chosen entries, in the kind's order. Each kind has a
@@ -124,7 +126,7 @@ BEGIN
              I.ID_PATRIMONIO_CREDITO, I.IT_TIPO, I.ID_USUARIO, I.DT_UPDATE, I.IT_SISTEMA_EXPORTADOR,
              I.IT_HISTORICO_COMPLEMENTO, I.IT_TIPO_LALUR, I.ID_ITEM_GRUPO, I.IT_LANCAMENTO_EXPURGADO,
              I.IT_DATA_F, I.IT_HISTORICO_F, I.IT_DATA_EF, I.IT_HISTORICO_EF, I.ID_DEBITO_F,
-             I.ID_CREDITO_F, I.ID_DEBITO_EF, I.ID_CREDITO_EF
+             I.ID_CREDITO_F, I.ID_DEBITO_EF, I.ID_CREDITO_EF, I.RDB$RECORD_VERSION
       FROM CHOSEN(:PID_EMPRESA, :TEXTO, :PVALOR1, :PVALOR2, :PLOTE_INI, :PLOTE_FIM, :PITEM1, :PITEM2,
                   :PDATA1, :PDATA2, :PTIPO, :PID_USUARIO, :PID_PLANO) K
       JOIN ITEM_LANCAMENTO I
@@ -137,7 +139,7 @@ BEGIN
            :ID_PATRIMONIO_CREDITO, :IT_TIPO, :ID_USUARIO, :DT_UPDATE, :IT_SISTEMA_EXPORTADOR,
            :IT_HISTORICO_COMPLEMENTO, :IT_TIPO_LALUR, :ID_ITEM_GRUPO, :IT_LANCAMENTO_EXPURGADO,
            :IT_DATA_F, :IT_HISTORICO_F, :IT_DATA_EF, :IT_HISTORICO_EF, :ID_DEBITO_F,
-           :ID_CREDITO_F, :ID_DEBITO_EF, :ID_CREDITO_EF
+           :ID_CREDITO_F, :ID_DEBITO_EF, :ID_CREDITO_EF, :IT_VERSAO
   DO
     SUSPEND;
 END^

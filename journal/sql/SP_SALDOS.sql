@@ -4,7 +4,11 @@ SET TERM ^ ;
 -- loses the old amount and gains the new one. Reversing an entry is a call
 -- with new 0 and old its amount, applying it a call with new its amount and
 -- old 0. Null amounts count as 0. This is the one routine that moves a side
--- and its ancestors; every writer of entries goes through it.
+-- and its ancestors; every writer of entries goes through it. A new amount
+-- beyond what the balance columns hold is refused (E_VALOR_FORA_DO_LIMITE),
+-- and so is a move that would take one of the rows beyond it
+-- (E_SALDO_FORA_DO_LIMITE, from the levels); old amounts are what is
+-- stored and are always taken out.
 --
 -- A side with an account moves its asset's rows (when it has an asset) or
 -- its cost-centre rows, each with the branch and account rows above them,
@@ -52,6 +56,10 @@ AS
   DECLARE VARIABLE TENTATIVAS INTEGER = 0;
 BEGIN
   IF (COALESCE(PID_PLANO_DEBITO, 0) <= 0 AND COALESCE(PID_PLANO_CREDITO, 0) <= 0) THEN EXIT;
+  IF (ABS(COALESCE(PIT_DEBITO, 0)) > 999999999999.999) THEN
+    EXCEPTION E_VALOR_FORA_DO_LIMITE USING (PIT_DEBITO);
+  IF (ABS(COALESCE(PIT_CREDITO, 0)) > 999999999999.999) THEN
+    EXCEPTION E_VALOR_FORA_DO_LIMITE USING (PIT_CREDITO);
 
   -- The month row, unless this transaction already holds it (it then
   -- carries this transaction's record version).

@@ -6,7 +6,8 @@ SET TERM ^ ;
 -- and applies the new ones with SP_SALDOS in the same transaction. The
 -- entry's DT_UPDATE is the server's time. An entry that is no longer there
 -- is refused (E_LANCAMENTO_INEXISTENTE), so that no balance is moved for
--- it.
+-- it, and so is an amount beyond what the amount and balance columns hold
+-- (E_VALOR_FORA_DO_LIMITE).
 CREATE OR ALTER PROCEDURE SP_UPDATE_ITEM (
   PID_EMPRESA               INTEGER,
   PID_LANCAMENTO            INTEGER,
@@ -37,6 +38,8 @@ CREATE OR ALTER PROCEDURE SP_UPDATE_ITEM (
   PID_CREDITO_EF            INTEGER)
 AS
 BEGIN
+  IF (ABS(COALESCE(PIT_VALOR, 0)) > 999999999999.999) THEN
+    EXCEPTION E_VALOR_FORA_DO_LIMITE USING (PIT_VALOR);
   UPDATE ITEM_LANCAMENTO SET
     ID_PLANO_DEBITO = :PID_PLANO_DEBITO,
     ID_FILIAL_DEBITO = :PID_FILIAL_DEBITO,

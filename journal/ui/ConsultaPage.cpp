@@ -721,10 +721,8 @@ void ConsultaPage::deleteSelected() {
     SelectedEntry e;
     e.batch = static_cast<int>(r.value(QStringLiteral("ID_LANCAMENTO")).toInt());
     e.item = static_cast<int>(r.value(QStringLiteral("ID_ITEM")).toInt());
-    e.type = r.value(QStringLiteral("IT_TIPO")).toString().trimmed();
-    e.amount = r.value(QStringLiteral("IT_VALOR")).toMoney();
-    e.userId = static_cast<int>(r.value(QStringLiteral("ID_USUARIO")).toInt());
-    e.updatedAt = r.value(QStringLiteral("DT_UPDATE")).toDateTime();
+    const db::Value version = r.value(QStringLiteral("IT_VERSAO"));
+    if (!version.isNull()) e.recordVersion = version.toInt();
     entries.push_back(e);
   }
   JournalWriter writer(m_modules, m_presenter);

@@ -342,6 +342,7 @@ void EntryPage::loadGroupGrid(int group) {
     auto* number = new QStandardItem(FormatEntryNumber(line.item));
     number->setData(line.batch, Qt::UserRole + 1);
     number->setData(line.item, Qt::UserRole + 2);
+    if (line.recordVersion) number->setData(*line.recordVersion, Qt::UserRole + 3);
     auto* amount = new QStandardItem(FormatTotal(line.amount));
     amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     d->groupModel->appendRow({number, new QStandardItem(line.debit), new QStandardItem(line.credit),

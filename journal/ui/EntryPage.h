@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -163,7 +164,9 @@ private:
   void treeEnter(EntrySideKind side);
   void treeDelete(EntrySideKind side);
   QString expand(const QString& historyTemplate) const;
-  Money typedAmount() const;
+  // The amount field's value: 0 when empty, nullopt when the text is no
+  // amount (or one too large for Money).
+  std::optional<Money> typedAmount() const;
   void historyCodeEnter();
   void pickHistory();
   void copyControlsToDraft();

@@ -164,10 +164,11 @@ QString EntryPage::expand(const QString& historyTemplate) const {
                                          d->ctx.ExerciseStart);
 }
 
-Money EntryPage::typedAmount() const {
+std::optional<Money> EntryPage::typedAmount() const {
   QString text = edtValor->text();
   text.remove(QLatin1Char('.'));
-  return Money::parse(text, QLatin1Char(',')).value_or(Money());
+  if (text.trimmed().isEmpty()) return Money();
+  return Money::parse(text, QLatin1Char(','));
 }
 
 void EntryPage::historyCodeEnter() {
@@ -215,7 +216,9 @@ void EntryPage::pickHistory() {
 
 void EntryPage::copyControlsToDraft() {
   d->draft.date = edtData->date();
-  d->draft.amount = typedAmount();
+  const std::optional<Money> amount = typedAmount();
+  d->draft.amount = amount.value_or(Money());
+  d->draft.amountUnreadable = !amount;
   d->draft.history = edtHistorico->text();
   d->draft.historyCode = edtCodHistorico->text().toInt();
 }
@@ -348,38 +351,22 @@ void EntryPage::editGroupRow() {
 }
 
 void EntryPage::deleteGroupRows() {
-  std::vector<SelectedEntry> rows;
   const QModelIndexList selected = dbgGrupo->selectionModel()->selectedRows();
   if (selected.isEmpty()) return;
+  // The rows as the grid listed them: the writer judges them as stored and
+  // refuses any that changed since.
+  std::vector<SelectedEntry> rows;
+  rows.reserve(static_cast<size_t>(selected.size()));
+  for (const QModelIndex& index : selected) {
+    const QModelIndex first = d->groupModel->index(index.row(), 0);
+    SelectedEntry row;
+    row.batch = first.data(Qt::UserRole + 1).toInt();
+    row.item = first.data(Qt::UserRole + 2).toInt();
+    const QVariant version = first.data(Qt::UserRole + 3);
+    if (version.isValid()) row.recordVersion = version.toLongLong();
+    rows.push_back(row);
+  }
   try {
-    // The grid shows the fields the delete rules need only in part: read
-    // the rows' type, owner and stamp as stored.
-    db::Transaction read(d->modules.VantorServer(),
-                         {db::TransactionOptions::Isolation::ReadCommitted, true, 3, true});
-    read.start();
-    db::Statement query(d->modules.VantorServer(), read,
-                        QStringLiteral("select IT_TIPO, IT_VALOR, ID_USUARIO, DT_UPDATE from ITEM_LANCAMENTO "
-                                       "where ID_EMPRESA = :E and ID_LANCAMENTO = :L and ID_ITEM = :I"));
-    rows.reserve(static_cast<size_t>(selected.size()));
-    for (const QModelIndex& index : selected) {
-      const QModelIndex first = d->groupModel->index(index.row(), 0);
-      SelectedEntry row;
-      row.batch = first.data(Qt::UserRole + 1).toInt();
-      row.item = first.data(Qt::UserRole + 2).toInt();
-      query.setParam(QStringLiteral("E"), d->ctx.Company);
-      query.setParam(QStringLiteral("L"), row.batch);
-      query.setParam(QStringLiteral("I"), row.item);
-      query.open(read);
-      if (query.fetch()) {
-        row.type = query.value(0).toString().trimmed();
-        row.amount = query.value(1).toMoney();
-        row.userId = static_cast<int>(query.value(2).toInt());
-        row.updatedAt = query.value(3).toDateTime();
-        rows.push_back(row);
-      }
-      query.close();
-    }
-    read.commit();
     JournalWriter writer(d->modules, d->presenter);
     const WriteResult result = writer.DeleteSelectedEntries(rows, d->draft, d->ctx);
     if (!result.written) return;
@@ -417,7 +404,16 @@ bool EntryPage::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (enter && watched == edtValor) {
-    d->draft.amount = typedAmount();
+    // An amount the journal cannot hold is refused here already, and the
+    // text stays as typed for the user to correct.
+    const std::optional<Money> amount = typedAmount();
+    if (!amount || !EntryAmountInRange(*amount)) {
+      ShowInfoMessage(d->presenter, EntryAmountLimitMessage());
+      focusField(static_cast<int>(EntryField::Amount), false);
+      return true;
+    }
+    d->draft.amount = *amount;
+    d->draft.amountUnreadable = false;
     edtValor->setText(FormatTotal(d->draft.amount));
     const FocusMove move = nextFocus(EntryKey::AmountEnter, {d->ctx.CodeEntry, false, false});
     focusField(static_cast<int>(move.field), move.selectAt);

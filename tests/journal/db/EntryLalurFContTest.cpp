@@ -186,24 +186,44 @@ TEST_F(EntryLalurFContTest, ASupervisorChangesAnotherUsersEntryAndBecomesItsLast
   EXPECT_EQ(marks(p), QStringLiteral("0||null|null|null|null|null|null|null|null|null|901"));
 }
 
+// Any change while the dialog was open refuses the write, also one that
+// leaves the stamp alone (a grouping, the synchronisation's rounding): the
+// refusal names the entry's last stamped writer.
 TEST_F(EntryLalurFContTest, AnEntryChangedElsewhereWhileTheDialogWasOpenIsRefusedNamingWhoChangedIt) {
-  const Posted p = typed();
-  ScriptedDialogs dialogs;
-  dialogs.lalurAnswer = LalurChoice{1, QStringLiteral("meu")};
-  QString afterOther;
-  dialogs.whileOpen = [&] {
-    exec(QStringLiteral("update ITEM_LANCAMENTO set IT_HISTORICO_COMPLEMENTO = 'dele', ID_USUARIO = 902, "
-                        "DT_UPDATE = CURRENT_TIMESTAMP where ID_EMPRESA = 2 and ID_LANCAMENTO = :L and "
-                        "ID_ITEM = :I"),
-         {{QStringLiteral("L"), p.batch}, {QStringLiteral("I"), p.item}});
-    afterOther = snapshot();
+  struct Case {
+    const char* what;
+    const char* change; // the SET part of the other workstation's update
+    QString message;
+    const char* marks; // how the marks start afterwards
   };
-  EXPECT_FALSE(EntryLalurFCont(modules, presenter).EditLalur(context, p.batch, p.item, dialogs));
-  EXPECT_EQ(presenter.texts(),
-            QStringList{
-                QStringLiteral("Os dados deste registro acabaram de ser modificados pelo usuário [BRUNO]")});
-  EXPECT_TRUE(marks(p).startsWith(QStringLiteral("null|dele|")));
-  EXPECT_EQ(snapshot(), afterOther);
+  const Case cases[] = {
+      {"stamped by BRUNO",
+       "IT_HISTORICO_COMPLEMENTO = 'dele', ID_USUARIO = 902, DT_UPDATE = CURRENT_TIMESTAMP",
+       QStringLiteral("Os dados deste registro acabaram de ser modificados pelo usuário [BRUNO]"),
+       "null|dele|"},
+      {"taken out of its group, no stamp", "ID_ITEM_GRUPO = null",
+       QStringLiteral("Os dados deste registro acabaram de ser modificados pelo usuário [ANA]"),
+       "null|null|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    presenter.clear();
+    const Posted p = typed();
+    ScriptedDialogs dialogs;
+    dialogs.lalurAnswer = LalurChoice{1, QStringLiteral("meu")};
+    QString afterOther;
+    dialogs.whileOpen = [&] {
+      exec(QStringLiteral("update ITEM_LANCAMENTO set %1 where ID_EMPRESA = 2 and ID_LANCAMENTO = :L and "
+                          "ID_ITEM = :I")
+               .arg(QLatin1String(c.change)),
+           {{QStringLiteral("L"), p.batch}, {QStringLiteral("I"), p.item}});
+      afterOther = snapshot();
+    };
+    EXPECT_FALSE(EntryLalurFCont(modules, presenter).EditLalur(context, p.batch, p.item, dialogs));
+    EXPECT_EQ(presenter.texts(), QStringList{c.message});
+    EXPECT_TRUE(marks(p).startsWith(QLatin1String(c.marks))) << marks(p).toStdString();
+    EXPECT_EQ(snapshot(), afterOther);
+  }
 }
 
 TEST_F(EntryLalurFContTest, AFailedWriteShowsTheErrorAndLeavesNoAuditRow) {

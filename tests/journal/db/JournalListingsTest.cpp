@@ -207,6 +207,31 @@ TEST_F(JournalListings, WithinAPeriodEveryKindKeepsToTheDatesAndHistoryOrdersByT
         << c.name;
 }
 
+// Both searches list each entry with the record version it was read at,
+// by which a grid's change or delete finds it changed since.
+TEST_F(JournalListings, RowsCarryTheRecordVersionTheyWereReadAt) {
+  for (const char* procedure : {"SP_LIST_LANCAMENTO", "SP_LIST_LANCAMENTO3"}) {
+    SCOPED_TRACE(procedure);
+    db::TransactionGuard tx(*conn);
+    db::Statement q(*conn, *tx,
+                    QStringLiteral("select L.IT_VERSAO, I.RDB$RECORD_VERSION from %1(2, null, null, "
+                                   "null, null, null, null, null, :D1, :D2, 'D', null, null, null) L "
+                                   "join ITEM_LANCAMENTO I on I.ID_EMPRESA = 2 and "
+                                   "I.ID_LANCAMENTO = L.ID_LANCAMENTO and I.ID_ITEM = L.ID_ITEM")
+                        .arg(QLatin1String(procedure)));
+    q.setParam(QStringLiteral("D1"), kMarch1);
+    q.setParam(QStringLiteral("D2"), kApril30);
+    q.open(*tx);
+    int rows = 0;
+    while (q.fetch()) {
+      ++rows;
+      EXPECT_FALSE(q.value(0).isNull());
+      EXPECT_EQ(q.value(0).toInt(), q.value(1).toInt());
+    }
+    EXPECT_EQ(rows, 8);
+  }
+}
+
 TEST_F(JournalListings, RowsCarryTheAccountsNamesAndCodes) {
   // e1, and a one-sided entry whose missing side has no names.
   Entry oneSided;

@@ -6,11 +6,11 @@
 #include "journal/JournalWriter.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/BalanceRebuild.h"
+#include "journal/EntryGroups.h"
 #include "tests/journal/db/JournalFixture.h"
 #include "tests/platform/unit/QStringPrinter.h"
 #include "tests/support/RecordingPresenter.h"
-
-#include <QThread>
 
 #include <ibase.h>
 
@@ -54,7 +54,7 @@ protected:
         *conn, *tx,
         QStringLiteral("select ID_PLANO_DEBITO, ID_FILIAL_DEBITO, ID_CUSTO_DEBITO, "
                        "ID_PLANO_CREDITO, ID_FILIAL_CREDITO, ID_CUSTO_CREDITO, IT_VALOR, IT_DATA, "
-                       "IT_HISTORICO, IT_TIPO, ID_USUARIO, DT_UPDATE, ID_ITEM_GRUPO "
+                       "IT_HISTORICO, IT_TIPO, ID_USUARIO, DT_UPDATE, ID_ITEM_GRUPO, RDB$RECORD_VERSION "
                        "from ITEM_LANCAMENTO where ID_EMPRESA = :E and ID_LANCAMENTO = :L and "
                        "ID_ITEM = :I"));
     s.setParam(QStringLiteral("E"), context.Company);
@@ -75,6 +75,7 @@ protected:
     e.userId = i(10);
     e.updatedAt = s.value(11).toDateTime();
     e.group = i(12);
+    e.recordVersion = s.value(13).toInt();
     d.debit = {e.debit.account, e.debit.branch, e.debit.costCentre, 0, false, e.debit.account > 0, {}};
     d.credit = {e.credit.account, e.credit.branch, e.credit.costCentre, 0, false, e.credit.account > 0, {}};
     d.amount = e.amount;
@@ -85,6 +86,16 @@ protected:
     d.loaded = e;
     context.Mode = WorkbenchMode::Edit;
     context.CurrentGroup = e.group;
+  }
+
+  // The entry's record version, as a grid lists it.
+  qint64 version(int batch, int item) {
+    return scalar(QStringLiteral("select RDB$RECORD_VERSION from ITEM_LANCAMENTO where ID_EMPRESA = :E and "
+                                 "ID_LANCAMENTO = :L and ID_ITEM = :I"),
+                  {{QStringLiteral("E"), context.Company},
+                   {QStringLiteral("L"), batch},
+                   {QStringLiteral("I"), item}})
+        .toInt();
   }
 
   // Between the cases of a table: no entries, balances or audit rows.
@@ -280,7 +291,6 @@ TEST_F(JournalWriterTest, AnEntryChangedOrRemovedElsewhereIsNotOverwritten) {
     EntryDraft d = page(batch, 1, QDate(2024, 3, 15), "100");
     ASSERT_TRUE(writer.SaveEntry(d, context).written);
     load(d, batch, 1);
-    QThread::msleep(5);
 
     // BRUNO's workstation changes the amount to 70 (or deletes the entry).
     {
@@ -324,6 +334,213 @@ TEST_F(JournalWriterTest, AnEntryChangedOrRemovedElsewhereIsNotOverwritten) {
     EXPECT_TRUE(d.loaded.has_value());
     EXPECT_EQ(d.amount, money("40"));
     EXPECT_EQ(context.Mode, WorkbenchMode::Edit);
+  }
+}
+
+// Work that rewrites an entry without stamping it (the synchronisation's
+// rounding, taking it out of its group) makes an edit or a delete loaded
+// before it stale, as another workstation's change does; the refusal names
+// the entry's last stamped writer. A synchronisation that rewrites nothing
+// leaves the loaded entry current.
+TEST_F(JournalWriterTest, AnEntryRewrittenWithoutAStampSinceItWasReadIsRefused) {
+  enum class Action { Edit, Delete, GridDelete };
+  const auto synchronise = [this](bool rounding) {
+    return [this, rounding](int) {
+      BalanceRebuild(modules, presenter).updateMonthlyBalances(2, kMarch, kMarch, rounding, QString());
+    };
+  };
+  const auto ungroup = [this](int batch) {
+    ASSERT_TRUE(EntryGroups(modules, presenter).RemoveGroup({{batch, 1}}, context).written);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(int batch)> run;
+    Action action;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"rounded, then edited", synchronise(true), Action::Edit, true},
+      {"rounded, then deleted", synchronise(true), Action::Delete, true},
+      {"ungrouped, then edited", ungroup, Action::Edit, true},
+      {"ungrouped, then deleted from a grid", ungroup, Action::GridDelete, true},
+      {"synchronised without rounding, then edited", synchronise(false), Action::Edit, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wipe();
+    const int batch = newBatch(2);
+    JournalWriter writer(modules, presenter);
+    context.Mode = WorkbenchMode::Insert;
+    EntryDraft d = page(batch, 1, QDate(2024, 3, 15), "100.125");
+    ASSERT_TRUE(writer.SaveEntry(d, context).written);
+    load(d, batch, 1);
+    const std::vector<SelectedEntry> listed{{batch, 1, version(batch, 1)}};
+
+    c.run(batch);
+    presenter.clear();
+
+    d.amount = money("40");
+    WriteResult r;
+    if (c.action != Action::Edit) presenter.answerYes();
+    if (c.action == Action::Edit)
+      r = writer.SaveEntry(d, context);
+    else if (c.action == Action::Delete)
+      r = writer.DeleteCurrentEntry(d, context);
+    else
+      r = writer.DeleteSelectedEntries(listed, d, context);
+    const qint64 left = count(QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = 2 and "
+                                             "IT_VALOR <> 40"));
+    if (c.refused) {
+      EXPECT_FALSE(r.written);
+      EXPECT_EQ(presenter.texts(MessageKind::Error),
+                QStringList{QStringLiteral(
+                    "Os dados deste registro acabaram de ser modificados pelo usuário [ANA]")});
+      EXPECT_EQ(left, 1);
+    } else {
+      EXPECT_TRUE(r.written) << presenter.texts().join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(left, 0);
+      EXPECT_EQ(entries(), 1);
+    }
+    EXPECT_EQ(invariant(), QString());
+  }
+}
+
+// A grid's delete judges each selected row as it is stored now, and only
+// when that is the row the grid listed: a row changed or removed since, or
+// listed without its version, refuses the whole delete.
+TEST_F(JournalWriterTest, AGridDeleteOfRowsChangedSinceTheyWereListedRemovesNothing) {
+  enum class Since { Changed, Removed, NoVersion };
+  struct Case {
+    const char* what;
+    Since since;
+    QString message;
+  };
+  const Case cases[] = {
+      {"changed by another workstation", Since::Changed,
+       QStringLiteral("Os dados deste registro acabaram de ser modificados pelo usuário [BRUNO]")},
+      {"removed by another workstation", Since::Removed, QStringLiteral("Lançamento não encontrado !!!")},
+      {"listed without its version", Since::NoVersion,
+       QStringLiteral("Os dados deste registro acabaram de ser modificados pelo usuário [ANA]")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wipe();
+    const int batch = newBatch(2);
+    JournalWriter writer(modules, presenter);
+    context.Mode = WorkbenchMode::Insert;
+    for (int n = 1; n <= 2; ++n) {
+      EntryDraft d = page(batch, n, QDate(2024, 3, 15), "100");
+      ASSERT_TRUE(writer.SaveEntry(d, context).written);
+    }
+    std::vector<SelectedEntry> rows{{batch, 1, version(batch, 1)}, {batch, 2, version(batch, 2)}};
+    if (c.since == Since::NoVersion) rows[1].recordVersion.reset();
+
+    // BRUNO's workstation changes entry 2 (or deletes it).
+    {
+      db::TransactionGuard tx(*conn);
+      Entry e;
+      e.company = 2;
+      e.debit = {account(2, 5)};
+      e.credit = {account(2, 11)};
+      if (c.since == Since::Changed) {
+        e.amount = money("0");
+        e.date = QDate(2024, 3, 15);
+        e.history = QStringLiteral("ENCERRAMENTO");
+        e.user = kBruno;
+        updateItem(*tx, batch, 2, e);
+        saldos(*tx, 2, kMarch, e.debit, money("0"), money("100"), e.credit, money("0"), money("100"),
+               QStringLiteral("N"));
+      } else if (c.since == Since::Removed) {
+        deleteItem(*tx, 2, kMarch, batch, 2, QStringLiteral("N"), QStringLiteral("N"));
+      }
+      tx.commit();
+    }
+
+    EntryDraft d = page(batch, 3, QDate(2024, 3, 15), "0");
+    presenter.answerYes();
+    const WriteResult r = writer.DeleteSelectedEntries(rows, d, context);
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(presenter.texts(MessageKind::Error), QStringList{c.message});
+    EXPECT_EQ(entries(), c.since == Since::Removed ? 1 : 2);
+    EXPECT_EQ(auditRows().filter(QStringLiteral("Exclusão")), QStringList());
+    EXPECT_EQ(invariant(), QString());
+  }
+}
+
+// The writer takes no amount the balances cannot hold, whatever the page
+// let through: past the largest amount, either sign, or a field that held
+// no amount, it says so and writes nothing; the largest amount posts.
+TEST_F(JournalWriterTest, AmountsPastTheLargestAreRefusedAndTheLargestPosts) {
+  const QString limit =
+      QStringLiteral("Você precisa informar um valor válido, de no máximo 999.999.999.999,99 !!!");
+  struct Case {
+    const char* amount;
+    bool unreadable;
+    bool written;
+  };
+  const Case cases[] = {
+      {"999999999999.99", false, true},
+      {"-999999999999.99", false, true},
+      {"1000000000000", false, false},
+      {"-9999999999999.99", false, false},
+      {"0", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.amount) + (c.unreadable ? " unreadable" : ""));
+    wipe();
+    const int batch = newBatch(2);
+    JournalWriter writer(modules, presenter);
+    context.Mode = WorkbenchMode::Insert;
+    EntryDraft d = page(batch, 1, QDate(2024, 3, 15), c.amount);
+    d.amountUnreadable = c.unreadable;
+    EXPECT_EQ(writer.SaveEntry(d, context).written, c.written);
+    if (c.written) {
+      EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(scalar(QStringLiteral("select IT_VALOR from ITEM_LANCAMENTO where ID_EMPRESA = 2")).toMoney(),
+                money(c.amount));
+    } else {
+      ASSERT_EQ(presenter.calls().size(), 1u);
+      EXPECT_EQ(presenter.last().kind, MessageKind::Information);
+      EXPECT_EQ(presenter.last().text, limit);
+      EXPECT_EQ(entries(), 0);
+      EXPECT_TRUE(auditRows().isEmpty());
+    }
+    EXPECT_EQ(invariant(), QString());
+  }
+
+  // A change of a stored entry to past it is refused the same way.
+  wipe();
+  const int batch = newBatch(2);
+  JournalWriter writer(modules, presenter);
+  context.Mode = WorkbenchMode::Insert;
+  EntryDraft d = page(batch, 1, QDate(2024, 3, 15), "100");
+  ASSERT_TRUE(writer.SaveEntry(d, context).written);
+  load(d, batch, 1);
+  d.amount = money("1000000000000");
+  EXPECT_FALSE(writer.SaveEntry(d, context).written);
+  EXPECT_EQ(presenter.texts(), QStringList{limit});
+  EXPECT_EQ(month(kMarch), (Month{QStringLiteral("100,00/0,00"), QStringLiteral("100,00/0,00"),
+                                  QStringLiteral("0,00/100,00")}));
+  EXPECT_EQ(invariant(), QString());
+}
+
+// Batches, groups and entries carry the server's time, not the
+// workstation's clock (stopped here on 2024-05-02 09:00).
+TEST_F(JournalWriterTest, StampsComeFromTheServersClock) {
+  session.Empresa = 1;
+  context.Company = 1;
+  context.UseBatches = false;
+  JournalWriter writer(modules, presenter);
+  EntryDraft d = page(0, 1, QDate(2024, 3, 15), "100", 1);
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
+  ASSERT_TRUE(writer.SaveEntry(d, context).written) << presenter.texts().join(QLatin1Char('|')).toStdString();
+  const QDateTime after = QDateTime::currentDateTime().addSecs(5);
+  for (const char* table : {"LANCAMENTO", "ITEM_GRUPO", "ITEM_LANCAMENTO"}) {
+    SCOPED_TRACE(table);
+    const QDateTime stamp =
+        scalar(QStringLiteral("select max(DT_UPDATE) from %1 where ID_EMPRESA = 1").arg(QLatin1String(table)))
+            .toDateTime();
+    EXPECT_TRUE(stamp >= before && stamp <= after) << stamp.toString(Qt::ISODate).toStdString();
   }
 }
 
@@ -411,7 +628,7 @@ TEST_F(JournalWriterTest, GridDeleteKeepsClosingEntriesWithAmountsAndOtherUsersR
       e.type = QString::fromLatin1(type);
       e.user = user;
       const Posted p = post(e);
-      rows.push_back({batch, p.item, e.type, *e.amount, user, {}});
+      rows.push_back({batch, p.item, version(batch, p.item)});
     };
     add("N", "10", kAna);
     add("E", "5", kAna);

@@ -113,6 +113,36 @@ TEST_F(ConsultaPageTest, StartsOnDataWithThePeriodHiddenAndARefusedSearchKeepsTh
   EXPECT_FALSE(page->chkPeriodo->isChecked());
 }
 
+// Delete removes the selected rows as the grid listed them: a row written
+// since (here taken out of its group) refuses the delete until the grid
+// is read again.
+TEST_F(ConsultaPageTest, DeleteRemovesTheSelectedRowsOnlyAsTheyWereListed) {
+  entry(5, 11, "100", QDate(2024, 3, 5), "PRIMEIRO");
+  const Posted second = entry(5, 11, "60", QDate(2024, 3, 9), "SEGUNDO");
+  auto page = makePage();
+  searchDates(*page, QDate(2024, 3, 1), QDate(2024, 3, 31));
+  select(*page, {0, 1});
+  exec(
+      QStringLiteral("update ITEM_LANCAMENTO set ID_ITEM_GRUPO = null where ID_EMPRESA = 1 and ID_ITEM = :I"),
+      {{QStringLiteral("I"), second.item}});
+
+  presenter.answerYes();
+  QTest::keyClick(page->grdConsulta, Qt::Key_Delete);
+  EXPECT_EQ(
+      presenter.texts(MessageKind::Error),
+      QStringList{QStringLiteral("Os dados deste registro acabaram de ser modificados pelo usuário [ANA]")});
+  EXPECT_EQ(count(QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = 1")), 2);
+
+  searchDates(*page, QDate(2024, 3, 1), QDate(2024, 3, 31));
+  select(*page, {0, 1});
+  presenter.clear();
+  presenter.answerYes();
+  QTest::keyClick(page->grdConsulta, Qt::Key_Delete);
+  EXPECT_TRUE(presenter.texts(MessageKind::Error).isEmpty());
+  EXPECT_EQ(count(QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = 1")), 0);
+  EXPECT_EQ(invariant(), QString());
+}
+
 TEST_F(ConsultaPageTest, LoadsOnlyOneSelectedRowAndFindEntryReportsAMissingOne) {
   const Posted first = entry(5, 11, "100", QDate(2024, 3, 5), "PRIMEIRO");
   entry(5, 11, "60", QDate(2024, 3, 9), "SEGUNDO");

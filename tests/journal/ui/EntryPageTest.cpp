@@ -180,6 +180,49 @@ TEST_F(EntryPageTest, AFailedPostShowsTheErrorAndKeepsWhatWasTyped) {
   EXPECT_EQ(invariant(), QString());
 }
 
+// An amount the journal cannot hold is refused on the page, with the limit
+// in the text, when Enter leaves the amount and again when the history
+// posts; the text stays as typed and nothing is written. The largest
+// amount posts.
+TEST_F(EntryPageTest, AmountsPastTheLargestAreRefusedOnThePage) {
+  const QString limit =
+      QStringLiteral("Você precisa informar um valor válido, de no máximo 999.999.999.999,99 !!!");
+  EntryPage& p = page();
+  typeEnter(focused(), QStringLiteral("10056"));
+  typeEnter(focused(), QStringLiteral("10113"));
+  typeEnter(focused(), QString());
+  // Past the largest amount, and past what an amount can be at all.
+  for (const QString& typed :
+       {QStringLiteral("9.999.999.999.999,99"), QStringLiteral("1.000.000.000.000.000,00")}) {
+    SCOPED_TRACE(typed.toStdString());
+    presenter.clear();
+    p.edtValor->clear();
+    typeEnter(p.edtValor, typed);
+    EXPECT_EQ(presenter.texts(), QStringList{limit});
+    EXPECT_EQ(focused(), p.edtValor);
+    EXPECT_EQ(p.edtValor->text(), typed);
+
+    p.edtHistorico->setText(QStringLiteral("PAGTO FORNECEDOR"));
+    p.edtHistorico->setFocus();
+    typeEnter(p.edtHistorico, QString());
+    EXPECT_EQ(presenter.texts(), (QStringList{limit, limit}));
+    EXPECT_EQ(focused(), p.edtValor);
+    EXPECT_EQ(entries(), 0);
+  }
+
+  presenter.clear();
+  p.edtValor->clear();
+  typeEnter(p.edtValor, QStringLiteral("999.999.999.999,99"));
+  EXPECT_EQ(focused(), p.edtCodHistorico);
+  p.edtHistorico->setFocus();
+  typeEnter(p.edtHistorico, QString());
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(count(QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = 1 and "
+                                 "IT_VALOR = 999999999999.99")),
+            1);
+  EXPECT_EQ(invariant(), QString());
+}
+
 TEST_F(EntryPageTest, BadCodesAreRefusedAndTakeNothing) {
   EntryPage& p = page();
   QLineEdit* code = p.edtCodigoDebito();

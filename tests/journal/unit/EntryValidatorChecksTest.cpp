@@ -134,6 +134,8 @@ const char* const kNoAccountText =
 const char* const kOwnerText = "ATENÇÃO !!! Este lançamento pertence a outro usuário.\n"
                                "Para alterá-lo só pelo próprio usuário ou um SUPERVISOR.";
 const char* const kEqualText = "Conta Débito igual a conta Crédito !!!";
+const char* const kAmountLimitText =
+    "Você precisa informar um valor válido, de no máximo 999.999.999.999,99 !!!";
 
 INSTANTIATE_TEST_SUITE_P(
     Rights, EntryValidatorChecks,
@@ -252,6 +254,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"amount 0", [](D& d, C&) { d.amount = Money(); }, "Você precisa informar algum valor !!! ",
              FocusTarget::Amount},
         Case{"a negative amount passes", [](D& d, C&) { d.amount = Money::fromInt(-5); }, nullptr},
+        Case{"the largest amount passes (here negative)",
+             [](D& d, C&) { d.amount = *Money::parse("-999.999.999.999,99", ','); }, nullptr},
+        Case{"a cent past the largest amount",
+             [](D& d, C&) { d.amount = *Money::parse("1000000000000", '.'); }, kAmountLimitText,
+             FocusTarget::Amount},
+        Case{"a negative amount past it", [](D& d, C&) { d.amount = *Money::parse("-1000000000000", '.'); },
+             kAmountLimitText, FocusTarget::Amount},
+        // A text that is no amount reads 0, but is not taken for a missing
+        // amount.
+        Case{"an amount field that holds no amount",
+             [](D& d, C&) {
+               d.amount = Money();
+               d.amountUnreadable = true;
+             },
+             kAmountLimitText, FocusTarget::Amount},
+        Case{"the history is checked before an unreadable amount",
+             [](D& d, C&) {
+               d.amountUnreadable = true;
+               d.history.clear();
+             },
+             "Você precisa Informar um Histórico !!!", FocusTarget::History},
         Case{"date before the exercise", [](D& d, C& c) { c.ExerciseStart = d.date.addDays(1); },
              "Você precisa informar uma data válida !!! ", FocusTarget::Date},
         Case{"no date", [](D& d, C&) { d.date = QDate(); }, "Você precisa informar uma data válida !!! ",
