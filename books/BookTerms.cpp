@@ -141,9 +141,12 @@ void BookTerms::readCompany() {
   ResponsibleCpf = text("FL_RESPONSAVEL_CPF");
   ResponsibleRole = text("FL_RESPONSAVEL_FUNCAO_DESC");
   {
+    // The state of the head office's municipality; a head office without
+    // one names the state the term prints beside the municipality.
+    const QString uf = headerOrBlank().HeadOfficeUF.trimmed();
     db::Statement q(m_modules.VantorServer(), tx,
                     QStringLiteral("select UF_DESCRICAO from UF where ID_UF = :UF"));
-    q.setParam(QStringLiteral("UF"), headerOrBlank().HeadOfficeUF);
+    q.setParam(QStringLiteral("UF"), uf.isEmpty() ? State : uf);
     q.open(tx);
     StateName = q.fetch() ? q.value(0).toString().trimmed() : QStringLiteral("<<Nome do Estado>>");
     q.close();

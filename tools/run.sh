@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The run command: installs what is missing, builds, lays out an installation
 # tree with an embedded demo client database and starts Ledgerdesk (under a
-# virtual display when there is none).
+# virtual display when there is none) in the Brazilian locale.
 #
 #   LD_INSTALL_DIR   where the installation goes (default: out/Ledgerdesk)
 set -euo pipefail
@@ -15,6 +15,12 @@ cmake --build --preset default
 
 root=${LD_INSTALL_DIR:-$src/out/Ledgerdesk}
 tools/install-tree.sh "$src/build" "$root"
+
+# A Brazilian office's workstation: the regional settings are Portuguese
+# (Brazil), so that reports print "128.000,00" and month names in
+# Portuguese. The program takes them from the locale, as it takes the
+# Windows regional settings there.
+export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
 
 cd "$root/bin"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -8,12 +8,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   qt6-base-dev libssl-dev
-  xvfb xauth fonts-liberation poppler-utils
+  xvfb xauth fonts-liberation poppler-utils locales
 )
 
 # The tests also open the report files with LibreOffice, as a user would.
 if [ "${1:-}" = "--test" ]; then
-  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui clang-format clang-tidy python3 locales)
+  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui clang-format clang-tidy python3)
 fi
 
 missing=()
@@ -32,8 +32,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The locale tests also run the SPED and OFX writers and readers under the
-# Brazilian locale of the C library, which Debian generates on request.
-if [ "${1:-}" = "--test" ] && ! locale -a 2>/dev/null | grep -qi '^pt_BR\.utf-\?8$'; then
+# The Brazilian locale of the C library, which Debian generates on request:
+# the run command starts Ledgerdesk in it, as a Brazilian office's
+# workstation is set up (its reports print with the regional separators),
+# and the locale tests run the SPED and OFX writers and readers under it.
+if ! locale -a 2>/dev/null | grep -qi '^pt_BR\.utf-\?8$'; then
   $sudo_cmd localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
 fi

@@ -9,13 +9,16 @@
 // of the sibling modules).
 //
 // With --demo the database also receives the demonstration data: a
-// supervisor, a company and its head office, and a month of entries. The
+// supervisor, two companies with their branches, charts and opening
+// balances, three months of entries, the special accounts, the DRE groups
+// and a statement of the user's own. The
 // supervisor's password is taken from the environment variable
 // LD_DEMO_PASSWORD, or generated and printed when that is not set.
 
 #include "journal/DemoEntries.h"
 #include "masterdata/DemoData.h"
 #include "platform/db/DbError.h"
+#include "statements/DemoStatements.h"
 #include "updater/DatabaseCreator.h"
 
 #include <QCoreApplication>
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
       dropOnFailure(*c, [&] {
         const ld::masterdata::DemoData data = ld::masterdata::createDemoData(*c, password);
         ld::journal::createDemoEntries(*c, data.supervisorId);
+        ld::statements::createDemoStatements(*c, data.supervisorId);
       });
     }
     c->close();

@@ -191,8 +191,26 @@ void TFmRovevozo::CompanyChanged() {
 
 void TFmRovevozo::ApplyUserRights(bool reloadCompany) {
   Tdef_sysMain::ApplyUserRights(reloadCompany);
+  applyAuditLogRight();
   // Rights changed on another workstation reach the buttons too.
   syncShortcutToolbar();
+}
+
+// "Log do sistema" is a secured entry with a right of its own, but it
+// stands under the plain "Utilitários", and the rights build enters secured
+// entries only: the entry takes the user's right here, as the others do
+// there.
+void TFmRovevozo::applyAuditLogRight() {
+  auto* log =
+      qobject_cast<TMenuSecurity*>(mainMenu().findByName(QString::fromLatin1(menu_names::logSistema)));
+  if (!log || log->StyleItem != TStyleItem::stNormal) return;
+  const TsysControl& s = sysControl();
+  TSecurityOptions options;
+  if (s.UserId != 0 && services().userRights) {
+    const RightsMap rights = services().userRights(s.UserId, {log->accessId()});
+    if (const auto it = rights.find(log->accessId()); it != rights.end()) options = it->second;
+  }
+  log->SetOptions(options);
 }
 
 void TFmRovevozo::openCommandScreen(const RovevozoCommand& command, TMenuSecurity* item) {

@@ -70,6 +70,7 @@ private:
   void buildMenu();
   void buildShortcutToolbar();
   void syncShortcutToolbar();
+  void applyAuditLogRight();
   void bindDirectDialogs();
 
   CompanyHeader m_header;

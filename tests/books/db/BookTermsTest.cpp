@@ -162,6 +162,15 @@ TEST_F(BookTermsTest, RegistrationSentenceByRegistryKind) {
   exec(QStringLiteral("update FILIAL set FL_CART_JUCEB = 'J' where ID_FILIAL = 1"));
   EXPECT_EQ(ready().edtRegistro,
             QString::fromUtf8("REGISTRADO NA JUNTA COMERCIAL DO ESTADO <<Nome do Estado>> SOB O Nº 777"));
+  // A head office without a municipality: the state the term prints beside
+  // the municipality's name gives the state's; with no state at all the
+  // placeholder stays.
+  header.HeadOfficeUF.clear();
+  EXPECT_EQ(ready().edtRegistro,
+            QString::fromUtf8("REGISTRADO NA JUNTA COMERCIAL DO ESTADO BAHIA SOB O Nº 777"));
+  exec(QStringLiteral("update FILIAL set FL_UF = null where ID_FILIAL = 1"));
+  EXPECT_EQ(ready().edtRegistro,
+            QString::fromUtf8("REGISTRADO NA JUNTA COMERCIAL DO ESTADO <<Nome do Estado>> SOB O Nº 777"));
 }
 
 TEST_F(BookTermsTest, ResponsiblePersonAndRegistryDate) {

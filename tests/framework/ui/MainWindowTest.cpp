@@ -1,3 +1,4 @@
+#include "framework/services/AuditLogQueryAccess.h"
 #include "framework/session/SysControl.h"
 #include "framework/shell/CommandMenuRovevozo.h"
 #include "framework/ui/shell/FmRovevozo.h"
@@ -244,6 +245,22 @@ TEST_F(MainWindowTest, RightsShapeTheMenuBarTheSidePanelAndTheShortcuts) {
   EXPECT_EQ(outlook->headerCount(), 4);
   EXPECT_EQ(outlook->tree(0), before);
   EXPECT_EQ(outlook->headerName(2), QStringLiteral("def_Header_3"));
+}
+
+// "Log do sistema" stands under the plain "Utilitários" and still follows
+// the user's right on it at every rights build.
+TEST_F(MainWindowTest, TheAuditLogEntryFollowsItsOwnRight) {
+  TFmRovevozo& w = loggedIn();
+  QAction* log = menuAction(menu_names::logSistema);
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->isEnabled());
+
+  rights = [](int id) { return id == kLogSistemaRight ? TSecurityOptions() : TSecurityOptions{taBrowse}; };
+  w.ApplyUserRights(false);
+  EXPECT_FALSE(log->isEnabled());
+  rights = [](int id) { return id == kLogSistemaRight ? TSecurityOptions{taPartial} : TSecurityOptions(); };
+  w.ApplyUserRights(false);
+  EXPECT_TRUE(log->isEnabled());
 }
 
 TEST_F(MainWindowTest, DispatchErrorsAndDockedAndFloatingScreens) {
