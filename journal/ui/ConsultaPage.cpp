@@ -241,13 +241,19 @@ void ConsultaPage::build() {
   grdConsulta->verticalHeader()->setDefaultSectionSize(20);
   QHeaderView* header = grdConsulta->horizontalHeader();
   header->setSectionResizeMode(SearchResultModel::ColHistorico, QHeaderView::Stretch);
-  for (const int column :
-       {SearchResultModel::ColLote, SearchResultModel::ColLanc, SearchResultModel::ColData,
-        SearchResultModel::ColValor, SearchResultModel::ColFilialDebito, SearchResultModel::ColFilialCredito,
-        SearchResultModel::ColCustoDebito, SearchResultModel::ColCustoCredito})
+  // The numbers and the accounts' names in full.
+  for (const int column : {SearchResultModel::ColLote, SearchResultModel::ColLanc,
+                           SearchResultModel::ColContaDebito, SearchResultModel::ColContaCredito,
+                           SearchResultModel::ColFilialDebito, SearchResultModel::ColFilialCredito,
+                           SearchResultModel::ColCustoDebito, SearchResultModel::ColCustoCredito})
     header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-  header->resizeSection(SearchResultModel::ColContaDebito, 160);
-  header->resizeSection(SearchResultModel::ColContaCredito, 160);
+  // Any date and amount in full, whatever rows the search brings.
+  const auto fitDatesAndAmounts = [this] {
+    fitColumns(grdConsulta, {SearchResultModel::ColData}, widestDate());
+    fitColumns(grdConsulta, {SearchResultModel::ColValor}, widestAmount());
+  };
+  fitDatesAndAmounts();
+  connect(m_model, &QAbstractItemModel::modelReset, this, fitDatesAndAmounts);
   QPalette palette = grdConsulta->palette();
   palette.setColor(QPalette::HighlightedText, Qt::white);
   grdConsulta->setPalette(palette);

@@ -5,6 +5,7 @@
 #include "framework/session/SysDataModules.h"
 #include "journal/ui/ConsultaPage.h"
 #include "journal/ui/DlgViewDiferenca.h"
+#include "journal/ui/PageWidgets.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -42,7 +43,9 @@ QTableView* grid(QStandardItemModel* model, QWidget* parent) {
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->verticalHeader()->hide();
   view->verticalHeader()->setDefaultSectionSize(20);
-  view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // The day, the user or the group takes the room the amounts leave.
+  view->horizontalHeader()->setStretchLastSection(false);
+  view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   return view;
 }
 
@@ -110,7 +113,9 @@ void DiferencaPage::build() {
   m_groups->setHorizontalHeaderLabels({QStringLiteral("Grupo"), QStringLiteral("Débito"),
                                        QStringLiteral("Crédito"), QStringLiteral("Valor")});
 
-  auto* grids = new QHBoxLayout;
+  // One above the other: each grid shows its amounts in full, side by side
+  // they would not fit the page.
+  auto* grids = new QVBoxLayout;
   const auto titled = [&](const QString& title, QStandardItemModel* model) {
     auto* g = new QGroupBox(title, this);
     auto* l = new QVBoxLayout(g);
@@ -124,6 +129,11 @@ void DiferencaPage::build() {
   grdUsuario = titled(QStringLiteral("Diferença por usuário"), m_users);
   grdGrupo = titled(QStringLiteral("Diferença por Grupo"), m_groups);
   top->addLayout(grids, 1);
+  // The day column takes the spare room too, never less than a date.
+  fitColumns(grdDia, {0}, widestDate());
+  grdDia->horizontalHeader()->setMinimumSectionSize(grdDia->columnWidth(0));
+  grdDia->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  fitAmounts();
 
   connect(btnExecutar, &QPushButton::clicked, this, &DiferencaPage::RunDifferences);
   connect(grdDia, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { dayActivated(i.row()); });
@@ -195,6 +205,12 @@ void DiferencaPage::showResult(const DifferenceResult& result) {
     m_groups->appendRow({rightAligned(g.group > 0 ? QString::number(g.group) : QString()),
                          rightAligned(moneyText(g.debit)), rightAligned(moneyText(g.credit)),
                          rightAligned(moneyText(g.difference))});
+  fitAmounts();
+}
+
+void DiferencaPage::fitAmounts() {
+  for (QTableView* grid : {grdDia, grdUsuario, grdGrupo})
+    fitColumns(grid, {1, 2, 3}, widestAmount());
 }
 
 void DiferencaPage::dayActivated(int row) {

@@ -85,6 +85,8 @@ protected:
 private:
   void build();
   void showResult(const DifferenceResult& result);
+  // The amount columns show any amount in full.
+  void fitAmounts();
 
   fw::TsysDataModules& m_modules;
   WorkbenchContext& m_ctx;

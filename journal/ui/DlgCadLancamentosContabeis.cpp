@@ -4,6 +4,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "framework/shell/MenuSecurity.h"
+#include "framework/ui/base/ActionKeys.h"
 #include "framework/ui/shell/FormFactory.h"
 #include "journal/JournalWriter.h"
 #include "journal/LoadFoundEntry.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -270,6 +272,8 @@ QWidget* TDlgCadLancamentosContabeis::buildSidePanel() {
     button->setAutoExclusive(true);
     button->setAutoRaise(true);
     button->setMinimumWidth(width);
+    // A page button leaves the keyboard where it is, as the toolbar does.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setEnabled(m_state.pageButtonEnabled(look.page));
     const WorkbenchPage page = look.page;
     connect(button, &QToolButton::clicked, this, [this, page] { pageButtonClicked(page); });
@@ -288,6 +292,7 @@ QWidget* TDlgCadLancamentosContabeis::buildSidePanel() {
   btnExtratoBancario->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   btnExtratoBancario->setAutoRaise(true);
   btnExtratoBancario->setMinimumWidth(width);
+  btnExtratoBancario->setFocusPolicy(Qt::NoFocus);
   connect(btnExtratoBancario, &QToolButton::clicked, this, &TDlgCadLancamentosContabeis::bankStatement);
   column->addWidget(btnExtratoBancario);
   return panel;
@@ -339,12 +344,15 @@ void TDlgCadLancamentosContabeis::buildActions() {
     popMenu->addAction(a);
   popMenu->addSeparator();
   popMenu->addAction(menAtualizar);
-  // The shortcuts work anywhere in the window.
-  for (QAction* a :
-       {menNovoItem, menExcluirItem, memLocalizarLanamento, menNovoLote, menSelecionarLote, menAtualizar}) {
+  // The shortcuts work anywhere in the window, also while the cursor is in
+  // a field that would keep the key for itself.
+  const QList<QAction*> keyed{menNovoItem, menExcluirItem,    memLocalizarLanamento,
+                              menNovoLote, menSelecionarLote, menAtualizar};
+  for (QAction* a : keyed) {
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(a);
   }
+  new fw::ActionKeys(this, keyed);
 
   connect(btnNovoLote, &QAction::triggered, this, &TDlgCadLancamentosContabeis::NewItem);
   connect(menNovoItem, &QAction::triggered, this, &TDlgCadLancamentosContabeis::NewItem);
@@ -557,6 +565,7 @@ void TDlgCadLancamentosContabeis::entryLoaded() {
   ShowPage(WorkbenchPage::Lancamento);
   ApplyMode(WorkbenchMode::Edit);
   entryPage->showDraft();
+  entryPage->focusDate();
 }
 
 void TDlgCadLancamentosContabeis::bankStatement() {
@@ -576,6 +585,13 @@ bool TDlgCadLancamentosContabeis::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QToolButton*>(watched))
     setStatus(0, QString());
   return QWidget::eventFilter(watched, event);
+}
+
+void TDlgCadLancamentosContabeis::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Docked into the main window the window lost the control it had chosen:
+  // typing starts on the debit account.
+  if (!focusWidget() && ntbLancamento->currentWidget() == entryPage) entryPage->focusFirstAccount();
 }
 
 void TDlgCadLancamentosContabeis::contextMenuEvent(QContextMenuEvent* event) {

@@ -293,6 +293,10 @@ void EntryPage::focusFirstAccount() {
   focusField(static_cast<int>(firstDebitControl(d->ctx.CodeEntry)), false);
 }
 
+void EntryPage::focusDate() {
+  focusField(static_cast<int>(EntryField::Date), false);
+}
+
 // --- Batch, number, difference -------------------------------------------------------------
 
 void EntryPage::setBatchText(const QString& text) {

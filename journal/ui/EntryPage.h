@@ -81,6 +81,8 @@ public:
   // Puts the draft (a loaded entry) onto the controls, trees included.
   void showDraft();
   void focusFirstAccount();
+  // The date, its day ready to be typed over (a loaded entry).
+  void focusDate();
 
   // Enter in the history: the checks and the save.
   void postFromHistory();

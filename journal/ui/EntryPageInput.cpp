@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
@@ -34,6 +35,13 @@ namespace {
 
 bool isEnter(const QKeyEvent* key) {
   return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// A code as the code fields show it: digits, then "-" and the check digit
+// under check-digit entry.
+bool looksLikeCode(const QString& text) {
+  static const QRegularExpression code(QStringLiteral("^[0-9]+(-[0-9])?$"));
+  return code.match(text).hasMatch();
 }
 
 } // namespace
@@ -112,7 +120,14 @@ void EntryPage::enterList(EntrySideKind side) {
     account = ParseAccountCode(picker->codeEdit()->text(), d->ctx.CheckDigitEntry).code;
   } else {
     const int row = picker->nameBox()->findText(text, Qt::MatchFixedString);
-    if (row < 0) return;
+    if (row < 0) {
+      // No name: a reduced code typed into the list (with its check digit
+      // under check-digit entry) chooses as the code field does.
+      if (!looksLikeCode(text.trimmed())) return;
+      picker->codeEdit()->setText(text.trimmed());
+      enterCode(side);
+      return;
+    }
     account = picker->nameBox()->model()->index(row, 0).data(kEntryListIdRole).toInt();
     picker->codeEdit()->setText(masterdata::ReducedCodeText(account, d->ctx.CheckDigitEntry));
   }

@@ -74,6 +74,7 @@ void RazaoPage::build() {
   grdRazao->setModel(m_rows);
   grdRazao->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   grdRazao->horizontalHeader()->setSectionResizeMode(ColHistorico, QHeaderView::Stretch);
+  fitDatesAndAmounts();
 
   connect(btnExecutar, &QPushButton::clicked, this, [this] { RunLedger(); });
   connect(cboConta, &QComboBox::activated, this, &RazaoPage::accountChosen);
@@ -187,6 +188,12 @@ void RazaoPage::showResult(const LedgerResult& result) {
       c->setForeground(colour);
     m_rows->appendRow(cells);
   }
+  fitDatesAndAmounts();
+}
+
+void RazaoPage::fitDatesAndAmounts() {
+  fitColumns(grdRazao, {ColData}, widestDate());
+  fitColumns(grdRazao, {ColDebito, ColCredito}, widestAmount());
 }
 
 void RazaoPage::rowActivated(int row) {

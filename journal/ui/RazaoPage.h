@@ -84,6 +84,8 @@ private:
   void build();
   void clearTotals();
   void showResult(const LedgerResult& result);
+  // "Data", "Débito" and "Crédito" show any date and amount in full.
+  void fitDatesAndAmounts();
   void accountChosen(int index);
   void codeLeft();
   void selectAccount(int account);

@@ -123,6 +123,22 @@ bool TsysFormReport::raisePreview() {
   return true;
 }
 
+TrbPrintPreview* TsysFormReport::previewOfTheSameReport(Tdef_sysMain* main, const QString& caption) const {
+  // Another form of this report (its menu entry run again, a chart printed
+  // again) left its preview docked: a form of the same class and caption
+  // whose preview has the same title.
+  QTabWidget* pages = main->pageControl();
+  for (int i = 0; i < pages->count(); ++i) {
+    auto* other = qobject_cast<TrbPrintPreview*>(pages->widget(i));
+    if (!other || other == m_preview || other->windowTitle() != caption) continue;
+    const auto* owner = qobject_cast<const TsysFormReport*>(other->owner());
+    if (owner && owner != this && owner->metaObject() == metaObject() &&
+        owner->windowTitle() == windowTitle())
+      return other;
+  }
+  return nullptr;
+}
+
 void TsysFormReport::showPreview(std::shared_ptr<report::PreviewDocument> document, const QString& caption,
                                  bool modal) {
   auto* preview = new TrbPrintPreview;
@@ -136,7 +152,7 @@ void TsysFormReport::showPreview(std::shared_ptr<report::PreviewDocument> docume
   m_preview = preview;
   Tdef_sysMain* main = modal ? nullptr : mainWindow();
   if (main) {
-    main->dockScreen(preview);
+    main->dockScreen(preview, previewOfTheSameReport(main, caption));
   } else {
     preview->setParent(window(), Qt::Window);
     if (modal) preview->setWindowModality(Qt::ApplicationModal);

@@ -83,6 +83,9 @@ private:
   void stopGeneration();
   // The main window this form is docked in (or the session's).
   Tdef_sysMain* mainWindow() const;
+  // The docked preview, titled `caption`, of another form of this report
+  // (same class and caption): a new preview of the report takes its page.
+  TrbPrintPreview* previewOfTheSameReport(Tdef_sysMain* main, const QString& caption) const;
   void presetCombo(const char* name, int code);
   // Where the template editor first opens: centred on this form's screen.
   QRect designerGeometry() const;

@@ -2,6 +2,7 @@
 
 #include "framework/base/Messages.h"
 #include "framework/data/SysTableRules.h"
+#include "framework/ui/base/ActionKeys.h"
 #include "framework/ui/record/DlgDataFields.h"
 #include "framework/ui/record/DlgDefaultDbEdit.h"
 #include "framework/ui/record/DlgDefaultGridModel.h"
@@ -122,33 +123,6 @@ void setHint(QAction* action, const QString& hint) {
   action->setToolTip(tip);
   action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
-
-// Line edits keep some control keys for themselves (Ctrl+E moves to the end
-// of the line on X11): the key of one of the record actions, enabled,
-// pressed in any of the screen's controls, goes to the action.
-class ActionKeys : public QObject {
-public:
-  ActionKeys(QWidget* form, QList<QAction*> actions)
-      : QObject(form), m_form(form), m_actions(std::move(actions)) {
-    qApp->installEventFilter(this);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
-    if (!m_form->isAncestorOf(static_cast<QWidget*>(watched))) return false;
-    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const QAction* a : std::as_const(m_actions))
-      if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) {
-        event->ignore(); // not the control's key: the shortcut runs
-        return true;
-      }
-    return false;
-  }
-
-private:
-  QWidget* m_form;
-  QList<QAction*> m_actions;
-};
 
 } // namespace
 

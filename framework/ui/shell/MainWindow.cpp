@@ -92,6 +92,9 @@ Tdef_sysMain::Tdef_sysMain(MainWindowServices services, QWidget* parent)
   m_pageControl->setDocumentMode(true);
   m_pageControl->setFocusPolicy(Qt::NoFocus);
   m_pageControl->setAutoFillBackground(true);
+  // Many open pages shorten their titles rather than scroll the first ones
+  // out of sight.
+  m_pageControl->setElideMode(Qt::ElideRight);
   // The window decides the size of its pages, never the other way round: a
   // page that grows (a message list appearing) scrolls or shrinks inside
   // the window instead of pushing the window past the screen.

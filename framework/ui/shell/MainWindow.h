@@ -74,8 +74,10 @@ public:
   std::intptr_t def_WMVANTOR(int code) { return hostRequest(code); }
 
   // --- Screens --------------------------------------------------------------
-  // Docks a screen as the new active page.
-  void dockScreen(QWidget* screen);
+  // Docks a screen as the new active page. With `replaced` (a docked
+  // screen, which closes) the screen takes its page, in its place among the
+  // tabs, instead of a new last one.
+  void dockScreen(QWidget* screen, QWidget* replaced = nullptr);
   // Lets a screen float over the window, as a window of its own.
   void floatScreen(QWidget* screen);
   // Gives a screen that has just been shown the keyboard: its window becomes

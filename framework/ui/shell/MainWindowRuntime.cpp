@@ -259,15 +259,27 @@ QMenu* Tdef_sysMain::createPopupMenu() {
 
 // --- Screens ------------------------------------------------------------------------
 
-void Tdef_sysMain::dockScreen(QWidget* screen) {
+void Tdef_sysMain::dockScreen(QWidget* screen, QWidget* replaced) {
+  int index = replaced ? m_pageControl->indexOf(replaced) : -1;
+  if (index >= 0 && replaced->close()) {
+    // Gone from the window at once, not when the event loop gets to it.
+    if (m_pageControl->indexOf(replaced) == index) m_pageControl->removeTab(index);
+    index = m_pageControl->insertTab(index, screen, screen->windowTitle());
+  } else {
+    index = m_pageControl->addTab(screen, screen->windowTitle());
+  }
+  // A shortened title shows in full under the mouse.
+  m_pageControl->setTabToolTip(index, screen->windowTitle());
+  // After the replaced page closed, which may have left the desktop empty.
   setDesktopBackground(true);
   m_sidePanel->setDesktopLinksEnabled(false);
-  const int index = m_pageControl->addTab(screen, screen->windowTitle());
   m_pageControl->setCurrentIndex(index);
   screen->installEventFilter(this);
   connect(screen, &QWidget::windowTitleChanged, this, [this, screen](const QString& title) {
     const int at = m_pageControl->indexOf(screen);
-    if (at >= 0) m_pageControl->setTabText(at, title);
+    if (at < 0) return;
+    m_pageControl->setTabText(at, title);
+    m_pageControl->setTabToolTip(at, title);
   });
   connect(screen, &QObject::destroyed, this,
           [this] { QTimer::singleShot(0, this, &Tdef_sysMain::restoreDesktopIfEmpty); });

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QTabWidget>
@@ -254,6 +255,45 @@ TEST_F(ReportFormTest, PreviewPrintRunsTheHookOfTheFormThatOwnsIt) {
   ASSERT_TRUE(test::waitUntil([&] { return secondPreview.isNull() && pages()->count() == 2; }));
   ASSERT_TRUE(firstPreview->spbPreviewPrintClick());
   EXPECT_EQ(firstHooks, 2);
+}
+
+// A second dialog of a report already previewed (its menu entry run again)
+// previews into the page of the first dialog's preview, in its place among
+// the tabs, and prints for the second dialog; the first dialog stays,
+// without preview. Another report keeps a page of its own.
+TEST_F(ReportFormTest, APreviewOfAReportAlreadyPreviewedTakesItsPage) {
+  mainWindow();
+  int firstHooks = 0;
+  int secondHooks = 0;
+  TsysFormReport* first = newForm(10, &firstHooks);
+  first->def_btnPrinter->click();
+  const QPointer<TrbPrintPreview> firstPreview = first->preview();
+  ASSERT_NE(firstPreview, nullptr);
+  TsysFormReport* other = newForm(10, nullptr, QStringLiteral("Outro relatório"));
+  other->def_btnPrinter->click();
+  ASSERT_EQ(pages()->count(), 4);
+  ASSERT_EQ(pages()->indexOf(other->preview()), 3);
+
+  TsysFormReport* second = newForm(10, &secondHooks);
+  second->def_btnPrinter->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(firstPreview.isNull());
+  EXPECT_EQ(first->preview(), nullptr);
+  TrbPrintPreview* preview = second->preview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(pages()->count(), 5);
+  EXPECT_EQ(pages()->indexOf(preview), 1);
+  EXPECT_EQ(pages()->currentWidget(), preview);
+  EXPECT_EQ(pages()->indexOf(other->preview()), 3);
+  EXPECT_EQ(pages()->indexOf(first), 0);
+
+  const QString pdf = dir.filePath(QStringLiteral("again.pdf"));
+  preview->setPrinterChooser(pdfChooser(pdf));
+  ASSERT_TRUE(preview->spbPreviewPrintClick());
+  EXPECT_EQ(pdfPages(pdf), 1);
+  EXPECT_EQ(secondHooks, 1);
+  EXPECT_EQ(firstHooks, 0);
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
 }
 
 TEST_F(ReportFormTest, TextModeToTheScreenAndStraightToThePrinter) {

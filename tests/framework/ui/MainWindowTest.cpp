@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace ld;
 using namespace ld::fw;
@@ -433,6 +436,45 @@ TEST_F(MainWindowTest, ATallPageDoesNotGrowTheWindow) {
   Tdef_sysMain::setScreenWidthOverride(640);
   w.applyLayout();
   EXPECT_LE(w.statusBar()->minimumSizeHint().width(), 640);
+}
+
+// Many pages with long titles: every tab stays in sight (the first one
+// too, while the last is active), their titles shortened and shown in full
+// under the mouse. A screen docked in place of another takes that one's
+// tab.
+TEST_F(MainWindowTest, EveryTabStaysInSightAndAReplacementKeepsItsPlace) {
+  TFmRovevozo& w = loggedIn();
+  w.resize(1280, 800);
+  w.show();
+  QApplication::processEvents();
+  const auto dock = [&w](const QString& title, QWidget* replaced = nullptr) {
+    auto* screen = new QWidget;
+    screen->setWindowTitle(title);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    w.dockScreen(screen, replaced);
+    screen->show();
+    return screen;
+  };
+  dock(QStringLiteral("Lançamentos"));
+  std::vector<QWidget*> previews;
+  previews.reserve(10);
+  for (int i = 0; i < 10; ++i)
+    previews.push_back(dock(QStringLiteral("Balancete de Verificação - Visualização %1").arg(i)));
+  QApplication::processEvents();
+  QTabBar* tabs = w.pageControl()->tabBar();
+  ASSERT_EQ(tabs->count(), 11);
+  EXPECT_EQ(tabs->currentIndex(), 10);
+  for (int i = 0; i < tabs->count(); ++i)
+    EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << i;
+  EXPECT_EQ(tabs->tabToolTip(0), QStringLiteral("Lançamentos"));
+
+  QPointer<QWidget> replaced(previews[3]);
+  QWidget* again = dock(QStringLiteral("Balancete de Verificação - Visualização"), replaced);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(replaced.isNull()); // closed, and freed as it closed
+  EXPECT_EQ(tabs->count(), 11);
+  EXPECT_EQ(w.pageControl()->indexOf(again), 4);
+  EXPECT_EQ(w.pageControl()->currentWidget(), again);
 }
 
 TEST_F(MainWindowTest, AfterCreationOperationReceivesTheEntry) {

@@ -6,6 +6,7 @@
 // picture of the screen at 640x480 there.
 
 #include "tests/framework/db/RecordEditorFixture.h"
+#include "tests/support/ClaimsKey.h"
 #include "tests/support/QtTestApplication.h"
 
 #include "framework/ui/record/DlgDefault.h"
@@ -31,21 +32,6 @@ using namespace ld;
 using namespace ld::fw;
 
 namespace {
-
-// Under X11's key bindings a line edit claims Ctrl+E (end of line) before
-// any shortcut sees it; the offscreen platform's bindings do not, so the
-// test gives the field the same claim.
-class ClaimsCtrlE : public QObject {
-public:
-  using QObject::QObject;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::ShortcutOverride) return false;
-    if (static_cast<QKeyEvent*>(event)->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_E))
-      return false;
-    event->accept();
-    return true;
-  }
-};
 
 class RecordScreenKeyboardTest : public test::RecordEditorFixture {
 protected:
@@ -105,7 +91,7 @@ TEST_F(RecordScreenKeyboardTest, ActionKeysWorkWhileTheCursorIsInAField) {
   }
 
   test::EditorSteps::load(*e, QStringLiteral("ID_PEDIDO"), 1);
-  edtNome->installEventFilter(new ClaimsCtrlE(edtNome));
+  new test::ClaimsKey(edtNome, QKeyCombination(Qt::ControlModifier, Qt::Key_E));
   edtNome->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), edtNome);
 

@@ -1,8 +1,9 @@
 // The journal-entry workbench window, offscreen: what it shows when it
 // opens, the rights the command hands over, the side panel, the batch
-// commands through the window's own menu items, the window closing without
-// cost centre 1 and the difference check box kept between windows. With
-// LD_SCREENSHOT_DIR set it also saves a picture of the window there.
+// commands through the window's own menu items, the keyboard on a loaded
+// entry, the window closing without cost centre 1 and the difference check
+// box kept between windows. With LD_SCREENSHOT_DIR set it also saves a
+// picture of the window there.
 
 #include "journal/ui/DlgCadLancamentosContabeis.h"
 
@@ -11,25 +12,33 @@
 #include "framework/session/SysDataModules.h"
 #include "framework/shell/MenuSecurity.h"
 #include "framework/ui/shell/FormFactory.h"
+#include "journal/LedgerPage.h"
+#include "journal/ui/ConsultaPage.h"
 #include "journal/ui/EntryPage.h"
 #include "journal/ui/JournalScreens.h"
+#include "journal/ui/RazaoPage.h"
 #include "tests/journal/db/JournalFixture.h"
+#include "tests/support/ClaimsKey.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/RecordingPresenter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <deque>
+#include <functional>
+#include <utility>
 
 using namespace ld;
 using namespace ld::journal;
@@ -226,6 +235,69 @@ TEST_F(DlgCadLancamentosContabeisTest, CtrlNOnALoadedEntryClearsThePageForTheNex
   EXPECT_EQ(w->entryPage->edtNumItem->text(), QStringLiteral("0000000003"));
   EXPECT_FALSE(w->menNovoItem->isEnabled());
   EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// An entry loaded from the search grid or from the ledger takes typing in
+// "Data" at once, its day first. Ctrl+E asks to delete it as "Excluir"
+// does, also from a field that keeps the key for itself (under X11's key
+// bindings a line edit's Ctrl+E goes to the end of the line).
+TEST_F(DlgCadLancamentosContabeisTest, ALoadedEntryTakesTypingInTheDateAndCtrlEAsksToDelete) {
+  postIn(1);
+  const auto w = open(1);
+  w->setRights({fw::taBrowse, fw::taInsert, fw::taEdit, fw::taDelete});
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  EntryPage* page = w->entryPage;
+  const QKeyCombination ctrlE(Qt::ControlModifier, Qt::Key_E);
+  new test::ClaimsKey(page->edtData, ctrlE);
+  new test::ClaimsKey(page->edtHistorico, ctrlE);
+  const QString question = QStringLiteral("Tem certeza que deseja excluir este LANÇAMENTO ??? ");
+
+  const auto enterOn = [](QTableView* grid, int row) {
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, 1));
+    grid->selectRow(row);
+    QTest::keyClick(grid, Qt::Key_Return);
+  };
+  const std::pair<const char*, std::function<void()>> sources[] = {
+      {"search grid",
+       [&] {
+         w->ShowPage(WorkbenchPage::Consulta);
+         w->consultaPage->searchDay(QDate(2024, 3, 5));
+         enterOn(w->consultaPage->grdConsulta, 0);
+       }},
+      {"ledger",
+       [&] {
+         w->ShowPage(WorkbenchPage::Razao);
+         w->razaoPage->showAccount(account(1, 5), QDate(2024, 3, 1), QDate(2024, 3, 31), BalanceRanges{});
+         enterOn(w->razaoPage->grdRazao, 0);
+       }},
+  };
+  for (const auto& [source, load] : sources) {
+    SCOPED_TRACE(source);
+    load();
+    ASSERT_EQ(w->ntbLancamento->currentWidget(), page);
+    ASSERT_EQ(w->state().context().Mode, WorkbenchMode::Edit);
+    ASSERT_EQ(QApplication::focusWidget(), page->edtData);
+    QTest::keyClicks(page->edtData, QStringLiteral("12"));
+    EXPECT_EQ(page->edtData->date(), QDate(2024, 3, 12));
+
+    presenter.clear();
+    presenter.answerNo();
+    QTest::keyClick(page->edtData, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(presenter.texts(), QStringList{question});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = 1")), 1);
+  }
+
+  // Yes, from the history: the entry goes.
+  page->edtHistorico->setFocus();
+  presenter.clear();
+  presenter.answerYes();
+  QTest::keyClick(page->edtHistorico, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(presenter.texts(), QStringList{question});
+  EXPECT_EQ(count(QStringLiteral("select count(*) from ITEM_LANCAMENTO where ID_EMPRESA = 1")), 0);
+  EXPECT_EQ(w->statusPanel(1)->text(), QStringLiteral("Inclusão"));
+  EXPECT_EQ(invariant(), QString());
 }
 
 TEST_F(DlgCadLancamentosContabeisTest, WithoutCostCentreOneTheWindowCloses) {

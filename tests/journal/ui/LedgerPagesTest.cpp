@@ -1,13 +1,17 @@
 // The workbench's ledger and trial-balance pages in the window, offscreen:
 // the trial balance opening on the whole chart, its analytic rows in blue
 // and a double-click opening their ledger with the same dates and ranges, a ledger row
-// loading its entry, and the code edits' keys. With LD_SCREENSHOT_DIR set
-// it also saves a picture of each page there.
+// loading its entry, the code edits' keys, and the dates and amounts of the
+// ledger, search and difference grids shown in full. With LD_SCREENSHOT_DIR
+// set it also saves a picture of each page there.
 
 #include "framework/session/LoginProperties.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/LedgerPage.h"
 #include "journal/ui/BalancetePage.h"
+#include "journal/ui/ConsultaPage.h"
+#include "journal/ui/DiferencaPage.h"
 #include "journal/ui/DlgCadLancamentosContabeis.h"
 #include "journal/ui/EntryPage.h"
 #include "journal/ui/RazaoPage.h"
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +32,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace ld;
 using namespace ld::journal;
@@ -210,6 +219,119 @@ TEST_F(LedgerPagesTest, LedgerCodeEditKeys) {
   EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// The ledger's "Data", "Débito" and "Crédito", the search grid's accounts,
+// date and amount and the difference grids' dates and amounts show their
+// cells in full inside the grid, at the width the workbench has docked in a
+// 1280-pixel main window; a later run with small amounts keeps the room for
+// 999.999.999,99.
+TEST_F(LedgerPagesTest, DatesAndAmountsShowInFull) {
+  // One side each: the days, the user's difference and the groups are
+  // unbalanced, no total passes 999.999.999,99.
+  const auto oneSided = [this](bool debit, const char* amount, QDate date) {
+    Entry e;
+    e.company = 1;
+    e.debit = {debit ? account(1, 5) : 0};
+    e.credit = {debit ? 0 : account(1, 5)};
+    e.amount = money(amount);
+    e.date = date;
+    post(e);
+  };
+  oneSided(true, "999999999.99", QDate(2024, 3, 5));
+  oneSided(false, "999999999.99", QDate(2024, 3, 6));
+  entry(5, 11, "10", QDate(2024, 3, 20), "TROCO");
+  oneSided(true, "10", QDate(2024, 3, 21));
+  const auto w = open();
+  w->resize(975, 760);
+
+  struct Grid {
+    const char* name;
+    QTableView* view;
+    QStringList columns;  // shown in full
+    QStringList keepRoom; // their width kept for big amounts and dates
+  };
+  const auto columnOf = [](const QTableView* grid, const QString& caption) {
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      if (grid->model()->headerData(c, Qt::Horizontal).toString() == caption) return c;
+    return -1;
+  };
+  const std::vector<Grid> grids{
+      {"ledger",
+       w->razaoPage->grdRazao,
+       {QStringLiteral("Data"), QStringLiteral("Débito"), QStringLiteral("Crédito")},
+       {QStringLiteral("Data"), QStringLiteral("Débito"), QStringLiteral("Crédito")}},
+      {"search",
+       w->consultaPage->grdConsulta,
+       {QStringLiteral("Conta Débito"), QStringLiteral("Conta Crédito"), QStringLiteral("Data"),
+        QStringLiteral("Valor")},
+       {QStringLiteral("Data"), QStringLiteral("Valor")}},
+      {"day differences",
+       w->diferencaPage->grdDia,
+       {QStringLiteral("Dia"), QStringLiteral("Crédito"), QStringLiteral("Débito"),
+        QStringLiteral("Diferença")},
+       {QStringLiteral("Dia"), QStringLiteral("Crédito"), QStringLiteral("Débito"),
+        QStringLiteral("Diferença")}},
+      {"user differences",
+       w->diferencaPage->grdUsuario,
+       {QStringLiteral("Débito"), QStringLiteral("Crédito"), QStringLiteral("Diferença")},
+       {QStringLiteral("Débito"), QStringLiteral("Crédito"), QStringLiteral("Diferença")}},
+      {"group differences",
+       w->diferencaPage->grdGrupo,
+       {QStringLiteral("Débito"), QStringLiteral("Crédito"), QStringLiteral("Valor")},
+       {QStringLiteral("Débito"), QStringLiteral("Crédito"), QStringLiteral("Valor")}},
+  };
+  const auto run = [&](const QDate& from, const QDate& to) {
+    w->ShowPage(WorkbenchPage::Razao);
+    w->razaoPage->showAccount(account(1, 5), from, to, BalanceRanges{});
+    w->ShowPage(WorkbenchPage::Consulta);
+    w->consultaPage->searchDay(from); // the field "Data"
+    w->consultaPage->setDataDates(from, to);
+    w->consultaPage->RunSearch();
+    w->ShowPage(WorkbenchPage::Diferenca);
+    w->diferencaPage->setDates(from, to);
+    w->diferencaPage->RunDifferences();
+    QApplication::processEvents();
+  };
+
+  run(QDate(2024, 3, 1), QDate(2024, 3, 19));
+  ASSERT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('\n')).toStdString();
+  std::map<std::pair<const QTableView*, int>, int> widths;
+  for (const Grid& g : grids) {
+    SCOPED_TRACE(g.name);
+    ASSERT_GE(g.view->model()->rowCount(), 1);
+    for (const QString& caption : g.columns) {
+      SCOPED_TRACE(caption.toStdString());
+      const int c = columnOf(g.view, caption);
+      ASSERT_GE(c, 0);
+      // The widest cell as the grid's delegate measures it.
+      EXPECT_GE(g.view->columnWidth(c), static_cast<const QAbstractItemView*>(g.view)->sizeHintForColumn(c));
+      widths[{g.view, c}] = g.view->columnWidth(c);
+    }
+  }
+  // Each grid on its page, its columns inside the grid.
+  for (const auto& [page, views] : std::vector<std::pair<WorkbenchPage, std::vector<const Grid*>>>{
+           {WorkbenchPage::Razao, {&grids[0]}},
+           {WorkbenchPage::Consulta, {&grids[1]}},
+           {WorkbenchPage::Diferenca, {&grids[2], &grids[3], &grids[4]}}}) {
+    w->ShowPage(page);
+    QApplication::processEvents();
+    for (const Grid* g : views)
+      for (const QString& caption : g->columns) {
+        const int c = columnOf(g->view, caption);
+        EXPECT_LE(g->view->columnViewportPosition(c) + g->view->columnWidth(c), g->view->viewport()->width())
+            << g->name << " " << caption.toStdString();
+      }
+  }
+
+  run(QDate(2024, 3, 20), QDate(2024, 3, 31));
+  for (const Grid& g : grids)
+    for (const QString& caption : g.keepRoom) {
+      const int c = columnOf(g.view, caption);
+      const int before = widths[{g.view, c}];
+      EXPECT_GE(g.view->columnWidth(c), before) << g.name << " " << caption.toStdString();
+    }
+  EXPECT_EQ(invariant(), QString());
+}
+
 TEST_F(LedgerPagesTest, Screenshot) {
   const QString folder = qEnvironmentVariable("LD_SCREENSHOT_DIR");
   if (folder.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";
@@ -223,6 +345,23 @@ TEST_F(LedgerPagesTest, Screenshot) {
   w->balancetePage->rowActivated(caixa);
   QApplication::processEvents();
   ASSERT_TRUE(w->grab().save(QDir(folder).filePath(QStringLiteral("lancamentos-razao.png"))));
+
+  Entry oneSided; // a day, a user and a group out of balance
+  oneSided.company = 1;
+  oneSided.debit = {account(1, 5)};
+  oneSided.credit = {0};
+  oneSided.amount = money("999999999.99");
+  oneSided.date = QDate(2024, 3, 22);
+  post(oneSided);
+  w->ShowPage(WorkbenchPage::Consulta);
+  w->consultaPage->setDataDates(QDate(2024, 3, 1), QDate(2024, 3, 31));
+  w->consultaPage->RunSearch();
+  QApplication::processEvents();
+  ASSERT_TRUE(w->grab().save(QDir(folder).filePath(QStringLiteral("lancamentos-consulta.png"))));
+  w->ShowPage(WorkbenchPage::Diferenca);
+  w->diferencaPage->RunDifferences();
+  QApplication::processEvents();
+  ASSERT_TRUE(w->grab().save(QDir(folder).filePath(QStringLiteral("lancamentos-diferenca.png"))));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The journal-entry workbench opened the way a user opens it: the real main
 // window with the journal's screens registered, the command's menu item
-// triggered, the window docked as a page with the rights the command hands
-// over.
+// triggered or its side-panel node clicked, the window docked as a page
+// with the rights the command hands over.
 
 #include "framework/session/LoginProperties.h"
 #include "framework/session/SysControl.h"
@@ -10,9 +10,11 @@
 #include "framework/ui/shell/FmRovevozo.h"
 #include "framework/ui/shell/FormFactory.h"
 #include "framework/ui/shell/MainWindowMenus.h"
+#include "framework/ui/shell/SidePanel.h"
 #include "journal/ui/DlgCadLancamentosContabeis.h"
 #include "journal/ui/EntryPage.h"
 #include "journal/ui/JournalScreens.h"
+#include "masterdata/ui/AccountPicker.h"
 #include "tests/journal/db/JournalFixture.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/RecordingPresenter.h"
@@ -20,12 +22,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBox>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace ld;
 using namespace ld::fw;
@@ -75,10 +81,10 @@ protected:
       return QStringLiteral("00001 - PADARIA MODELO");
     };
     s.branchCaption = [] { return QStringLiteral(" [ 00000 -  ]"); };
-    s.userRights = [](int, const QList<int>& ids) {
+    s.userRights = [this](int, const QList<int>& ids) {
       RightsMap map;
       for (int id : ids)
-        map[id] = TSecurityOptions{taBrowse}; // browse only, the journal's command included
+        map[id] = rights; // the journal's command included
       return map;
     };
     s.masterVisibility = [](const QList<int>&) { return std::optional<VisibilityMap>(); };
@@ -102,6 +108,7 @@ protected:
     return qobject_cast<TDlgCadLancamentosContabeis*>(window->pageControl()->currentWidget());
   }
 
+  TSecurityOptions rights{taBrowse};
   QTemporaryDir dir;
   TsysControl control;
   ScopedSysControl installControl{control};
@@ -142,6 +149,50 @@ TEST_F(WorkbenchMenuTest, TheMenuItemDocksTheWorkbenchWithTheCommandsRights) {
   w->NewItem();
   EXPECT_EQ(presenter.texts(MessageKind::Information),
             QStringList{QStringLiteral("Usuário não tem acesso para Incluir Lancamentos Contábeis !!!")});
+}
+
+// Opened with a click on its node in the side panel, the workbench has the
+// keyboard on its first debit control: the account list, or the code field
+// when the company searches by code. A reduced code typed there and Enter
+// choose the account, in the list as in the code field.
+TEST_F(WorkbenchMenuTest, FromTheSidePanelTypingStartsOnTheDebitAccount) {
+  rights = TSecurityOptions{taBrowse, taInsert, taEdit, taDelete};
+  for (const bool byCode : {false, true}) {
+    SCOPED_TRACE(byCode ? "code fields first" : "account lists first");
+    exec(QStringLiteral("update PROPRIEDADE_EMPRESA set PR_PESQ_CODIGO = :C where ID_EMPRESA = 1"),
+         {{QStringLiteral("C"), byCode ? QStringLiteral("S") : QStringLiteral("N")}});
+    window = std::make_unique<TFmRovevozo>(services());
+    window->firstActivation();
+    window->resize(1280, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTreeWidget* panel = window->outlookTree()->treeOfHeader(QStringLiteral("Lançamentos"));
+    ASSERT_NE(panel, nullptr);
+    window->sidePanel()->outlookBar()->setCurrentWidget(panel);
+    const QList<QTreeWidgetItem*> nodes =
+        panel->findItems(QStringLiteral("Lançamentos Contábeis"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(nodes.size(), 1);
+    QApplication::processEvents();
+    QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->visualItemRect(nodes.first()).center());
+    QApplication::processEvents(); // whatever the panel does after the click
+    auto* w = qobject_cast<TDlgCadLancamentosContabeis*>(window->pageControl()->currentWidget());
+    ASSERT_NE(w, nullptr);
+    masterdata::AccountPicker* debit = w->entryPage->debitPicker();
+    QWidget* first = byCode ? static_cast<QWidget*>(debit->codeEdit()) : debit->nameBox();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+
+    QTest::keyClicks(first, QString::number(account(1, 5)));
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(w->state().draft().debit.account, account(1, 5));
+    EXPECT_EQ(debit->nameBox()->currentText(), QStringLiteral("CAIXA"));
+    EXPECT_EQ(debit->codeEdit()->text(), QString::number(account(1, 5)));
+    // On to the credit side.
+    masterdata::AccountPicker* credit = w->entryPage->creditPicker();
+    EXPECT_EQ(QApplication::focusWidget(),
+              byCode ? static_cast<QWidget*>(credit->codeEdit()) : credit->nameBox());
+    EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(QLatin1Char('|')).toStdString();
+    window.reset();
+  }
 }
 
 } // namespace
