@@ -429,6 +429,19 @@ void PlanoContasEditor::defTableAfterInsert() {
   RecordEditor::defTableAfterInsert();
   m_codeChanged = false;
   if (onNewRecordDefaults) onNewRecordDefaults(*this);
+  // The new account's place shows while it is typed: "Conta Superior: "
+  // names the selected node (its parent), and the analytic rows show when
+  // it will be of the last grade. A grade-1 account has no parent and is
+  // never analytic.
+  if (m_firstGrade) {
+    m_parentCaption.clear();
+    m_analyticRows = false;
+    m_clearSourceVisible = false;
+    emit selectionShown();
+  } else if (m_tree && accountSelected()) {
+    selectNode(m_tree->currentIndex(), true);
+  }
+  emit focusNewRecord();
 }
 
 // --- Save ------------------------------------------------------------------------------------------
@@ -640,6 +653,32 @@ void PlanoContasEditor::InsertRecordInDatabase() {
 void PlanoContasEditor::AfterInsertRecord() {
   // A new account's write hook sends its balances itself.
   if (!onInsertWrite) saveOpeningBalances();
+}
+
+QString PlanoContasEditor::deleteQuestion(int subAccounts) const {
+  QString question = RecordEditor::GetDeleteConfirmation();
+  if (subAccounts > 0)
+    question += QStringLiteral("\nSubcontas que também serão excluídas: ") + QString::number(subAccounts);
+  return question;
+}
+
+int PlanoContasEditor::subAccountCount(const QString& code) const {
+  if (code.trimmed().isEmpty()) return 0;
+  db::TransactionGuard tx(connection(), kReadOnly);
+  // Segment by segment: "1.1" never takes "1.10".
+  db::Statement q(connection(), *tx,
+                  QStringLiteral("select count(*) from PLANO_CONTA where ID_EMPRESA = :E and "
+                                 "PL_COD_ORDEM starting with :C"));
+  q.setParam(QStringLiteral("E"), static_cast<int>(session().Empresa));
+  q.setParam(QStringLiteral("C"), code.trimmed() + QLatin1Char('.'));
+  q.execute(*tx);
+  return static_cast<int>(q.value(0).toInt());
+}
+
+QString PlanoContasEditor::GetDeleteConfirmation() const {
+  const auto* account = dynamic_cast<const TRecordPlano*>(selectedRecord());
+  const bool isAccount = account && account->Grade <= m_gradeCount;
+  return deleteQuestion(isAccount ? subAccountCount(account->CodOrdem) : 0);
 }
 
 void PlanoContasEditor::EditRecord() {

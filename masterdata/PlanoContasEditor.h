@@ -105,6 +105,12 @@ public:
 
   // --- Edit, cancel, first-grade mode ---------------------------------------------------------
   void EditRecord() override;
+  // The base's question, and for an account with sub-accounts how many of
+  // them go with it.
+  QString GetDeleteConfirmation() const override;
+  QString deleteQuestion(int subAccounts) const;
+  // The accounts of the company under the classified code, at every grade.
+  int subAccountCount(const QString& code) const;
   bool firstGradeMode() const { return m_firstGrade; }
   void setFirstGradeMode(bool on) { m_firstGrade = on; }
   // The current save changed the classified code.
@@ -152,6 +158,9 @@ signals:
   void differenceChanged(const QString& text);
   // The inspector should take the focus (after an edit started).
   void focusInspector();
+  // A new record was started: the inspector takes the focus on its first
+  // row, the account's name.
+  void focusNewRecord();
   // A node's caption or record changed, or a node was refreshed.
   void treeChanged();
   // An edit or insert was cancelled.

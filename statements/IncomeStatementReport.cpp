@@ -203,6 +203,37 @@ bool IncomeStatementReport::ValidateDates() {
   return checkPeriod();
 }
 
+QString IncomeStatementReport::notConfiguredText() {
+  return QStringLiteral("A D.R.E. desta empresa não está configurada !!!\n"
+                        "Selecione as contas da D.R.E. em Cadastro > Configurações > D.R.E.");
+}
+
+bool IncomeStatementReport::readConfigured() {
+  db::TransactionOptions options;
+  options.readOnly = true;
+  db::Transaction tx(m_modules.VantorServer(), options);
+  tx.start();
+  db::Statement q(m_modules.VantorServer(), tx,
+                  QStringLiteral("select first 1 1 from CONFIGURACAO_DRE where ID_EMPRESA = :EMPRESA"));
+  q.setParam(QStringLiteral("EMPRESA"), session().Empresa);
+  q.open(tx);
+  const bool configured = q.fetch();
+  q.close();
+  return configured;
+}
+
+bool IncomeStatementReport::CheckConfigured() {
+  try {
+    if (readConfigured()) return true;
+  } catch (const std::exception& e) {
+    ShowErrorMessage(QStringLiteral("Erro ao exibir D.R.E !!! ") + QLatin1Char('\n') +
+                     QString::fromUtf8(e.what()));
+    return false;
+  }
+  ShowWarningMessage(notConfiguredText());
+  return false;
+}
+
 std::vector<std::pair<QString, db::Value>> IncomeStatementReport::dreParams(const QDate& start,
                                                                             const QDate& end) const {
   std::vector<std::pair<QString, db::Value>> p;
@@ -242,12 +273,12 @@ bool IncomeStatementReport::OpenReportData() {
 }
 
 void IncomeStatementReport::def_btnPrinterClick() {
-  if (!ValidateDates() || !OpenReportData()) return;
+  if (!ValidateDates() || !CheckConfigured() || !OpenReportData()) return;
   ReportFormEditor::def_btnPrinterClick();
 }
 
 void IncomeStatementReport::def_btnVisualizarClick() {
-  if (!ValidateDates() || !OpenReportData()) return;
+  if (!ValidateDates() || !CheckConfigured() || !OpenReportData()) return;
   ReportFormEditor::def_btnVisualizarClick();
 }
 

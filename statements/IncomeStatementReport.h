@@ -82,11 +82,18 @@ public:
   void FormCreate();
   // The three date checks; the first failing one shows its text.
   bool ValidateDates();
+  // Whether the company has put any account into the DRE groups. Without
+  // one the statement holds nothing but empty totals and a result of 0:
+  // the user is told so and nothing prints. A database error shows as the
+  // data's error does.
+  bool CheckConfigured();
+  static QString notConfiguredText();
   // Reads every row of SP_LIST_DRE for the two dates. On an error shows
   // "Erro ao exibir D.R.E !!! ", a line break and the message, and returns
   // false: the report then prints nothing.
   bool OpenReportData();
-  // "Imprimir": the dates, the data, then the report to the chosen device.
+  // "Imprimir": the dates, the configuration, the data, then the report to
+  // the chosen device.
   void def_btnPrinterClick() override;
   void def_btnVisualizarClick() override;
   // The DLPA's prior balance: the typed amount when "Informar saldo
@@ -138,6 +145,9 @@ public:
   QString textAmount(const Money& value) const;
 
 protected:
+  // Whether CONFIGURACAO_DRE holds a row of the company (tests answer for
+  // themselves). Throws on a database error.
+  virtual bool readConfigured();
   // The rows SP_LIST_DRE returns for a period (tests hand rows of their
   // own). Throws on a database error.
   virtual std::unique_ptr<report::MemoryDataSource> readStatement(const QDate& start, const QDate& end);

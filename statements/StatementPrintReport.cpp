@@ -193,13 +193,13 @@ StatementPrintReport::~StatementPrintReport() = default;
 
 void StatementPrintReport::FormCreate() {
   readFormDefaults(session(), m_modules);
-  readStatements();
+  m_chosen.reset();
+  reloadStatements();
 }
 
-void StatementPrintReport::readStatements() {
-  m_statements.clear();
-  m_chosen.reset();
+void StatementPrintReport::reloadStatements() {
   m_statements = readStatementChoices(m_modules.VantorServer(), session().Empresa, StatementList::Printed);
+  if (!chosen()) m_chosen.reset();
 }
 
 bool StatementPrintReport::selectStatement(int id) {
@@ -474,8 +474,11 @@ void StatementPrintReport::dlpaDetail(report::ReportContext& c, const QString& b
   const db::Row line = own.empty() ? db::Row() : own.front();
   c.component(QStringLiteral("ppLabelTotal"))
       .setText(hidesValue(line) ? QString() : money(value, "#,##0.00"));
+  // The running subtotal and the group total count the line whether or not
+  // the layout prints the subtotal: the group footer prints the total.
+  const QString subtotal = totalled(line, value);
   report::ComponentRef total1 = c.component(QStringLiteral("ppLabelTotal1"));
-  if (total1.exists()) total1.setText(totalled(line, value));
+  if (total1.exists()) total1.setText(subtotal);
   m_cabValues.setFilter(StatementTable::Filter::SubLines);
   band.setVisible(!value.isZero());
   if (!value.isZero()) zebra(c, "ppShapeZebrado1");
@@ -505,10 +508,12 @@ void StatementPrintReport::dlpaSubDetail(report::ReportContext& c, const QString
   const Money value = evaluated(valueText(row));
   report::ComponentRef saldo = c.component(QStringLiteral("ppLabelSaldo"));
   saldo.setText(hidesValue(row) ? QString() : money(value, "#,##0.00"));
+  const bool nothingToTotal = str(row, "DI_TOTALIZAR") == QLatin1String("1") && m_subtotal.isZero();
+  const QString subtotal = totalled(row, value);
   report::ComponentRef total2 = c.component(QStringLiteral("ppLabelTotal2"));
   if (total2.exists()) {
-    if (str(row, "DI_TOTALIZAR") == QLatin1String("1") && m_subtotal.isZero()) saldo.setText(QString());
-    total2.setText(totalled(row, value));
+    if (nothingToTotal) saldo.setText(QString());
+    total2.setText(subtotal);
   }
   c.band(bandName).setVisible(!value.isZero());
   if (!value.isZero()) zebra(c, "ppShapeZebrado");
@@ -666,9 +671,14 @@ void StatementPrintReport::bindHooks() {
   };
   hooks.onComponentPrint(QStringLiteral("ppShape3"), legend);
   hooks.onBandBeforePrint(QStringLiteral("ppSummaryBandDemonstrativo"), legend);
-  hooks.onBandBeforePrint(QStringLiteral("ppDetailBandDesempenho"), [](report::ReportContext& c) {
-    c.band(QStringLiteral("ppDetailBandDesempenho"))
-        .setVisible(c.value(QStringLiteral("ID_PARENT")).isNull());
+  hooks.onBandBeforePrint(QStringLiteral("ppDetailBandDesempenho"), [this](report::ReportContext& c) {
+    const bool topLevel = c.value(QStringLiteral("ID_PARENT")).isNull();
+    c.band(QStringLiteral("ppDetailBandDesempenho")).setVisible(topLevel);
+    // The values under a top-level line are its sub-lines'; a line without
+    // sub-lines (a formula line) shows its own, or its value would print
+    // nowhere.
+    m_cabValues.setFilter(StatementTable::Filter::SubLines);
+    if (topLevel && m_cabValues.visibleRows().empty()) m_cabValues.setFilter(StatementTable::Filter::Line);
   });
   band("ppSubDetailBandDesempenho", &StatementPrintReport::desempenhoSubDetail);
   band("ppDetailBandDlpa", &StatementPrintReport::dlpaDetail);

@@ -112,6 +112,9 @@ public:
   // statement list.
   void FormCreate();
   const std::vector<StatementChoice>& statements() const { return m_statements; }
+  // Reads the statement list again (after a save elsewhere); the chosen
+  // statement stays chosen while the list still holds it.
+  void reloadStatements();
   // Chooses by code (false when the list does not hold it).
   bool selectStatement(int id);
   const StatementChoice* chosen() const;
@@ -150,7 +153,6 @@ protected:
   virtual std::unique_ptr<StatementAccountSource> accountSource();
 
 private:
-  void readStatements();
   void buildPart(int statement, StatementLineSource& lines, StatementTable& work, StatementTable& values);
   void bindHooks();
   QString money(const Money& value, const char* format) const;

@@ -8,6 +8,7 @@
 #include "framework/session/Login.h"
 #include "platform/db/StoredProc.h"
 
+#include <QPointer>
 #include <QThread>
 
 #include <stdexcept>
@@ -19,6 +20,16 @@ namespace {
 
 QList<RecordEditor*>& editors() {
   static QList<RecordEditor*> list;
+  return list;
+}
+
+struct SaveFollower {
+  QPointer<QObject> owner;
+  std::function<void()> reread;
+};
+
+QList<SaveFollower>& saveFollowers() {
+  static QList<SaveFollower> list;
   return list;
 }
 
@@ -528,6 +539,22 @@ void RecordEditor::NotifyDataChanged() {
       // A list that cannot be re-read stays closed; the save stands.
     }
   }
+  saveFollowers().removeIf([](const SaveFollower& f) { return f.owner.isNull(); });
+  // A follower may add or close screens while it re-reads.
+  const QList<SaveFollower> followers = saveFollowers();
+  for (const SaveFollower& f : followers) {
+    if (f.owner.isNull()) continue;
+    try {
+      f.reread();
+    } catch (const std::exception&) {
+      // The list keeps what it showed; the save stands.
+    }
+  }
+}
+
+void RecordEditor::followSaves(QObject* owner, std::function<void()> reread) {
+  if (!owner || !reread) return;
+  saveFollowers().append({owner, std::move(reread)});
 }
 
 QList<RecordEditor*> RecordEditor::openEditors() {

@@ -206,6 +206,11 @@ public:
   void NotifyDataChanged();
   // The open record-maintenance screens, oldest first.
   static QList<RecordEditor*> openEditors();
+  // A screen that is no record screen but lists records of its own (a
+  // report's choice of statements) re-reads them after every notification
+  // too: `reread` runs each time while `owner` lives. An error it throws is
+  // its own; the save stands.
+  static void followSaves(QObject* owner, std::function<void()> reread);
 
   // The save transaction on the main connection (no wait: a row another
   // workstation holds fails at once, and the save loop retries).

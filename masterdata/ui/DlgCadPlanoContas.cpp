@@ -135,6 +135,11 @@ TDlgCadPlanoContas::TDlgCadPlanoContas(std::unique_ptr<PlanoContasEditor> editor
     inspector->setFocus();
     inspector->setCurrentCell(rowDescricao, 1);
   });
+  // A new account is typed from its name on.
+  connect(&e, &PlanoContasEditor::focusNewRecord, this, [this] {
+    inspector->setCurrentCell(rowDescricao, 1);
+    inspector->setFocus();
+  });
   connect(&e, &RecordEditor::actionsChanged, this, &TDlgCadPlanoContas::updateFieldStates);
   connect(&e, &RecordEditor::recordChanged, this, &TDlgCadPlanoContas::showRecordFields);
   connect(&e.defTable, &TDataSet::fieldChanged, this, &TDlgCadPlanoContas::showRecordFields);
@@ -469,6 +474,17 @@ void TDlgCadPlanoContas::findTypedCode() {
   if (!shown) return;
   edtCodigo->clear();
   inspector->setFocus();
+}
+
+bool TDlgCadPlanoContas::selectAccount(int accountId) {
+  AccountTreeModel* model = chart().tree();
+  const QModelIndex index = model ? model->indexOfAccount(accountId) : QModelIndex();
+  if (!index.isValid()) return showAccount(accountId);
+  TreeViewPlano->setCurrentIndex(index);
+  TreeViewPlano->scrollTo(index);
+  // Nothing happens when the view's change of node handled it already.
+  chart().selectNode(index);
+  return true;
 }
 
 bool TDlgCadPlanoContas::showAccount(int accountId) {

@@ -60,6 +60,9 @@ public:
   void refreshNode(bool parent = false);
   // Shows an account in the tree (rebuilt down to it) and selects it.
   bool showAccount(int accountId);
+  // Selects an account among the nodes loaded, the rest of the tree left as
+  // it is; an account not loaded is shown as showAccount shows it.
+  bool selectAccount(int accountId);
 
   // --- Pages -------------------------------------------------------------------------------
   QWidget* tabPrincipal() const { return tabMain; }

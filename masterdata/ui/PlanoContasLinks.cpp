@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <utility>
+
 namespace ld::masterdata {
 
 namespace {
@@ -177,12 +179,18 @@ void PlanoContasLinks::insertWrite(PlanoContasEditor& editor) {
 }
 
 void PlanoContasLinks::insertPosted(PlanoContasEditor& editor) {
+  const int account = std::exchange(m_newAccount, 0);
+  const bool synthetic = text(editor.defTable, QStringLiteral("PL_GRAU")).toInt() < editor.gradeCount();
+  // The new account joins its siblings: the parent's children (the top
+  // accounts for a grade-1 one) are read again, the rest of the tree left
+  // as it is. A new synthetic account becomes the selected node, so that
+  // the next new account goes under it; after an analytic one the parent
+  // stays selected for the next sibling.
   if (editor.firstGradeMode())
     m_form.reloadTree();
   else
     m_form.refreshNode(false);
-  if (m_newAccount > 0) m_form.showAccount(m_newAccount);
-  m_newAccount = 0;
+  if (account > 0 && (editor.firstGradeMode() || synthetic)) m_form.selectAccount(account);
 }
 
 // --- delete and drop ------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "statements/ui/ReportDemonstrativo.h"
 
+#include "framework/record/RecordEditor.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "ui_ReportDemonstrativo.h"
@@ -11,6 +12,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ld::statements {
 
@@ -50,13 +53,7 @@ TsysReportDemonstrativo::TsysReportDemonstrativo(fw::TsysControl& session, fw::T
 
   StatementPrintReport& r = statement();
   runGuarded([&] { r.FormCreate(); });
-  // The empty first item: no statement chosen.
-  ComboIdDemonstrativo->addItem(QString());
-  ComboNomeDemonstrativo->addItem(QString());
-  for (const StatementChoice& s : r.statements()) {
-    ComboIdDemonstrativo->addItem(QString::number(s.id), s.id);
-    ComboNomeDemonstrativo->addItem(s.name, s.id);
-  }
+  fillStatementCombos();
   connect(ComboIdDemonstrativo, &QComboBox::currentIndexChanged, this,
           &TsysReportDemonstrativo::comboChanged);
   connect(ComboNomeDemonstrativo, &QComboBox::currentIndexChanged, this,
@@ -64,9 +61,35 @@ TsysReportDemonstrativo::TsysReportDemonstrativo(fw::TsysControl& session, fw::T
   if (r.def_datInicial.isValid()) def_datInicial->setDate(r.def_datInicial);
   if (r.def_datFinal.isValid()) def_datFinal->setDate(r.def_datFinal);
   def_edtZodadInicial->setValue(r.def_edtZodadInicial);
+  // A statement saved in its editor is offered at once.
+  fw::RecordEditor::followSaves(this, [this] { reloadStatements(); });
 }
 
 TsysReportDemonstrativo::~TsysReportDemonstrativo() = default;
+
+void TsysReportDemonstrativo::fillStatementCombos() {
+  const QVariant shown = ComboIdDemonstrativo->currentData();
+  const QSignalBlocker blockId(ComboIdDemonstrativo);
+  const QSignalBlocker blockName(ComboNomeDemonstrativo);
+  ComboIdDemonstrativo->clear();
+  ComboNomeDemonstrativo->clear();
+  // The empty first item: no statement chosen.
+  ComboIdDemonstrativo->addItem(QString());
+  ComboNomeDemonstrativo->addItem(QString());
+  for (const StatementChoice& s : statement().statements()) {
+    ComboIdDemonstrativo->addItem(QString::number(s.id), s.id);
+    ComboNomeDemonstrativo->addItem(s.name, s.id);
+  }
+  // The statement shown stays shown while the list still holds it.
+  const int index = shown.isValid() ? std::max(0, ComboIdDemonstrativo->findData(shown)) : 0;
+  ComboIdDemonstrativo->setCurrentIndex(index);
+  ComboNomeDemonstrativo->setCurrentIndex(index);
+}
+
+void TsysReportDemonstrativo::reloadStatements() {
+  statement().reloadStatements();
+  fillStatementCombos();
+}
 
 void TsysReportDemonstrativo::comboChanged(int index) {
   const QSignalBlocker blockId(ComboIdDemonstrativo);
@@ -88,6 +111,9 @@ void TsysReportDemonstrativo::copyToEditor() {
 
 void TsysReportDemonstrativo::printClicked() {
   copyToEditor();
+  // The checks come first even while an earlier preview is open, which the
+  // base would only bring forward.
+  if (!statement().ValidateParameters()) return;
   TsysFormReport::def_btnPrinterClick();
 }
 

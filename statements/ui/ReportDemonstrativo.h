@@ -32,8 +32,10 @@ public:
 
   // The controls' values into the report.
   void copyToEditor();
-  // "Imprimir": the controls, then the report's own click.
+  // "Imprimir": the controls and their checks, then the report's own click.
   void printClicked();
+  // The statement list read again (after a save in the statement editor).
+  void reloadStatements();
 
   QComboBox* ComboIdDemonstrativo = nullptr;
   QComboBox* ComboNomeDemonstrativo = nullptr;
@@ -46,6 +48,7 @@ public:
 private:
   // Either combo moved: the other shows the same statement.
   void comboChanged(int index);
+  void fillStatementCombos();
 
   std::unique_ptr<Ui::ReportDemonstrativo> m_ui;
 };

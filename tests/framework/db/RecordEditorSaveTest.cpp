@@ -76,4 +76,26 @@ TEST_F(RecordEditorSaveTest, AFailedCommitLeavesTheRecordAsTypedForTheNextAttemp
   }
 }
 
+// A screen that lists records of its own follows every save while it is
+// open; one that closed is not called again.
+TEST_F(RecordEditorSaveTest, ScreensFollowingTheSavesRereadAfterEachWhileTheyLive) {
+  editor->open();
+  int openScreen = 0;
+  int closedScreen = 0;
+  QObject screen;
+  auto closed = std::make_unique<QObject>();
+  RecordEditor::followSaves(&screen, [&] { ++openScreen; });
+  RecordEditor::followSaves(closed.get(), [&] { ++closedScreen; });
+  closed.reset();
+  for (int order = 1; order <= 2; ++order) {
+    ASSERT_TRUE(editor->acNew());
+    type(*editor, "ID_PEDIDO", order);
+    type(*editor, "PE_NOME", QStringLiteral("PEDIDO"));
+    ASSERT_TRUE(editor->acSave()) << pendingText(*editor);
+    if (editor->defTable.isEditing()) editor->defTable.cancel();
+  }
+  EXPECT_EQ(openScreen, 2);
+  EXPECT_EQ(closedScreen, 0);
+}
+
 } // namespace

@@ -219,6 +219,12 @@ TEST_F(DlgCadPlanoContasTest, Screenshot) {
   ASSERT_TRUE(form->showAccount(4));
   QApplication::processEvents();
   ASSERT_TRUE(form->grab().save(QDir(folder).filePath(QStringLiteral("plano-contas.png"))));
+  // A new analytic account under DISPONIVEL, its name being typed.
+  ASSERT_TRUE(form->showAccount(3));
+  form->acNew->trigger();
+  form->inspector->typeInto(0, QStringLiteral("APLICAÇÕES"));
+  QApplication::processEvents();
+  ASSERT_TRUE(form->grab().save(QDir(folder).filePath(QStringLiteral("plano-contas-nova-conta.png"))));
 }
 
 } // namespace

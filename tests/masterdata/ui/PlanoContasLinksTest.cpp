@@ -6,13 +6,17 @@
 #include "tests/masterdata/ui/ChartEditorFixture.h"
 #include "tests/support/QtTestApplication.h"
 
+#include "framework/ui/record/FieldGrid.h"
 #include "masterdata/ChartStructure.h"
+#include "masterdata/ui/AccountTreeView.h"
 #include "masterdata/ui/DlgCadPlanoContas.h"
 #include "masterdata/ui/PlanoContasLinks.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QTest>
 
 using namespace ld;
 using namespace ld::fw;
@@ -131,6 +135,121 @@ TEST_F(PlanoContasLinksTest, ANewCreditAccountWithARateNeedsItsSource) {
   EXPECT_EQ(count(QStringLiteral("select count(*) from PLANO_CONTA where PL_DESCRICAO = 'DEPRECIACAO'")), 0);
   EXPECT_EQ(pending(editor),
             QStringList{QStringLiteral("Você precisa selecionar uma conta Depreciadora!!!")});
+}
+
+// The node captions under a node of the tree, in order.
+QStringList childCaptions(TDlgCadPlanoContas& form, int accountId) {
+  QStringList out;
+  const QModelIndex parent = form.treeModel()->indexOfAccount(accountId);
+  for (int r = 0; r < form.treeModel()->rowCount(parent); ++r)
+    out << form.treeModel()->index(r, 0, parent).data().toString();
+  return out;
+}
+
+TEST_F(PlanoContasLinksTest, NovoNamesTheSelectedAccountAndTypingGoesToTheName) {
+  grantChartEditor(chefe, "S");
+  auto form = makeForm();
+  ASSERT_TRUE(form->prepared());
+  QApplication::setActiveWindow(form.get());
+  const struct {
+    int account;
+    const char* parent;
+    bool analyticRows; // the new account is of the last grade
+  } cases[] = {{2, "CIRCULANTE", true}, {1, "ATIVO", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parent);
+    ASSERT_TRUE(form->showAccount(c.account));
+    form->TreeViewPlano->setFocus();
+    form->acNew->trigger();
+    ASSERT_EQ(form->chart().defTable.state(), TDataSetState::Insert);
+    EXPECT_EQ(form->lblContaSuperior->text(), QStringLiteral("Conta Superior: ") + QLatin1String(c.parent));
+    for (int row : {3, 4, 5, 6}) // "Corrigir", "Depreciação", "Taxa", "Conta Origem"
+      EXPECT_EQ(form->inspector->rowShown(row), c.analyticRows) << row;
+    EXPECT_EQ(QApplication::focusWidget(), form->inspector);
+    EXPECT_EQ(form->inspector->currentRow(), 0);
+    // The first key opens the cell's editor, which takes the rest.
+    for (const QChar key : QStringLiteral("BANCOS"))
+      QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form->chart().defTable.fieldByName(QStringLiteral("PL_DESCRICAO")).asString(),
+              QStringLiteral("BANCOS"));
+    presenter.answerYes(); // drop the new record
+    form->acCancel->trigger();
+  }
+}
+
+TEST_F(PlanoContasLinksTest, ASavedAccountJoinsItsSiblingsAndTheNextNewOneGoesBesideOrUnderIt) {
+  grantChartEditor(chefe, "S");
+  addAccount(1, 4, QStringLiteral("2"), QStringLiteral("PASSIVO"));
+  auto form = makeForm();
+  ASSERT_TRUE(form->prepared());
+  PlanoContasEditor& editor = form->chart();
+  const auto save = [&](const QString& name) {
+    editor.defTable.fieldByName(QStringLiteral("PL_DESCRICAO")).setValue(name);
+    ASSERT_TRUE(editor.acSave()) << presenter.texts().join(QLatin1Char('|')).toStdString();
+  };
+
+  // A new analytic account: the parent keeps its other children and stays
+  // selected, so the blank record that follows is its next child.
+  ASSERT_TRUE(form->showAccount(3));
+  ASSERT_TRUE(form->showAccount(2));
+  form->acNew->trigger();
+  save(QStringLiteral("BANCOS"));
+  EXPECT_EQ(childCaptions(*form, 2), (QStringList{"BANCOS", "CAIXA"})); // analytic ones by name
+  EXPECT_TRUE(form->TreeViewPlano->isExpanded(form->treeModel()->indexOfAccount(2)));
+  EXPECT_EQ(editor.defTable.state(), TDataSetState::Insert);
+  EXPECT_EQ(form->lblContaSuperior->text(), QStringLiteral("Conta Superior: CIRCULANTE"));
+  form->acCancel->trigger();
+
+  // A new synthetic account becomes the selected node: the next new
+  // account goes under it.
+  ASSERT_TRUE(form->showAccount(1));
+  form->acNew->trigger();
+  save(QStringLiteral("NAO CIRCULANTE"));
+  EXPECT_EQ(childCaptions(*form, 1), (QStringList{"CIRCULANTE", "NAO CIRCULANTE"}));
+  EXPECT_EQ(form->treeModel()->recordAt(form->TreeViewPlano->currentIndex())->AccountId, 6);
+  EXPECT_EQ(form->lblContaSuperior->text(), QStringLiteral("Conta Superior: NAO CIRCULANTE"));
+  form->acCancel->trigger();
+
+  // A new grade-1 account joins the other top accounts.
+  form->mnuIncluirGrau1->trigger();
+  EXPECT_EQ(form->lblContaSuperior->text(), QStringLiteral("Conta Superior: "));
+  save(QStringLiteral("RESULTADO"));
+  QStringList top;
+  for (int r = 0; r < form->treeModel()->rowCount(); ++r)
+    top << form->treeModel()->index(r, 0).data().toString();
+  EXPECT_EQ(top, (QStringList{"ATIVO", "PASSIVO", "RESULTADO"}));
+}
+
+TEST_F(PlanoContasLinksTest, DeletingASyntheticAccountSaysHowManySubAccountsGoWithIt) {
+  grantChartEditor(chefe, "S", "S");
+  addAccount(1, 4, QStringLiteral("1.01.002"), QStringLiteral("BANCOS"));
+  addAccount(1, 5, QStringLiteral("1.1"), QStringLiteral("ATIVO 1.1")); // not under 1.01
+  auto form = makeForm();
+  ASSERT_TRUE(form->prepared());
+  PlanoContasLinks* links = linksOf(*form);
+  const QString question = QStringLiteral("Confirma exclusão deste registro ?");
+
+  ASSERT_TRUE(form->showAccount(3));
+  presenter.clear();
+  presenter.answerNo();
+  links->deleteSelected();
+  EXPECT_EQ(presenter.texts(), QStringList{question}); // an analytic account has none
+
+  ASSERT_TRUE(form->showAccount(2));
+  presenter.clear();
+  presenter.answerNo();
+  links->deleteSelected();
+  EXPECT_EQ(presenter.texts(),
+            QStringList{question + QStringLiteral("\nSubcontas que também serão excluídas: 2")});
+  EXPECT_EQ(count(QStringLiteral("select count(*) from PLANO_CONTA where ID_EMPRESA = 1")), 5);
+
+  presenter.clear();
+  presenter.answerYes();
+  links->deleteSelected();
+  EXPECT_EQ(rows(QStringLiteral("select PL_COD_ORDEM from PLANO_CONTA where ID_EMPRESA = 1 order by 1")),
+            (QStringList{"1", "1.1"}));
+  EXPECT_EQ(childCaptions(*form, 1), QStringList{"ATIVO 1.1"});
 }
 
 } // namespace

@@ -4,8 +4,15 @@
 #include "statements/StatementAccountLookup.h"
 #include "tests/statements/db/DreFixture.h"
 
+#include "framework/session/SysControl.h"
+#include "framework/session/SysDataModules.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/PageDrawing.h"
+#include "statements/StatementPrintReport.h"
+#include "tests/support/RecordingPresenter.h"
+
+#include <QGuiApplication>
 
 namespace ld::test::statements {
 namespace {
@@ -28,6 +35,8 @@ protected:
     entry(QDate(2024, 2, 5), kCaixa, kVenda, "200.00");
     entry(QDate(2024, 2, 20), kCusto, kCaixa, "30.00", "E"); // closing entry
   }
+
+  void TearDown() override { EXPECT_EQ(invariant(), QString()); }
 
   struct Call {
     int account;
@@ -203,6 +212,70 @@ TEST_F(StatementFormulaDb, StatementReadFromItsTablesComputesEndToEnd) {
                                 "4/1 ( 170,00 / 2 ) = 85.00 | ( 0,00 / 2 ) = 0.00"}));
   // Two accounts, two periods each (the earlier one is before the exercise).
   EXPECT_EQ(engine.lookupCount(), 4);
+}
+
+// A line C(n) over a synthetic account prints the value SP_LIST_DEMONSTRATIVO
+// gives for it: in the layout a new statement starts with, and in the
+// performance layout, where a top-level line has no sub-lines to show.
+TEST_F(StatementFormulaDb, ASyntheticAccountsLinePrintsTheProceduresValue) {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "statements_db_tests";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv); // the templates' memos measure their fonts
+  }
+  const struct {
+    int code;
+    const char* tipo;
+    const char* templateName;
+    const char* label;
+    const char* printed;
+  } layouts[] = {{1, "00", "rbPersonalizado.rtm", "ppLabelTotal", "300,00"},
+                 {2, "01", "rbDesempenho.rtm", "ppLabelNome", "RECEITAS = ( 300,00 ) = 300,0000"}};
+  for (const auto& l : layouts) {
+    exec(QStringLiteral("insert into DEMONSTRATIVO (ID_EMPRESA, ID_DEMONSTRATIVO, DE_NOME, DE_TIPO, "
+                        "DE_RELATORIO, ID_USUARIO, DT_UPDATE) values (1, :D, 'NOVO', :T, :R, 901, "
+                        "current_timestamp)"),
+         {{QStringLiteral("D"), l.code},
+          {QStringLiteral("T"), QString::fromLatin1(l.tipo)},
+          {QStringLiteral("R"), QString::fromLatin1(l.templateName)}});
+    exec(QStringLiteral("insert into DEMONSTRATIVO_ITEM (ID_EMPRESA, ID_DEMONSTRATIVO, ID_ITEM, DI_ORDEM, "
+                        "DI_NOME, DI_ANALITICO, ID_USUARIO, DT_UPDATE) values (1, :D, 1, '01', 'RECEITAS', "
+                        "'1', 901, current_timestamp)"),
+         {{QStringLiteral("D"), l.code}});
+    exec(QStringLiteral("insert into DEMONSTRATIVO_EXP (ID_EMPRESA, ID_DEMONSTRATIVO, ID_ITEM, ID_EXPRESSAO, "
+                        "DE_EXPRESSAO, DE_EXERCICIO, ID_USUARIO, DT_UPDATE) values (1, :D, 1, 1, :T, "
+                        "'2024-02-01', 901, current_timestamp)"),
+         {{QStringLiteral("D"), l.code}, {QStringLiteral("T"), QStringLiteral("( C(%1) )").arg(acc(21))}});
+  }
+  fw::TsysControl session;
+  session.setWriteBackOnDestroy(false);
+  session.Empresa = 1;
+  session.Ano = 2024;
+  session.Mes = 2;
+  session.Reports = QStringLiteral(LD_TEST_SOURCE_DIR "/statements/reports/");
+  fw::TsysDataModules modules(session);
+  modules.setMainConnection(database.connect());
+  RecordingPresenter presenter;
+  ScopedMessagePresenter showing(presenter);
+  ld::statements::StatementPrintReport report(session, modules);
+  report.FormCreate();
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.templateName);
+    ASSERT_TRUE(report.selectStatement(l.code));
+    ASSERT_TRUE(report.ValidateParameters() && report.BuildData())
+        << presenter.texts().join(u'|').toStdString();
+    report.LoadTemplate();
+    report.report().setFormatSettings(report::FormatSettings{}); // Brazilian separators
+    QStringList texts;
+    const auto producer = report.report().start();
+    report::PageDrawing page;
+    while (producer->nextPage(page))
+      for (const report::DrawOp& op : page.ops)
+        if (const auto* t = std::get_if<report::DrawText>(&op); t && t->component == QLatin1String(l.label))
+          texts << t->text;
+    EXPECT_EQ(texts, QStringList{QString::fromLatin1(l.printed)});
+  }
 }
 
 } // namespace

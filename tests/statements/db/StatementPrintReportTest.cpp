@@ -285,6 +285,36 @@ TEST_F(StatementPrintTest, PerformanceLinesShowFormulaValueAndComment) {
   EXPECT_EQ(textsOf(printed, "ppMemoLegenda"), QStringList{"Índices do período"});
 }
 
+TEST_F(StatementPrintTest, PerformanceTopLevelFormulaLineShowsItsOwnValue) {
+  statement(1, "01", "rbDesempenho.rtm", db::Value(), "DESEMPENHO");
+  line(1, {1, "1", "RECEITAS", "1"}, {"( C(1) )"});
+  line(1, {2, "2", "LIQUIDEZ", "0"});
+  line(1, {3, "2.1", "CORRENTE", "1", 2}, {"C(1) / C(2)"});
+  line(1, {4, "3", "SEM SUBLINHAS", "0"});
+  auto r = openReport();
+  const auto printed = print(*r, 1);
+  // A group line shows its sub-lines only; a line without any shows itself.
+  EXPECT_EQ(textsOf(printed, "ppLabelNome"),
+            (QStringList{"RECEITAS = ( 100,00 ) = 100,0000", "CORRENTE = 100,00 / 50,00 = 2,0000"}));
+}
+
+TEST_F(StatementPrintTest, GroupFootersTotalTheirFormulaLinesInTheDefaultLayout) {
+  statement(1, "00", "rbPersonalizado.rtm");
+  line(1, {1, "1", "ATIVO", "0"});
+  line(1, {2, "1.1", "CAIXA", "1", 1}, {"C(1)"});
+  line(1, {3, "1.2", "BANCOS", "1", 1}, {"C(3)"});
+  line(1, {4, "2", "RECEITAS", "1"}, {"( C(2) )"});
+  auto r = openReport();
+  const auto printed = print(*r, 1);
+  EXPECT_EQ(sequence(printed, {"ppLabelNomeDlpa", "ppLabelTotal", "ppLabelNome", "ppLabelSaldo",
+                               "ppLabelNomeTotalGrupo", "ppLabelTotalGrupo"}),
+            (QStringList{"ppLabelNomeDlpa=ATIVO", "ppLabelTotal=130,00", "ppLabelNome=    CAIXA",
+                         "ppLabelSaldo=100,00", "ppLabelNome=    BANCOS", "ppLabelSaldo=30,00",
+                         "ppLabelNomeTotalGrupo=Total ATIVO", "ppLabelTotalGrupo=130,00",
+                         "ppLabelNomeDlpa=RECEITAS", "ppLabelTotal=50,00",
+                         "ppLabelNomeTotalGrupo=Total RECEITAS", "ppLabelTotalGrupo=50,00"}));
+}
+
 TEST_F(StatementPrintTest, ComparativeBalanceShowsBothDatesAndGroupLinesInBold) {
   statement(1, "08", "rbBalancoComparativo.rtm");
   line(1, {1, "1", "ATIVO", "0"});

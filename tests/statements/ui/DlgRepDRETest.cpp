@@ -11,6 +11,9 @@
 #include "tests/journal/JournalTestChart.h"
 #include "tests/support/TestDatabase.h"
 
+#include "platform/db/StoredProc.h"
+#include "platform/db/Transaction.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -45,6 +48,20 @@ protected:
     if (!window) mainWindow();
     runCommand(QStringLiteral("PluginDRE"));
     return qobject_cast<statements::TsysDlgRepDRE*>(window->pageControl()->currentWidget());
+  }
+
+  // One account of the chart into a DRE group.
+  void configure(int local, const char* group) {
+    db::TransactionGuard tx(modules.VantorServer());
+    db::StoredProc sp(modules.VantorServer(), QStringLiteral("SP_INSERT_CONFIGURACAO_DRE"));
+    sp.setParam(QStringLiteral("PID_EMPRESA"), company);
+    sp.setParam(QStringLiteral("PID_PLANO"), test::journal::account(company, local));
+    sp.setParam(QStringLiteral("PCD_GRAU"), QStringLiteral("3"));
+    sp.setParam(QStringLiteral("PCD_ORDEM"), 0);
+    sp.setParam(QStringLiteral("PID_PLANO_PAI"), test::journal::account(company, local));
+    sp.setParam(QStringLiteral("PCD_TIPO"), QString::fromLatin1(group));
+    sp.execute(*tx);
+    tx.commit();
   }
 
   test::TestDatabase database;
@@ -96,9 +113,25 @@ TEST_F(DlgRepDRETest, ReversedDatesAreRefusedAndNothingPrints) {
   EXPECT_EQ(form->preview(), nullptr);
 }
 
+TEST_F(DlgRepDRETest, WithoutAConfigurationItSaysSoAndShowsNoPage) {
+  auto* form = open();
+  ASSERT_NE(form, nullptr);
+  form->def_btnPrinter->click();
+  EXPECT_EQ(presenter.texts(), QStringList{statements::IncomeStatementReport::notConfiguredText()});
+  EXPECT_EQ(form->preview(), nullptr);
+
+  configure(13, "1");
+  presenter.clear();
+  form->def_btnPrinter->click();
+  EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join('|').toStdString();
+  ASSERT_NE(form->preview(), nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return !form->preview()->ppViewer1->isGenerating(); }));
+}
+
 TEST_F(DlgRepDRETest, ScreenshotDRE) {
   const QString shots = qEnvironmentVariable("LD_SCREENSHOT_DIR");
   if (shots.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";
+  configure(13, "1");
   auto* form = open();
   ASSERT_NE(form, nullptr);
   form->chkImprimirDLPA->click();

@@ -5,7 +5,9 @@
 #include "statements/ui/ReportDemonstrativo.h"
 #include "framework/report/ui/PrintPreview.h"
 #include "framework/session/SysDataModules.h"
+#include "framework/session/SysTableSecurity.h"
 #include "framework/ui/shell/FormFactory.h"
+#include "statements/StatementEditor.h"
 #include "statements/ui/StatementsScreens.h"
 #include "tests/books/ui/ShellFixture.h"
 #include "tests/journal/JournalTestChart.h"
@@ -136,6 +138,44 @@ TEST_F(ReportDemonstrativoTest, CombosStayInStepAndTheChecksComeFirst) {
   form->copyToEditor();
   ASSERT_NE(form->statement().chosen(), nullptr);
   EXPECT_EQ(form->statement().chosen()->id, 1);
+}
+
+TEST_F(ReportDemonstrativoTest, ImprimirWithNoStatementChosenSaysSoWhileAPreviewIsOpen) {
+  auto* form = open();
+  ASSERT_NE(form, nullptr) << presenter.texts().join('|').toStdString();
+  form->ComboNomeDemonstrativo->setCurrentIndex(1);
+  form->def_btnPrinter->click();
+  ASSERT_NE(form->preview(), nullptr) << presenter.texts().join('|').toStdString();
+  ASSERT_TRUE(test::waitUntil([&] { return !form->preview()->ppViewer1->isGenerating(); }));
+  window->pageControl()->setCurrentWidget(form);
+  form->ComboNomeDemonstrativo->setCurrentIndex(0);
+  presenter.clear();
+  form->def_btnPrinter->click();
+  EXPECT_EQ(presenter.texts(), QStringList{"É necessário informar um Demonstrativo !!!"});
+  EXPECT_EQ(window->pageControl()->currentWidget(), form);
+}
+
+TEST_F(ReportDemonstrativoTest, AStatementSavedInTheEditorIsListedAtOnce) {
+  auto* form = open();
+  ASSERT_NE(form, nullptr) << presenter.texts().join('|').toStdString();
+  form->ComboNomeDemonstrativo->setCurrentIndex(3); // DMPL stays chosen
+  fw::FixedRights rights({fw::taBrowse, fw::taInsert, fw::taEdit, fw::taDelete});
+  {
+    statements::StatementEditor editor(modules, control, presenter);
+    editor.setMenuItem(&rights);
+    editor.open();
+    ASSERT_TRUE(editor.acNew());
+    editor.defTable.fieldByName(QStringLiteral("DE_NOME")).setValue(QStringLiteral("RESULTADO DO MÊS"));
+    ASSERT_TRUE(editor.acSave()) << presenter.texts().join('|').toStdString();
+  }
+  QStringList names;
+  for (int i = 0; i < form->ComboNomeDemonstrativo->count(); ++i)
+    names << form->ComboNomeDemonstrativo->itemText(i);
+  EXPECT_EQ(names, (QStringList{"", "DOAR - ORIGENS E APLICAÇÕES", "DLPA", "DMPL", "RESULTADO DO MÊS"}));
+  EXPECT_EQ(form->ComboNomeDemonstrativo->currentText(), QStringLiteral("DMPL"));
+  EXPECT_EQ(form->ComboIdDemonstrativo->currentText(), QStringLiteral("5"));
+  form->ComboNomeDemonstrativo->setCurrentIndex(4);
+  EXPECT_EQ(form->ComboIdDemonstrativo->currentText(), QStringLiteral("6"));
 }
 
 TEST_F(ReportDemonstrativoTest, ScreenshotStatementPrinting) {

@@ -102,7 +102,10 @@ public:
   QString failure;
   QString earlierFailure;
 
+  bool configured = true;
+
 protected:
+  bool readConfigured() override { return configured; }
   std::unique_ptr<report::MemoryDataSource> readStatement(const QDate& start, const QDate& end) override {
     reads.emplace_back(start, end);
     if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
@@ -484,6 +487,23 @@ TEST_F(IncomeStatementTest, FailedOpenShowsTheErrorAndPrintsNothing) {
   dre.PrintTextMode();
   for (const report::TextItem& item : dre.def_TextPrint.pages().at(0).items)
     EXPECT_NE(item.text.trimmed(), local("1.000,00"));
+  dre.setOutput(nullptr);
+}
+
+TEST_F(IncomeStatementTest, WithoutConfiguredAccountsItSaysSoAndPrintsNothing) {
+  dre.configured = false;
+  RecordingOutput output;
+  dre.setOutput(&output);
+  for (const bool textMode : {true, false}) {
+    presenter.clear();
+    dre.setTextMode(textMode);
+    dre.def_btnPrinterClick();
+    dre.def_btnVisualizarClick();
+    EXPECT_EQ(presenter.texts(), QStringList(2, IncomeStatementReport::notConfiguredText()));
+    EXPECT_EQ(presenter.last().kind, MessageKind::Warning);
+  }
+  EXPECT_TRUE(dre.reads.empty());
+  EXPECT_EQ(output.runs, 0);
   dre.setOutput(nullptr);
 }
 
