@@ -23,11 +23,7 @@
 
 namespace ld::books {
 
-namespace {
-
-constexpr int kLastBodyLine = 60;
-
-} // namespace
+namespace {} // namespace
 
 int AccountRangeReport::companyLastGrau() {
   return fw::hasCompanyHeader() ? fw::companyHeader().LastGrau : 5;

@@ -43,6 +43,11 @@ class Transaction;
 // OpenReportData.
 namespace ld::books {
 
+// The last line of a page body in text mode.
+inline constexpr int kLastBodyLine = 60;
+// How the books print amounts: thousands grouped, negatives in parentheses.
+inline const QString kAmountFormat = QStringLiteral("#,0.00;(#,0.00)");
+
 // One account of the name lists (sp_list_plano by name).
 struct AccountNameRow {
   int id = 0;          // ID_PLANO

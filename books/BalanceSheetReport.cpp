@@ -12,9 +12,6 @@ namespace ld::books {
 
 namespace {
 
-constexpr int kLastBodyLine = 60;
-const QString kAmountFormat = QStringLiteral("#,0.00;(#,0.00)");
-
 // A row's grade (PL_GRAU) is the company's last one.
 bool isAnalytic(const db::Value& grade) {
   return grade.toString().trimmed() == QString::number(AccountRangeReport::companyLastGrau());

@@ -1,5 +1,6 @@
 #include "books/BookTerms.h"
 
+#include "books/BranchCostRange.h"
 #include "framework/base/StrUtils.h"
 #include "framework/base/Words.h"
 #include "framework/session/CompanyHeader.h"
@@ -15,13 +16,6 @@ namespace {
 const fw::CompanyHeader& headerOrBlank() {
   static const fw::CompanyHeader blank;
   return fw::hasCompanyHeader() ? fw::companyHeader() : blank;
-}
-
-// Version 2 databases keep the head office in FILIAL with its municipality
-// and state as texts; older ones in FILIAL_DADOS with the municipality's id.
-bool readsBranchTable() {
-  return !fw::hasCompanyHeader() || fw::companyHeader().DatabaseVersion.isEmpty() ||
-         fw::companyHeader().readsBranchTable();
 }
 
 QString dmy(const QDate& date) {

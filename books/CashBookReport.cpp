@@ -30,9 +30,7 @@ namespace ld::books {
 
 namespace {
 
-constexpr int kLastBodyLine = 60;
 constexpr int kWrapWidth = 48;
-const QString kAmountFormat = QStringLiteral("#,0.00;(#,0.00)");
 const QString kLineEnd = QStringLiteral("\r\n");
 
 // "|", 125 blanks, "|": one line of the box.

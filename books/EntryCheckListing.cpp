@@ -24,7 +24,7 @@ constexpr std::array kFieldsWithoutBatches = {EntryCheckField::Conta, EntryCheck
                                               EntryCheckField::Historico, EntryCheckField::Data,
                                               EntryCheckField::Lancamento};
 
-bool fail(const char* text) {
+bool refuseCheck(const char* text) {
   ShowErrorMessage(QString::fromUtf8(text));
   return false;
 }
@@ -149,23 +149,24 @@ void EntryCheckListing::cboFieldLocateChange(int position) {
 bool EntryCheckListing::ValidateSearch() const {
   switch (cboFieldLocate) {
   case EntryCheckField::Conta:
-    if (cboPlano <= 0) return fail("Informe o nome da uma conta !!!");
+    if (cboPlano <= 0) return refuseCheck("Informe o nome da uma conta !!!");
     break;
   case EntryCheckField::Valor:
-    if (!(edtValorInicial > Money() && edtValorFinal > Money())) return fail("Informe um valor válido !!!");
-    if (edtValorInicial > edtValorFinal) return fail("Valor inicial maior que valor final !!!");
+    if (!(edtValorInicial > Money() && edtValorFinal > Money()))
+      return refuseCheck("Informe um valor válido !!!");
+    if (edtValorInicial > edtValorFinal) return refuseCheck("Valor inicial maior que valor final !!!");
     break;
   case EntryCheckField::Data:
-    if (DataFinal < DataInicial) return fail("Data Final menor que data Inicial !!!");
-    if (DataInicial < ExerciseStart) return fail("Data Inicial Inferior ao ano Exercício !!! ");
+    if (DataFinal < DataInicial) return refuseCheck("Data Final menor que data Inicial !!!");
+    if (DataInicial < ExerciseStart) return refuseCheck("Data Inicial Inferior ao ano Exercício !!! ");
     break;
   case EntryCheckField::LoteLancamento:
-    if (edtNumLoteInicial <= 0) return fail("informe um número de lote válido !!! ");
+    if (edtNumLoteInicial <= 0) return refuseCheck("informe um número de lote válido !!! ");
     break;
   case EntryCheckField::Lancamento:
     if (!(edtLancamentoInicial > 0 && edtLancamentoFinal > 0))
-      return fail("Números de lançamento válidos !!! ");
-    if (edtLancamentoInicial > edtLancamentoFinal) return fail("Número inicial maior que final !!! ");
+      return refuseCheck("Números de lançamento válidos !!! ");
+    if (edtLancamentoInicial > edtLancamentoFinal) return refuseCheck("Número inicial maior que final !!! ");
     break;
   case EntryCheckField::Historico:
   case EntryCheckField::Lote:

@@ -16,8 +16,6 @@ namespace ld::books {
 
 namespace {
 
-constexpr int kLastBodyLine = 60;
-const QString kAmountFormat = QStringLiteral("#,0.00;(#,0.00)");
 const QString kFontCarrier = QStringLiteral("labFonteLancamentos");
 const QString kNoBreak = QStringLiteral("chkNaoUsarQuebra.Checked");
 

@@ -28,7 +28,6 @@ namespace {
 
 using report::Pitch;
 
-const QString kAmountFormat = QStringLiteral("#,0.00;(#,0.00)");
 const QString kColumnTitle = QStringLiteral(
     "    LANC.  |   DATA   |               HISTORICO                             |    DEBITO     |"
     "   CREDITO     |    SD. ATUAL   ");

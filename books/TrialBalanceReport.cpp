@@ -24,8 +24,6 @@ namespace {
 
 using report::Pitch;
 
-constexpr int kLastBodyLine = 60;
-
 const QString kHeaderPrint =
     QStringLiteral(" CONTA                                            |GR.|D/C    | SD. ANTERIOR  "
                    "|   DEBITO     |    CREDITO     | SD. ATUAL ");

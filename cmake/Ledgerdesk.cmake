@@ -7,6 +7,39 @@ set(LD_SUBSYSTEM_FOLDERS framework dialogs masterdata journal books statements
 function(ld_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
     -Wconversion -Wold-style-cast -Werror -Wno-error=deprecated-declarations)
+  if(CMAKE_UNITY_BUILD)
+    # In a unity batch every source but the batch file counts as included, so
+    # GCC would take a test fixture in an anonymous namespace for one shared
+    # by several files.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# The headers most of our files include, precompiled once per target when
+# LD_PCH is on: the standard library and Qt Core for every target, the
+# widgets for the window targets, GoogleTest for the tests.
+set(LD_PCH_CORE <algorithm> <functional> <map> <memory> <optional> <stdexcept>
+    <string> <utility> <vector> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo>
+    <QHash> <QList> <QObject> <QString> <QStringList> <QVariant>)
+set(LD_PCH_WIDGETS <QAction> <QApplication> <QCheckBox> <QComboBox> <QDateEdit>
+    <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QPushButton> <QTabWidget>
+    <QTableView> <QVBoxLayout> <QWidget>)
+set(LD_PCH_TEST <gtest/gtest.h> <QTemporaryDir>)
+
+# ld_precompile(<target> [WIDGETS] [TEST])
+function(ld_precompile target)
+  if(NOT LD_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "WIDGETS;TEST" "" "" ${ARGN})
+  set(headers ${LD_PCH_CORE})
+  if(ARG_WIDGETS)
+    list(APPEND headers ${LD_PCH_WIDGETS})
+  endif()
+  if(ARG_TEST)
+    list(APPEND headers ${LD_PCH_TEST})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # ld_library(<target> [SHARED|STATIC] [UI] LINKS <libs...>)
@@ -46,6 +79,11 @@ function(ld_library target)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
   ld_warnings(${target})
+  if(ARG_UIDIR)
+    ld_precompile(${target} WIDGETS)
+  else()
+    ld_precompile(${target})
+  endif()
 endfunction()
 
 # ld_test(<name> LABELS <labels> LINKS <libs> SOURCES <files> [SUPPORT <lib>])
@@ -58,6 +96,24 @@ function(ld_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${ARG_SUPPORT} GTest::gtest GTest::gmock GTest::gtest_main)
   ld_warnings(${name})
+  if("ui" IN_LIST ARG_LABELS)
+    ld_precompile(${name} WIDGETS TEST)
+  else()
+    ld_precompile(${name} TEST)
+  endif()
+  # A test whose labels are not built here (LD_TEST_LABELS) stays declared,
+  # so what its folder sets on it still applies, but is neither built by
+  # default nor listed by ctest.
+  set(wanted FALSE)
+  foreach(label IN LISTS ARG_LABELS)
+    if(label IN_LIST LD_TEST_LABELS)
+      set(wanted TRUE)
+    endif()
+  endforeach()
+  if(NOT wanted)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    return()
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     # Screenshot tests only write pictures for a person to look at; they

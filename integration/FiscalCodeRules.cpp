@@ -16,12 +16,12 @@ using namespace ld::fw;
 
 namespace {
 
-const QString kDebit = QStringLiteral("ID_PLANO_DEBITO");
-const QString kCredit = QStringLiteral("ID_PLANO_CREDITO");
-const QString kDebitGrade = QStringLiteral("IN_GRAU_DEBITO");
-const QString kCreditGrade = QStringLiteral("IN_GRAU_CREDITO");
-const QString kId = QStringLiteral("ID_INTEGRACAO");
-const QString kDetalhamento = QStringLiteral("IN_DETALHAMENTO");
+const QString kGridDebit = QStringLiteral("ID_PLANO_DEBITO");
+const QString kGridCredit = QStringLiteral("ID_PLANO_CREDITO");
+const QString kGridDebitGrade = QStringLiteral("IN_GRAU_DEBITO");
+const QString kGridCreditGrade = QStringLiteral("IN_GRAU_CREDITO");
+const QString kGridRuleId = QStringLiteral("ID_INTEGRACAO");
+const QString kGridDetalhamento = QStringLiteral("IN_DETALHAMENTO");
 const QString kDeletedMeanwhile = QStringLiteral("A configuração foi excluída por outro usuário.");
 const QString kChangedByAnother =
     QStringLiteral("Os dados deste registro acabaram de ser modificados por outro usuário");
@@ -31,13 +31,13 @@ const QString kVersion = QStringLiteral("RDB$RECORD_VERSION");
 
 // The columns the grid may change, written back by the update.
 const QStringList& editableColumns() {
-  static const QStringList columns{kDebit,
-                                   kCredit,
-                                   kDebitGrade,
-                                   kCreditGrade,
+  static const QStringList columns{kGridDebit,
+                                   kGridCredit,
+                                   kGridDebitGrade,
+                                   kGridCreditGrade,
                                    QStringLiteral("IN_DESCRICAO"),
                                    QStringLiteral("IN_TIPO"),
-                                   kDetalhamento,
+                                   kGridDetalhamento,
                                    QStringLiteral("IN_CONDICAO_2"),
                                    QStringLiteral("IN_CONDICAO_3"),
                                    QStringLiteral("IN_CONDICAO_4")};
@@ -46,7 +46,7 @@ const QStringList& editableColumns() {
 
 // The detail columns every row must fill when the first one does.
 const QStringList& detailColumns() {
-  static const QStringList columns{kDetalhamento, QStringLiteral("IN_CONDICAO_2"),
+  static const QStringList columns{kGridDetalhamento, QStringLiteral("IN_CONDICAO_2"),
                                    QStringLiteral("IN_CONDICAO_3"), QStringLiteral("IN_CONDICAO_4")};
   return columns;
 }
@@ -126,8 +126,9 @@ bool FiscalCodeRules::setAccount(Side side, int id) {
   if (!m_rows.isEditing()) return false;
   for (const masterdata::AccountListRow& a : m_accounts) {
     if (a.id != id) continue;
-    m_rows.fieldByName(side == Side::Debit ? kDebit : kCredit).setValue(id);
-    m_rows.fieldByName(side == Side::Debit ? kDebitGrade : kCreditGrade).setValue(QString::number(a.grade));
+    m_rows.fieldByName(side == Side::Debit ? kGridDebit : kGridCredit).setValue(id);
+    m_rows.fieldByName(side == Side::Debit ? kGridDebitGrade : kGridCreditGrade)
+        .setValue(QString::number(a.grade));
     return true;
   }
   return false;
@@ -136,7 +137,7 @@ bool FiscalCodeRules::setAccount(Side side, int id) {
 bool FiscalCodeRules::setValue(const QString& column, const db::Value& value) {
   if (!m_rows.isEditing()) return false;
   try {
-    m_rows.fieldByName(column).setValue(column.toUpper() == kDetalhamento ? ZeroFillCode(value) : value);
+    m_rows.fieldByName(column).setValue(column.toUpper() == kGridDetalhamento ? ZeroFillCode(value) : value);
   } catch (const std::exception& e) {
     ShowErrorMessage(m_presenter, QString::fromUtf8(e.what()));
     return false;
@@ -153,8 +154,8 @@ void FiscalCodeRules::refuse(const QString& message) {
 // compare as texts, as one-digit grades do.
 void FiscalCodeRules::checkRow() {
   const QString synthetic = QString::number(m_lastGrau - 1);
-  const QString debitGrade = trimmedText(m_rows.fieldByName(kDebitGrade));
-  const QString creditGrade = trimmedText(m_rows.fieldByName(kCreditGrade));
+  const QString debitGrade = trimmedText(m_rows.fieldByName(kGridDebitGrade));
+  const QString creditGrade = trimmedText(m_rows.fieldByName(kGridCreditGrade));
   if (debitGrade < synthetic) refuse(QStringLiteral("Conta débito é de grau \"%1\" !!!").arg(debitGrade));
   if (creditGrade < synthetic) refuse(QStringLiteral("Conta crédito é de grau \"%1\" !!!").arg(creditGrade));
   if (debitGrade == synthetic && creditGrade == synthetic)
@@ -168,7 +169,7 @@ void FiscalCodeRules::checkRow() {
 // holds them (a removed one no longer counts), the others as stored.
 // Column names come from the program's list.
 bool FiscalCodeRules::isDuplicate() {
-  QStringList columns{kDebit, kCredit, QStringLiteral("IN_SISTEMA"), QStringLiteral("IN_CONDICAO_6")};
+  QStringList columns{kGridDebit, kGridCredit, QStringLiteral("IN_SISTEMA"), QStringLiteral("IN_CONDICAO_6")};
   for (const QString& c :
        QStringList{QStringLiteral("IN_CONDICAO"), QStringLiteral("IN_TIPO")} + detailColumns())
     if (filled(m_rows.fieldByName(c).value())) columns << c;
@@ -180,7 +181,7 @@ bool FiscalCodeRules::isDuplicate() {
   }
 
   const int own = m_rows.currentIndex();
-  const int keyIndex = m_rows.fields().indexOf(kId);
+  const int keyIndex = m_rows.fields().indexOf(kGridRuleId);
   QSet<qint64> cached;
   for (int row = 0; row < m_rows.recordCount(); ++row) {
     cached.insert(m_rows.recordValue(row, keyIndex).toInt());
@@ -322,7 +323,7 @@ void FiscalCodeRules::writeChanges() {
     s.close();
     return found;
   };
-  const int keyIndex = m_rows.fields().indexOf(kId);
+  const int keyIndex = m_rows.fields().indexOf(kGridRuleId);
   const int versionIndex = m_rows.fields().indexOf(kVersion);
   for (int row = 0; row < m_rows.recordCount(); ++row) {
     if (!rowChanged(row)) continue;
@@ -330,20 +331,20 @@ void FiscalCodeRules::writeChanges() {
     for (const QString& column : editableColumns())
       s.setParam(column, m_rows.fieldByName(column).value());
     s.setParam(QStringLiteral("E"), company);
-    s.setParam(QStringLiteral("K"), m_rows.fieldByName(kId).oldValue());
+    s.setParam(QStringLiteral("K"), m_rows.fieldByName(kGridRuleId).oldValue());
     s.setParam(QStringLiteral("V"), m_rows.fieldByName(kVersion).oldValue());
     s.execute(*tx);
     // Another workstation changed or removed the rule meanwhile: nothing
     // of the set is written.
     if (s.affectedRows() == 0)
-      RaiseSysDatabaseError(stored(m_rows.fieldByName(kId).oldValue()) ? kChangedByAnother
-                                                                       : kDeletedMeanwhile);
+      RaiseSysDatabaseError(stored(m_rows.fieldByName(kGridRuleId).oldValue()) ? kChangedByAnother
+                                                                               : kDeletedMeanwhile);
     masterdata::AuditFields audit;
     for (const QString& column : editableColumns())
       audit.add(column, TField::displayText(m_rows.fieldByName(column).value()));
     m_modules.InsertLogRecord(
         *tx, m_session, QStringLiteral("INTEGRACAO"),
-        TsysDataModules::BuildLogText(opUpdate, m_rows.fieldByName(kId).asString(), &audit));
+        TsysDataModules::BuildLogText(opUpdate, m_rows.fieldByName(kGridRuleId).asString(), &audit));
   }
   for (const std::vector<db::Value>& gone : m_rows.deletedRecords()) {
     db::Statement s(c, *tx,

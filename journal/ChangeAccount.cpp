@@ -3,6 +3,7 @@
 #include "framework/base/Messages.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/JournalShared.h"
 #include "journal/JournalWriteRetry.h"
 #include "journal/JournalWriter.h"
 #include "masterdata/AccountingLib.h"
@@ -19,7 +20,6 @@ namespace ld::journal {
 
 namespace {
 
-const QString kNoEditRight = QStringLiteral("Usuário não tem acesso para alterar Lancamentos Contábeis !!!");
 const QString kFailed = QStringLiteral("Erro na alteração da conta. ");
 const QString kOtherUsers =
     QStringLiteral("ATENÇÃO !!! Há lançamentos de outros usuários entre os encontrados.\n"
@@ -32,20 +32,8 @@ const QString kLeftAlone =
 const QString kEntryTable = QStringLiteral("LANCAMENTO");
 constexpr int kListedRows = 20;
 
-struct Refused {
-  QString text;
-};
-
-int intOf(const db::Value& v) {
-  return v.isNull() ? 0 : static_cast<int>(v.toInt());
-}
-
 QString batchText(int batch) {
   return QStringLiteral("%1").arg(batch, 5, 10, QLatin1Char('0'));
-}
-
-QString dayText(const QDate& date) {
-  return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 // The entry as stored, read under lock in the unit.

@@ -4,6 +4,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/JournalRights.h"
+#include "journal/JournalShared.h"
 #include "journal/JournalWriteRetry.h"
 #include "journal/PlannedRun.h"
 #include "masterdata/AccountingLib.h"
@@ -24,10 +25,6 @@ const QString kDialog = QStringLiteral("Encerramento Rarorivu");
 // The items a closing posted, without their batch and entry numbers, in
 // the order they were posted.
 using PostedItems = std::vector<std::vector<db::Value>>;
-
-QString dayText(const QDate& date) {
-  return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
 
 // The company's closing items dated within the period, with their versions.
 std::vector<ListedEntry> listClosingItems(db::Transaction& tx, int company, const ClosingPeriod& period) {

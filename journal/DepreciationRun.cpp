@@ -27,7 +27,7 @@ QString monthText(const QDate& date) {
   return date.toString(QStringLiteral("MM/yyyy"));
 }
 
-QDate firstDayOfMonth(const QDate& date) {
+QDate monthStartOf(const QDate& date) {
   return QDate(date.year(), date.month(), 1);
 }
 
@@ -82,7 +82,7 @@ bool DepreciationRun::run(const DepreciationRequest& request) {
         sp.clearParams();
         sp.setParam(QStringLiteral("PID_EMPRESA"), company);
         sp.setParam(QStringLiteral("PEXERCICIO"), m_setup.exerciseStart);
-        sp.setParam(QStringLiteral("MES_ANT"), firstDayOfMonth(month).addDays(-1));
+        sp.setParam(QStringLiteral("MES_ANT"), monthStartOf(month).addDays(-1));
         sp.setParam(QStringLiteral("MES_ATU"), month);
         sp.setParam(QStringLiteral("PHISTORICO"), QStringLiteral("DEPRECIACAO DO MES ") + monthText(month));
         sp.setParam(QStringLiteral("PCORRIGIR"), request.correct ? QStringLiteral("S") : QStringLiteral("N"));
@@ -104,7 +104,7 @@ bool DepreciationRun::run(const DepreciationRequest& request) {
       }
       // Leaving the unit by an exception rolls it back.
       if (!depreciated) throw NothingDepreciated{};
-      const int posted = countItemsOfType(tx, company, QStringLiteral("D"), firstDayOfMonth(p.first), p.last);
+      const int posted = countItemsOfType(tx, company, QStringLiteral("D"), monthStartOf(p.first), p.last);
       m_modules.InsertLogRecord(tx, m_session, QStringLiteral("ITEM_LANCAMENTO"),
                                 QStringLiteral("Depreciação: [Período:=%1 a %2; Lançamentos:=%3]")
                                     .arg(monthText(p.first), monthText(p.last))
@@ -141,7 +141,7 @@ bool DepreciationRun::undo(const DepreciationRequest& request) {
                        "i.ID_LANCAMENTO = l.ID_LANCAMENTO and i.ID_ITEM = l.ID_ITEM "
                        "order by 1, 2"));
     s.setParam(QStringLiteral("E"), company);
-    s.setParam(QStringLiteral("D1"), firstDayOfMonth(p.first));
+    s.setParam(QStringLiteral("D1"), monthStartOf(p.first));
     s.setParam(QStringLiteral("D2"), p.last);
     s.open(tx);
     return fetchListed(s);

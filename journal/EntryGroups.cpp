@@ -3,6 +3,7 @@
 #include "framework/base/Messages.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/JournalShared.h"
 #include "journal/JournalWriteRetry.h"
 #include "masterdata/AccountingLib.h"
 #include "platform/Money.h"
@@ -17,10 +18,8 @@ namespace ld::journal {
 
 namespace {
 
-const QString kNoEditRight = QStringLiteral("Usuário não tem acesso para alterar Lancamentos Contábeis !!!");
 const QString kDifferentDates = QStringLiteral("Existem lançamentos com datas diferentes! Operação abortada");
 const QString kAlreadyGrouped = QStringLiteral("Existem lançamentos agrupados na seleção! Operação abortada");
-const QString kNotFound = QStringLiteral("Lançamento não encontrado !!!");
 const QString kGrouped = QStringLiteral("Os Lançamentos foram agrupados!");
 const QString kUngrouped = QStringLiteral("Os Lançamentos foram desagrupados!");
 const QString kOneMonth = QStringLiteral("Agrupamento so pode ser realizado dentro do mesmo mes");
@@ -39,18 +38,6 @@ constexpr int kFirstYear = 1995;
 constexpr int kLastListedYear = 2020;
 
 // A refusal found inside a unit: the unit is rolled back and the text shown.
-struct Refused {
-  QString text;
-};
-
-int intOf(const db::Value& v) {
-  return v.isNull() ? 0 : static_cast<int>(v.toInt());
-}
-
-QString dayText(const QDate& date) {
-  return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 // An amount as the plain number format writes it: no grouping, no trailing
 // zeros, a comma before the decimals.
 QString plainNumber(const Money& amount) {
@@ -65,10 +52,6 @@ void setKey(db::Statement& s, int company, const EntryKey& key) {
   s.setParam(QStringLiteral("E"), company);
   s.setParam(QStringLiteral("L"), key.batch);
   s.setParam(QStringLiteral("I"), key.item);
-}
-
-db::TransactionOptions readOnly() {
-  return {db::TransactionOptions::Isolation::ReadCommitted, true, 3, true};
 }
 
 // The tools change entries: without the right the user is told and nothing
@@ -216,7 +199,7 @@ QString EntryGroups::ImportPeriodRefusal(const QDate& first, const QDate& last) 
 std::vector<int> EntryGroups::ImportedBatches(const WorkbenchContext& context, const QDate& first,
                                               const QDate& last) {
   db::Connection& c = m_modules.VantorServer();
-  db::TransactionGuard tx(c, readOnly());
+  db::TransactionGuard tx(c, readOnlyCommitted());
   db::Statement s(c, *tx,
                   QStringLiteral("select distinct ID_LANCAMENTO from ITEM_LANCAMENTO where ID_EMPRESA = :E "
                                  "and IT_DATA between :D1 and :D2 and IT_SISTEMA_EXPORTADOR <> '' "
@@ -357,7 +340,7 @@ GroupRunResult EntryGroups::GroupPeriod(const WorkbenchContext& context, const G
   int newGroups = 0;
   try {
     db::Connection& c = m_modules.VantorServer();
-    db::TransactionGuard tx(c, readOnly());
+    db::TransactionGuard tx(c, readOnlyCommitted());
     db::Statement s(c, *tx,
                     QStringLiteral("select ID_ITEM_GRUPO, ID_PLANO_CREDITO, ID_PLANO_DEBITO, ID_LANCAMENTO, "
                                    "ID_ITEM, IT_DATA from SP_LIST_LANCAMENTO(:E, '', 0, 0, 0, 0, 0, 0, :D1, "

@@ -10,32 +10,32 @@ EntryField firstCreditControl(bool codeEntry) {
   return codeEntry ? EntryField::CreditCode : EntryField::CreditList;
 }
 
-FocusMove nextFocus(EntryKey event, const EntryFlowState& state) {
+FocusMove nextFocus(EntryKeyEvent event, const EntryFlowState& state) {
   switch (event) {
-  case EntryKey::DebitEmptyEnter:
-  case EntryKey::CreditSideFailed:
+  case EntryKeyEvent::DebitEmptyEnter:
+  case EntryKeyEvent::CreditSideFailed:
     return {firstCreditControl(state.codeEntry), false};
-  case EntryKey::CreditEmptyEnter:
-  case EntryKey::CreditTreeEnter:
-  case EntryKey::CreditSideDone:
+  case EntryKeyEvent::CreditEmptyEnter:
+  case EntryKeyEvent::CreditTreeEnter:
+  case EntryKeyEvent::CreditSideDone:
     return {EntryField::Date, false};
-  case EntryKey::DebitTreeEnter:
+  case EntryKeyEvent::DebitTreeEnter:
     return {state.creditTreeHasNodes ? EntryField::CreditTree : firstCreditControl(state.codeEntry), false};
-  case EntryKey::DebitTreeDelete:
+  case EntryKeyEvent::DebitTreeDelete:
     return {firstDebitControl(state.codeEntry), false};
-  case EntryKey::CreditTreeDelete:
+  case EntryKeyEvent::CreditTreeDelete:
     return {firstCreditControl(state.codeEntry), false};
-  case EntryKey::DateEnter:
+  case EntryKeyEvent::DateEnter:
     return {EntryField::Amount, false};
-  case EntryKey::AmountEnter:
+  case EntryKeyEvent::AmountEnter:
     if (state.codeEntry) return {EntryField::HistoryCode, false};
     return {EntryField::History, true};
-  case EntryKey::HistoryCodeBelow1:
-  case EntryKey::HistoryCodeUnknown:
+  case EntryKeyEvent::HistoryCodeBelow1:
+  case EntryKeyEvent::HistoryCodeUnknown:
     return {EntryField::History, false};
-  case EntryKey::HistoryCodeFound:
+  case EntryKeyEvent::HistoryCodeFound:
     return {EntryField::History, true};
-  case EntryKey::DebitSideDone:
+  case EntryKeyEvent::DebitSideDone:
     if (state.creditTreeHasNodes || state.keepCreditAccount) return {EntryField::Date, false};
     return {firstCreditControl(state.codeEntry), false};
   }

@@ -24,7 +24,7 @@ enum class EntryField {
 };
 
 // What happened in which field.
-enum class EntryKey {
+enum class EntryKeyEvent {
   DebitEmptyEnter,    // Enter in the debit code or list with an empty text
   CreditEmptyEnter,   // the same on the credit side
   DebitTreeEnter,     // Enter (or the choice) in the debit tree
@@ -62,7 +62,7 @@ EntryField firstDebitControl(bool codeEntry);
 EntryField firstCreditControl(bool codeEntry);
 
 // The control that takes the focus after the event.
-FocusMove nextFocus(EntryKey event, const EntryFlowState& state);
+FocusMove nextFocus(EntryKeyEvent event, const EntryFlowState& state);
 
 // The control for a refused check and for the start of the next entry
 // after a save.

@@ -5,6 +5,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/EntryValidator.h"
+#include "journal/JournalShared.h"
 #include "journal/JournalWriteRetry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -15,15 +16,9 @@ namespace ld::journal {
 
 namespace {
 
-const QString kNoEditRight = QStringLiteral("Usuário não tem acesso para alterar Lancamentos Contábeis !!!");
 const QString kOtherUsersEntry = QStringLiteral("ATENÇÃO !!! Este lançamento pertence a outro usuário.\n"
                                                 "Para alterá-lo só pelo próprio usuário ou um SUPERVISOR.");
-const QString kNotFound = QStringLiteral("Lançamento não encontrado !!!");
-const QString kChangedByOther =
-    QStringLiteral("Os dados deste registro acabaram de ser modificados pelo usuário [%s]");
-const QString kChangedByAnother =
-    QStringLiteral("Os dados deste registro acabaram de ser modificados por outro usuário");
-const QString kAuditTable = QStringLiteral("ITEM_LANCAMENTO");
+const QString kMarksAuditTable = QStringLiteral("ITEM_LANCAMENTO");
 
 const QString kUpdateLalur =
     QStringLiteral("update ITEM_LANCAMENTO set IT_HISTORICO_COMPLEMENTO = :HIST, IT_TIPO_LALUR = :TIPO, "
@@ -37,20 +32,8 @@ const QString kUpdateFCont =
                    "where ID_EMPRESA = :E and ID_LANCAMENTO = :L and ID_ITEM = :I");
 
 // A refusal found inside a unit: the unit is rolled back and the text shown.
-struct Refused {
-  QString text;
-};
-
-int intOf(const db::Value& v) {
-  return v.isNull() ? 0 : static_cast<int>(v.toInt());
-}
-
 QDate dateOf(const db::Value& v) {
   return v.isNull() ? QDate() : v.toDate();
-}
-
-QString dayText(const QDate& date) {
-  return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 QString entryText(const StoredMarks& row) {
@@ -238,7 +221,7 @@ bool EntryLalurFCont::writeUnit(const StoredMarks& row, const WorkbenchContext& 
         update.setParam(QStringLiteral("CRED_EF"), f.creditEF);
       }
       update.execute(tx);
-      m_modules.InsertLogRecord(tx, m_modules.control(), kAuditTable, auditText, context.Company);
+      m_modules.InsertLogRecord(tx, m_modules.control(), kMarksAuditTable, auditText, context.Company);
     });
   } catch (const Refused& refused) {
     QString text = refused.text;

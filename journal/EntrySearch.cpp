@@ -17,7 +17,7 @@ namespace {
 
 const QString kSearch = QStringLiteral("SP_LIST_LANCAMENTO");
 const QString kSearchInPeriod = QStringLiteral("SP_LIST_LANCAMENTO3");
-const QString kOutsideExercise = QStringLiteral("Data está fora do exercício !!!");
+const QString kSearchOutsideExercise = QStringLiteral("Data está fora do exercício !!!");
 const QString kBadCheckDigit = QStringLiteral("Digito verificador inválido !!!");
 
 // The parameters of both search procedures, in their order.
@@ -146,7 +146,7 @@ SearchOutcome RunSearch(const SearchRequest& r, const WorkbenchContext& context)
   const QString kind = searchKind(r);
   if (kind == QStringLiteral("D") && !(masterdata::IsOnOrAfter(r.dateFrom, context.ExerciseStart) &&
                                        masterdata::IsOnOrAfter(r.dateTo, context.ExerciseStart))) {
-    outcome.error = kOutsideExercise;
+    outcome.error = kSearchOutsideExercise;
     return outcome;
   }
 

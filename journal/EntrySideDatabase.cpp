@@ -1,6 +1,7 @@
 #include "journal/EntrySideDatabase.h"
 
 #include "framework/session/SysDataModules.h"
+#include "journal/JournalShared.h"
 #include "masterdata/AccountTreeLookups.h"
 #include "masterdata/AccountTreeModel.h"
 #include "masterdata/AccountTreeRecords.h"
@@ -13,13 +14,7 @@
 
 namespace ld::journal {
 
-namespace {
-
-db::TransactionOptions readOnly() {
-  return {db::TransactionOptions::Isolation::ReadCommitted, true, 3, true};
-}
-
-} // namespace
+namespace {} // namespace
 
 struct DatabaseSideService::Procs {
   explicit Procs(db::Connection& c)
@@ -130,7 +125,7 @@ void DatabaseSideService::addAssetNode(EntrySideKind side, int account, int bran
 namespace {
 
 template <typename Work> auto inReadTransaction(fw::TsysDataModules& modules, Work&& work) {
-  db::Transaction read(modules.VantorServer(), readOnly());
+  db::Transaction read(modules.VantorServer(), readOnlyCommitted());
   read.start();
   auto result = work(read);
   read.commit();

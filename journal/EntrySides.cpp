@@ -62,7 +62,7 @@ EntrySides::Outcome EntrySides::SetSide(EntrySideKind side, int account, bool ch
   const EntryFlowState flow{m_context.CodeEntry, m_draft.credit.treeHasNodes, m_draft.keepCreditAccount};
   if (account <= 0 || !m_service.showAccountPath(side, account)) {
     out.clearCode = true;
-    if (credit && chosenByUser) out.focus = nextFocus(EntryKey::CreditSideFailed, flow);
+    if (credit && chosenByUser) out.focus = nextFocus(EntryKeyEvent::CreditSideFailed, flow);
     return out;
   }
   out.taken = true;
@@ -106,9 +106,9 @@ EntrySides::Outcome EntrySides::SetSide(EntrySideKind side, int account, bool ch
     out.creditFilled = filled.taken;
     out.creditAccount = counterpartCredit;
     const EntryFlowState after{m_context.CodeEntry, m_draft.credit.treeHasNodes, m_draft.keepCreditAccount};
-    out.focus = nextFocus(filled.taken ? EntryKey::CreditSideDone : EntryKey::DebitSideDone, after);
+    out.focus = nextFocus(filled.taken ? EntryKeyEvent::CreditSideDone : EntryKeyEvent::DebitSideDone, after);
   } else {
-    out.focus = nextFocus(credit ? EntryKey::CreditSideDone : EntryKey::DebitSideDone, flow);
+    out.focus = nextFocus(credit ? EntryKeyEvent::CreditSideDone : EntryKeyEvent::DebitSideDone, flow);
   }
 
   m_draft.history =

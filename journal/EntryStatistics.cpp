@@ -14,15 +14,15 @@ namespace ld::journal {
 
 namespace {
 
-constexpr int kFirstYear = 1995;
+constexpr int kStatisticsFirstYear = 1995;
 
 } // namespace
 
 QStringList statisticsYears(int currentYear, int workingYear) {
   const int last = std::max(currentYear + 1, workingYear);
   QStringList years;
-  years.reserve(std::max(0, last - kFirstYear + 1));
-  for (int year = kFirstYear; year <= last; ++year)
+  years.reserve(std::max(0, last - kStatisticsFirstYear + 1));
+  for (int year = kStatisticsFirstYear; year <= last; ++year)
     years << QString::number(year);
   return years;
 }

@@ -1,6 +1,7 @@
 #include "journal/EntryTotals.h"
 
 #include "framework/session/SysDataModules.h"
+#include "journal/JournalShared.h"
 #include "platform/db/Connection.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
@@ -9,13 +10,7 @@
 
 namespace ld::journal {
 
-namespace {
-
-db::TransactionOptions readOnly() {
-  return {db::TransactionOptions::Isolation::ReadCommitted, true, 3, true};
-}
-
-} // namespace
+namespace {} // namespace
 
 QString FormatTotal(const Money& amount) {
   return amount.toString(2, QLatin1Char(','), QLatin1Char('.'));
@@ -56,7 +51,7 @@ bool CloseGroupIfBalanced(WorkbenchContext& context, TotalsView& view) {
 }
 
 GroupTotals DatabaseTotalsSource::groupTotals(int company, int group) {
-  db::Transaction read(m_modules.VantorServer(), readOnly());
+  db::Transaction read(m_modules.VantorServer(), readOnlyCommitted());
   read.start();
   db::StoredProc proc(m_modules.VantorServer(), QStringLiteral("SP_DIFERENCA_SALDO_GRUPO"));
   proc.setParam(QStringLiteral("PID_EMPRESA"), company);
@@ -70,7 +65,7 @@ GroupTotals DatabaseTotalsSource::groupTotals(int company, int group) {
 }
 
 Money DatabaseTotalsSource::generalDifference(int company, int batch, bool useBatches) {
-  db::Transaction read(m_modules.VantorServer(), readOnly());
+  db::Transaction read(m_modules.VantorServer(), readOnlyCommitted());
   read.start();
   db::StoredProc proc(m_modules.VantorServer(), QStringLiteral("SP_DIFERENCA_SALDO_LANCAMENTO"));
   proc.setParam(QStringLiteral("PID_EMPRESA"), company);
@@ -83,7 +78,7 @@ Money DatabaseTotalsSource::generalDifference(int company, int batch, bool useBa
 }
 
 std::vector<GroupLine> DatabaseTotalsSource::groupLines(int company, int group) {
-  db::Transaction read(m_modules.VantorServer(), readOnly());
+  db::Transaction read(m_modules.VantorServer(), readOnlyCommitted());
   read.start();
   db::StoredProc proc(m_modules.VantorServer(), QStringLiteral("SP_LIST_LANCAMENTO"));
   proc.setParam(QStringLiteral("PID_EMPRESA"), company);

@@ -6,6 +6,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/JournalRights.h"
+#include "journal/JournalShared.h"
 #include "journal/JournalWriteRetry.h"
 #include "masterdata/AccountingLib.h"
 #include "platform/db/Connection.h"
@@ -43,10 +44,6 @@ QString exporterCode(ImportSystem system) {
     return QStringLiteral("X");
   }
   return QString();
-}
-
-QString dayText(const QDate& date) {
-  return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "journal/EntryValidator.h"
+#include "journal/JournalShared.h"
 #include "journal/JournalWriteRetry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -19,25 +20,20 @@ namespace {
 const QString kDeadLock = QStringLiteral("DeadLock: Error crítico no sistema ! Tente salvar novamente");
 const QString kSaveFailed = QStringLiteral("Ocorreu um erro ao gravar o lançamento. ");
 const QString kDeleteFailed = QStringLiteral("Ocorreu um erro ao excluír o registro : ");
-const QString kChangedByOther =
-    QStringLiteral("Os dados deste registro acabaram de ser modificados pelo usuário [%s]");
-const QString kChangedByAnother =
-    QStringLiteral("Os dados deste registro acabaram de ser modificados por outro usuário");
-const QString kNotFound = QStringLiteral("Lançamento não encontrado !!!");
 const QString kNumberChanged = QStringLiteral("Número do lançamento foi alterado de %1 para: %2");
 const QString kNoDeleteRight =
     QStringLiteral("Usuário não tem acesso para Excluir Lancamentos Contábeis !!!");
 const QString kNoDeleteCorrection =
     QStringLiteral("Você não pode excluir lançamentos de Correção e Depreciação !!!");
 const QString kNoDeleteClosing = QStringLiteral("Você não pode excluir lançamentos de Encerramento !!!");
-const QString kOtherUsersEntry =
+const QString kOtherUsersDelete =
     QStringLiteral("ATENÇÃO !!! Este lançamento pertence a outro usuário.\n"
                    "Para excluir só o próprio usuário ou um usuário SUPERVISOR.");
 const QString kAskDelete = QStringLiteral("Tem certeza que deseja excluir este LANÇAMENTO ??? ");
 const QString kAskDeleteSelected = QStringLiteral("Deseja excluir o(s) lançamento(s) selecionado(s) ???\n"
                                                   "O sistema não exclui os lançamentos de Encerramento e "
                                                   "Depreciação");
-const QString kAuditTable = QStringLiteral("LANCAMENTO");
+const QString kBatchAuditTable = QStringLiteral("LANCAMENTO");
 
 QString number10(int n) {
   return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
@@ -62,16 +58,12 @@ masterdata::EntrySide normalised(const masterdata::EntrySide& side) {
   return s;
 }
 
-void setSide(db::StoredProc& proc, const QString& suffix, const masterdata::EntrySide& side) {
+void setEntrySide(db::StoredProc& proc, const QString& suffix, const masterdata::EntrySide& side) {
   const masterdata::EntrySide s = normalised(side);
   proc.setParam(QStringLiteral("PID_PLANO_") + suffix, s.account);
   proc.setParam(QStringLiteral("PID_FILIAL_") + suffix, s.branch);
   proc.setParam(QStringLiteral("PID_CUSTO_") + suffix, s.costCentre);
   proc.setParam(QStringLiteral("PID_PATRIMONIO_") + suffix, s.asset);
-}
-
-int intOf(const db::Value& v) {
-  return v.isNull() ? 0 : static_cast<int>(v.toInt());
 }
 
 } // namespace
@@ -154,7 +146,7 @@ void JournalWriter::writeAudit(db::Transaction& transaction, int operation, cons
   log.setParam(QStringLiteral("PID_USUARIO"), static_cast<int>(session.UserId));
   log.setParam(QStringLiteral("PID_EMPRESA"), static_cast<int>(session.Empresa));
   log.setParam(QStringLiteral("PID_FILIAL"), static_cast<int>(session.Estabelecimento));
-  log.setParam(QStringLiteral("PLG_TABELA"), kAuditTable);
+  log.setParam(QStringLiteral("PLG_TABELA"), kBatchAuditTable);
   log.setParam(QStringLiteral("PLG_DATA_MAQ"), m_modules.now());
   log.setParam(QStringLiteral("PLG_HISTORICO"), fw::TsysDataModules::BuildLogText(operation, key, nullptr));
   log.execute(transaction);
@@ -291,8 +283,8 @@ void JournalWriter::UpdateLoadedEntry(db::Transaction& transaction, const EntryD
   update.setParam(QStringLiteral("PIT_DATA"), draft.date);
   update.setParam(QStringLiteral("PIT_HISTORICO"), draft.history);
   update.setParam(QStringLiteral("PIT_VALOR"), draft.amount);
-  setSide(update, QStringLiteral("DEBITO"), debit);
-  setSide(update, QStringLiteral("CREDITO"), credit);
+  setEntrySide(update, QStringLiteral("DEBITO"), debit);
+  setEntrySide(update, QStringLiteral("CREDITO"), credit);
   update.setParam(QStringLiteral("PID_USUARIO"), static_cast<int>(m_modules.control().UserId));
   update.setParam(QStringLiteral("PDT_UPDATE"), m_modules.now());
   const EntryFiscalColumns& f = draft.fiscal;
@@ -324,8 +316,8 @@ void JournalWriter::UpdateLoadedEntry(db::Transaction& transaction, const EntryD
     saldos.setParam(QStringLiteral("PID_EMPRESA"), context.Company);
     saldos.setParam(QStringLiteral("PTIPO"), type);
     saldos.setParam(QStringLiteral("PEXERCICIO"), masterdata::LastDayOfMonth(date));
-    setSide(saldos, QStringLiteral("DEBITO"), debitStays ? masterdata::EntrySide{} : d);
-    setSide(saldos, QStringLiteral("CREDITO"), creditStays ? masterdata::EntrySide{} : c);
+    setEntrySide(saldos, QStringLiteral("DEBITO"), debitStays ? masterdata::EntrySide{} : d);
+    setEntrySide(saldos, QStringLiteral("CREDITO"), creditStays ? masterdata::EntrySide{} : c);
     saldos.setParam(debitAmount, debitStays ? Money() : amount);
     saldos.setParam(creditAmount, creditStays ? Money() : amount);
     saldos.execute(transaction);
@@ -486,7 +478,7 @@ WriteResult JournalWriter::DeleteCurrentEntry(EntryDraft& draft, WorkbenchContex
     return {};
   }
   if (draft.loaded && !context.IsSupervisor && draft.loaded->userId != context.UserId) {
-    ShowInfoMessage(m_presenter, kOtherUsersEntry);
+    ShowInfoMessage(m_presenter, kOtherUsersDelete);
     return {};
   }
   if (context.Mode == WorkbenchMode::Insert || !draft.loaded) return {};

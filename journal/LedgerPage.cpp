@@ -26,7 +26,7 @@ QString text(const char* s) {
   return QString::fromUtf8(s);
 }
 
-Money money(const db::Row& row, const QString& name) {
+Money rowMoney(const db::Row& row, const QString& name) {
   if (!row.contains(name)) return {};
   const db::Value& v = row.value(name);
   return v.isNull() ? Money() : v.toMoney();
@@ -36,7 +36,7 @@ QString string(const db::Row& row, const QString& name) {
   return row.contains(name) ? row.value(name).toString() : QString();
 }
 
-int integer(const db::Row& row, const QString& name) {
+int rowInteger(const db::Row& row, const QString& name) {
   if (!row.contains(name)) return 0;
   const db::Value& v = row.value(name);
   return v.isNull() ? 0 : static_cast<int>(v.toString().trimmed().toLongLong());
@@ -153,7 +153,7 @@ bool IsCashAccountName(const QString& name) {
 }
 
 bool LedgerRowInRed(const QString& accountName, const db::Row& row) {
-  return IsCashAccountName(accountName) && money(row, QStringLiteral("IT_SALDO_ATUAL")) < Money();
+  return IsCashAccountName(accountName) && rowMoney(row, QStringLiteral("IT_SALDO_ATUAL")) < Money();
 }
 
 LedgerPage::LedgerPage(fw::TsysDataModules& modules, MessagePresenter& presenter)
@@ -289,8 +289,8 @@ LedgerOutcome LedgerPage::RunLedger(const LedgerRequest& r, const WorkbenchConte
     const std::vector<db::Row> totals = openCall(connection, *guard, LedgerTotalsCall(code, r, context));
     guard.commit();
     if (!totals.empty()) {
-      result.totalDebit = money(totals.front(), QStringLiteral("RTOT_DEBITO"));
-      result.totalCredit = money(totals.front(), QStringLiteral("RTOT_CREDITO"));
+      result.totalDebit = rowMoney(totals.front(), QStringLiteral("RTOT_DEBITO"));
+      result.totalCredit = rowMoney(totals.front(), QStringLiteral("RTOT_CREDITO"));
     }
   } catch (const std::exception& e) {
     showFailure(m_presenter, failure, e);
@@ -299,11 +299,11 @@ LedgerOutcome LedgerPage::RunLedger(const LedgerRequest& r, const WorkbenchConte
   if (!result.rows.empty()) {
     const db::Row& firstRow = result.rows.front();
     result.parentName = string(firstRow, QStringLiteral("PL_DESCRICAO_PAR"));
-    result.previousBalance = money(firstRow, QStringLiteral("IT_SALDO_ANTERIOR"));
+    result.previousBalance = rowMoney(firstRow, QStringLiteral("IT_SALDO_ANTERIOR"));
     // A quiet account's one row carries no entry: its balance is the opening one.
-    result.currentBalance = integer(firstRow, QStringLiteral("ID_ITEM")) == 0
+    result.currentBalance = rowInteger(firstRow, QStringLiteral("ID_ITEM")) == 0
                                 ? result.previousBalance
-                                : money(result.rows.back(), QStringLiteral("IT_SALDO_ATUAL"));
+                                : rowMoney(result.rows.back(), QStringLiteral("IT_SALDO_ATUAL"));
   }
   outcome.accountName = account->name;
   outcome.result = std::move(result);
@@ -380,11 +380,11 @@ TrialBalanceOutcome LedgerPage::RunTrialBalance(const TrialBalanceRequest& r,
     result.lines.reserve(rows.size());
     for (const db::Row& row : rows)
       result.lines.push_back(
-          {integer(row, QStringLiteral("ID_PLANO")), string(row, QStringLiteral("PL_COD_ORDEM")),
-           string(row, QStringLiteral("PL_DESCRICAO")), integer(row, QStringLiteral("PL_GRAU")),
-           string(row, QStringLiteral("IT_SINAL")), money(row, QStringLiteral("IT_SALDO_ANTERIOR")),
-           money(row, QStringLiteral("IT_DEBITO")), money(row, QStringLiteral("IT_CREDITO")),
-           money(row, QStringLiteral("IT_SALDO_ATUAL"))});
+          {rowInteger(row, QStringLiteral("ID_PLANO")), string(row, QStringLiteral("PL_COD_ORDEM")),
+           string(row, QStringLiteral("PL_DESCRICAO")), rowInteger(row, QStringLiteral("PL_GRAU")),
+           string(row, QStringLiteral("IT_SINAL")), rowMoney(row, QStringLiteral("IT_SALDO_ANTERIOR")),
+           rowMoney(row, QStringLiteral("IT_DEBITO")), rowMoney(row, QStringLiteral("IT_CREDITO")),
+           rowMoney(row, QStringLiteral("IT_SALDO_ATUAL"))});
   } catch (const std::exception& e) {
     showFailure(m_presenter, failure, e);
     return outcome;

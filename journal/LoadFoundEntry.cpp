@@ -4,6 +4,7 @@
 #include "framework/base/Words.h"
 #include "framework/session/Login.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/JournalShared.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -12,14 +13,9 @@ namespace ld::journal {
 
 namespace {
 
-const QString kNotFound = QStringLiteral("Lançamento não encontrado !!!");
-const QString kFailed = QStringLiteral("Erro ao localizar o lançamento !!! ");
+const QString kLocateFailed = QStringLiteral("Erro ao localizar o lançamento !!! ");
 const QString kNoChange = QStringLiteral(" Última alteração Inexistente ");
 const QString kChangedBy = QStringLiteral("Última modificação efetuada por (%s)");
-
-int intOf(const db::Value& v) {
-  return v.isNull() ? 0 : static_cast<int>(v.toInt());
-}
 
 // The entry with its accounts' names and its record version, as stored.
 const QString kReadEntry = QStringLiteral(
@@ -109,10 +105,10 @@ bool LoadFoundEntry(fw::TsysDataModules& modules, WorkbenchContext& context, Ent
     s.close();
     guard.commit();
   } catch (const db::DbError& e) {
-    ShowErrorMessage(presenter, kFailed + QLatin1Char('\n') + e.message());
+    ShowErrorMessage(presenter, kLocateFailed + QLatin1Char('\n') + e.message());
     return false;
   } catch (const std::exception& e) {
-    ShowErrorMessage(presenter, kFailed + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    ShowErrorMessage(presenter, kLocateFailed + QLatin1Char('\n') + QString::fromUtf8(e.what()));
     return false;
   }
 

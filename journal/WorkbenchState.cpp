@@ -3,6 +3,7 @@
 #include "framework/base/Messages.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "journal/JournalShared.h"
 #include "masterdata/AccountingLib.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
@@ -41,14 +42,10 @@ const std::array<WorkbenchPageInfo, 7> kPages = {{
      "Agrupar Lancamentos"},
 }};
 
-db::TransactionOptions readOnly() {
+db::TransactionOptions workbenchReadOnly() {
   db::TransactionOptions o;
   o.readOnly = true;
   return o;
-}
-
-int intOf(const db::Value& v) {
-  return v.isNull() ? 0 : static_cast<int>(v.toInt());
 }
 
 // A whole number as the batch prompts take it; nullopt for anything else.
@@ -114,7 +111,7 @@ void WorkbenchState::readBatchDisplay() {
   m_display.differenceCaption = QStringLiteral("Diferença Lote:");
   m_display.batchText = QStringLiteral("0");
   db::Connection& connection = m_modules.VantorServer();
-  db::TransactionGuard tx(connection, readOnly());
+  db::TransactionGuard tx(connection, workbenchReadOnly());
   db::Statement q(connection, *tx,
                   QStringLiteral("select max(ID_LANCAMENTO) from ITEM_LANCAMENTO where ID_EMPRESA = :E "
                                  "and IT_TIPO in ('N', 'I')"));
@@ -137,7 +134,7 @@ void WorkbenchState::showNumber(int number) {
 
 int WorkbenchState::nextEntryNumber(int batch) const {
   db::Connection& connection = m_modules.VantorServer();
-  db::TransactionGuard tx(connection, readOnly());
+  db::TransactionGuard tx(connection, workbenchReadOnly());
   db::StoredProc sp(connection, QStringLiteral("SP_LAST_COD_ITEM"));
   sp.setParam(QStringLiteral("PID_EMPRESA"), m_context.Company);
   sp.setParam(QStringLiteral("PID_LOTE"), batch > 0 ? db::Value(batch) : db::Value());
@@ -340,7 +337,7 @@ CommandOutcome WorkbenchState::OpenBatch() {
 
 bool WorkbenchState::costCentreOneExists() const {
   db::Connection& connection = m_modules.VantorServer();
-  db::TransactionGuard tx(connection, readOnly());
+  db::TransactionGuard tx(connection, workbenchReadOnly());
   db::Statement q(connection, *tx,
                   QStringLiteral("select count(*) from CENTRO_CUSTO where ID_EMPRESA = :E and ID_CUSTO = 1"));
   q.setParam(QStringLiteral("E"), m_context.Company);
@@ -352,7 +349,7 @@ bool WorkbenchState::costCentreOneExists() const {
 
 bool WorkbenchState::batchExists(int batch) const {
   db::Connection& connection = m_modules.VantorServer();
-  db::TransactionGuard tx(connection, readOnly());
+  db::TransactionGuard tx(connection, workbenchReadOnly());
   db::Statement q(connection, *tx,
                   QStringLiteral("select count(*) as cont from LANCAMENTO where ID_EMPRESA = :E "
                                  "and ID_LANCAMENTO = :L"));

@@ -10,7 +10,7 @@ namespace {
 
 using Params = QList<std::pair<QString, db::Value>>;
 
-const db::TransactionOptions kReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true};
+const db::TransactionOptions kTreeReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true};
 
 // The account columns every account read takes.
 const QString kAccountColumns = QStringLiteral(
@@ -37,7 +37,7 @@ int integer(const db::Row& row, const QString& column) {
 
 AccountTreeSwitches AccountTreeSwitches::read(db::Connection& connection, int company) {
   AccountTreeSwitches s;
-  db::TransactionGuard tx(connection, kReadOnly);
+  db::TransactionGuard tx(connection, kTreeReadOnly);
   {
     db::Statement q(
         connection, *tx,
@@ -88,7 +88,7 @@ void AccountTreeModel::setBusyHook(std::function<void(bool)> hook) {
 // --- Reading ---------------------------------------------------------------------------
 
 std::vector<db::Row> AccountTreeModel::select(const QString& sql, const Params& params) {
-  db::TransactionGuard tx(m_connection, kReadOnly);
+  db::TransactionGuard tx(m_connection, kTreeReadOnly);
   db::Statement q(m_connection, *tx, sql);
   for (const auto& [name, value] : params)
     q.setParam(name, value);

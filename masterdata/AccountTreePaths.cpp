@@ -14,7 +14,7 @@ namespace ld::masterdata {
 
 namespace {
 
-const db::TransactionOptions kReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true};
+const db::TransactionOptions kPathsReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true};
 
 QString trimmed(const db::Value& v) {
   return v.isNull() ? QString() : v.toString().trimmed();
@@ -150,7 +150,7 @@ bool AccountTreeModel::ShowAccountPath(int accountId, bool analyticOnly) {
   // The account and its ancestors, from the account up to grade 1.
   std::vector<PathRow> path;
   {
-    db::TransactionGuard tx(m_connection, kReadOnly);
+    db::TransactionGuard tx(m_connection, kPathsReadOnly);
     db::Statement byId(m_connection, *tx, kPathColumns + QStringLiteral("ID_PLANO = :ID"));
     byId.setParam(QStringLiteral("E"), m_company);
     byId.setParam(QStringLiteral("ID"), accountId);

@@ -18,7 +18,7 @@ using namespace ld::fw;
 
 namespace {
 
-const QString kTable = QStringLiteral("CONTRA_PARTIDA");
+const QString kAutomationTable = QStringLiteral("CONTRA_PARTIDA");
 const QString kEmpresa = QStringLiteral("ID_EMPRESA");
 const QString kDebit = QStringLiteral("ID_PLANO_DEBITO");
 const QString kCredit = QStringLiteral("ID_PLANO_CREDITO");
@@ -63,7 +63,7 @@ int intOf(const TField& f) {
 AutomatizacaoLancamentosEditor::AutomatizacaoLancamentosEditor(TsysDataModules& modules, TsysControl& session,
                                                                MessagePresenter& presenter, QObject* parent)
     : RecordEditor(modules, session, presenter, parent) {
-  defTable.TableName = kTable;
+  defTable.TableName = kAutomationTable;
   defTable.MultiEmpresa = true;
   defStoredProc_Insert = QStringLiteral("SP_INSERT_CONTRA_PARTIDA");
 
@@ -83,8 +83,8 @@ AutomatizacaoLancamentosEditor::AutomatizacaoLancamentosEditor(TsysDataModules& 
 
   // The pair of accounts is the key. Its duplicates are checked by the
   // screen (0 is "no account" there, not an empty value).
-  defTable.Commands.add(kDebit, {voKey, voCanIgnore, voMultiEmpresa}, kTable, kKeyGroup);
-  defTable.Commands.add(kCredit, {voOnlyInsert, voMultiEmpresa}, kTable, kKeyGroup);
+  defTable.Commands.add(kDebit, {voKey, voCanIgnore, voMultiEmpresa}, kAutomationTable, kKeyGroup);
+  defTable.Commands.add(kCredit, {voOnlyInsert, voMultiEmpresa}, kAutomationTable, kKeyGroup);
   defTable.Commands.add(kHistory, {voOnlyInsert});
 
   defTable.Displays = {kHistoryText.toLower(), kDebit.toLower(), kCredit.toLower()};

@@ -16,10 +16,10 @@ using namespace ld::fw;
 namespace {
 
 const QString kCompany = QStringLiteral("ID_EMPRESA");
-const QString kName = QStringLiteral("EM_NOMERAZAO");
+const QString kCompanyName = QStringLiteral("EM_NOMERAZAO");
 const QString kTradeName = QStringLiteral("EM_FANTASIA");
 const QString kExercise = QStringLiteral("EM_EXERCICIO");
-const QString kGrade = QStringLiteral("PR_GRAU");
+const QString kCompanyGrade = QStringLiteral("PR_GRAU");
 const QString kMask = QStringLiteral("PR_MASCARA_CODIGO");
 
 const QString kSeedCostCentre = QStringLiteral("ADM");
@@ -73,14 +73,14 @@ EmpresaEditor::EmpresaEditor(TsysDataModules& modules, TsysControl& session, Mes
   // The company's own code: not the working company that per-company
   // tables take into ID_EMPRESA.
   fields.add(kCompany, TFieldType::Integer).setDisplayLabel(QStringLiteral("Cód. Empresa")).setTag(-1);
-  fields.add(kName, TFieldType::String, 150).setDisplayLabel(QStringLiteral("Nome Empresa"));
+  fields.add(kCompanyName, TFieldType::String, 150).setDisplayLabel(QStringLiteral("Nome Empresa"));
   fields.add(kTradeName, TFieldType::String, 60).setDisplayLabel(QStringLiteral("Nome Fantasia"));
   fields.add(kExercise, TFieldType::Date).setDisplayLabel(QStringLiteral("Mês/Ano Exercício"));
   fields.add(QStringLiteral("ID_USUARIO"), TFieldType::Integer).setVisible(false);
   fields.add(QStringLiteral("DT_UPDATE"), TFieldType::DateTime).setVisible(false);
 
   defTable.Commands.add(kCompany, {voKey}, table);
-  defTable.Commands.add(kName, {voNotEmpty, voCheckDuplic}, table);
+  defTable.Commands.add(kCompanyName, {voNotEmpty, voCheckDuplic}, table);
   defTable.Commands.add(kTradeName, {voNotEmpty, voCheckDuplic}, table);
 
   auto prepare = [&](SqlQuery& q, const char* name, const QString& sql) {
@@ -134,7 +134,7 @@ EmpresaEditor::EmpresaEditor(TsysDataModules& modules, TsysControl& session, Mes
   if (!qryContador.SQL.isEmpty()) qryContador.open();
 
   connect(&defTable, &TDataSet::fieldChanged, this, [this](int index) {
-    if (index == defTable.fields().indexOf(kName)) nameChanged();
+    if (index == defTable.fields().indexOf(kCompanyName)) nameChanged();
   });
 }
 
@@ -154,12 +154,12 @@ QString EmpresaEditor::exercicioText() const {
 
 void EmpresaEditor::nameChanged() {
   if (!defTable.isEditing() || defTable.LoadingRecords) {
-    m_lastName = defTable.fieldByName(kName).asString();
+    m_lastName = defTable.fieldByName(kCompanyName).asString();
     return;
   }
   // The trade name follows the name until it is typed on its own.
   TField& trade = defTable.fieldByName(kTradeName);
-  const QString name = defTable.fieldByName(kName).asString();
+  const QString name = defTable.fieldByName(kCompanyName).asString();
   if (trade.asString().trimmed().isEmpty() || trade.asString() == m_lastName.left(trade.size()))
     trade.setValue(name.left(trade.size()));
   m_lastName = name;
@@ -225,7 +225,7 @@ void EmpresaEditor::setSwitch(const QString& field, const db::Value& value) {
   else if (!qryPropriedades.isEditing())
     qryPropriedades.edit();
   qryPropriedades.fieldByName(field).setValue(value);
-  if (field.compare(kGrade, Qt::CaseInsensitive) == 0) {
+  if (field.compare(kCompanyGrade, Qt::CaseInsensitive) == 0) {
     const QString mask = maskForGrade(value.toString());
     if (!mask.isEmpty()) qryPropriedades.fieldByName(kMask).setValue(mask);
   }
@@ -333,7 +333,7 @@ void EmpresaEditor::defTableBeforePost() {
     else
       defTable.AddError(empresa_texts::BadExercise, m_exercicioControl, kind, false);
   } else if (qryPropriedades.recordCount() > 0 && saveTransaction().isActive()) {
-    const QString grade = switchValue(kGrade).toString().trimmed();
+    const QString grade = switchValue(kCompanyGrade).toString().trimmed();
     if (!m_switches->storedGrade().isEmpty() && grade != m_switches->storedGrade()) checkGradeChange(grade);
   }
 

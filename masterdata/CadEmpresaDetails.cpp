@@ -13,7 +13,7 @@ using namespace ld::fw;
 
 namespace {
 
-const QString kCompany = QStringLiteral("ID_EMPRESA");
+const QString kDetailsCompany = QStringLiteral("ID_EMPRESA");
 const QString kBranch = QStringLiteral("ID_FILIAL");
 const QString kOldCompany = QStringLiteral("OLD_ID_EMPRESA");
 const QString kOldBranch = QStringLiteral("OLD_ID_FILIAL");
@@ -40,7 +40,7 @@ void runUpdate(db::Connection& connection, db::Transaction& transaction, const S
 }
 
 qint64 masterCode(const TSysTable& master) {
-  return master.fieldByName(kCompany).asInteger();
+  return master.fieldByName(kDetailsCompany).asInteger();
 }
 
 } // namespace
@@ -105,7 +105,7 @@ void FiliaisDetail::applyUpdates(db::Connection& connection, db::Transaction& tr
     db::Statement s(
         connection, transaction,
         QStringLiteral("delete from FILIAL where ID_EMPRESA = :ID_EMPRESA and ID_FILIAL = :ID_FILIAL"));
-    s.setParam(kCompany, static_cast<long long>(key.first));
+    s.setParam(kDetailsCompany, static_cast<long long>(key.first));
     s.setParam(kBranch, static_cast<long long>(key.second));
     s.execute(transaction);
   }
@@ -123,9 +123,9 @@ void FiliaisDetail::applyUpdates(db::Connection& connection, db::Transaction& tr
       continue;
     }
     if (rowChanged())
-      runUpdate(
-          connection, transaction,
-          buildUpdateSQL(QStringLiteral("FILIAL"), false, false, q, {kCompany, kBranch}, SessionFilter{}));
+      runUpdate(connection, transaction,
+                buildUpdateSQL(QStringLiteral("FILIAL"), false, false, q, {kDetailsCompany, kBranch},
+                               SessionFilter{}));
     saved << static_cast<int>(q.fieldByName(kBranch).asInteger());
   }
   if (current >= 0 && current < q.recordCount()) q.moveTo(current);
@@ -168,9 +168,9 @@ void PropriedadesDetail::applyUpdates(db::Connection& connection, db::Transactio
     return;
   }
   if (rowValues(q) != m_storedValues)
-    runUpdate(
-        connection, transaction,
-        buildUpdateSQL(QStringLiteral("PROPRIEDADE_EMPRESA"), false, false, q, {kCompany}, SessionFilter{}));
+    runUpdate(connection, transaction,
+              buildUpdateSQL(QStringLiteral("PROPRIEDADE_EMPRESA"), false, false, q, {kDetailsCompany},
+                             SessionFilter{}));
 }
 
 } // namespace ld::masterdata

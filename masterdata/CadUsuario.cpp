@@ -14,7 +14,7 @@ using namespace ld::fw;
 
 namespace {
 
-const QString kId = QStringLiteral("ID_USUARIO");
+const QString kUserId = QStringLiteral("ID_USUARIO");
 const QString kGroup = QStringLiteral("US_GRUPO");
 const QString kPassword = QStringLiteral("US_SENHA");
 const QString kUpdater = QStringLiteral("ID_USUARIO_UPDATE");
@@ -49,7 +49,7 @@ UsuarioEditor::UsuarioEditor(TsysDataModules& modules, TsysControl& session, Mes
   defStoredProc_Insert = QStringLiteral("SP_INSERT_USUARIO");
 
   auto& fields = defTable.fields();
-  fields.add(kId, TFieldType::Integer).setDisplayLabel(QStringLiteral("Código"));
+  fields.add(kUserId, TFieldType::Integer).setDisplayLabel(QStringLiteral("Código"));
   fields.add(QStringLiteral("US_NOME"), TFieldType::String, 60)
       .setDisplayLabel(QStringLiteral("Nome Completo"));
   fields.add(QStringLiteral("US_LOGIN"), TFieldType::String, 20).setDisplayLabel(QStringLiteral("Usuário"));
@@ -87,7 +87,7 @@ UsuarioEditor::UsuarioEditor(TsysDataModules& modules, TsysControl& session, Mes
   fields.add(QStringLiteral("DT_UPDATE"), TFieldType::DateTime).setVisible(false);
   fields.add(kUpdater, TFieldType::Integer).setVisible(false);
 
-  defTable.Commands.add(kId, {voKey, voAutoIncrement, voDisplayAuto}, table);
+  defTable.Commands.add(kUserId, {voKey, voAutoIncrement, voDisplayAuto}, table);
   defTable.Commands.add(QStringLiteral("US_NOME"), {voNotEmpty}, table);
   defTable.Commands.add(QStringLiteral("US_LOGIN"), {voNotEmpty, voCheckDuplic}, table);
   // The group is carried over into the next new user; the supervisor flag
@@ -207,7 +207,7 @@ QString UsuarioEditor::lastUpdateHint() const {
 // --- Record life -----------------------------------------------------------------------------------
 
 int UsuarioEditor::recordId() const {
-  return static_cast<int>(defTable.fieldByName(kId).asInteger());
+  return static_cast<int>(defTable.fieldByName(kUserId).asInteger());
 }
 
 bool UsuarioEditor::isGroupRecord() const {
@@ -234,7 +234,7 @@ bool UsuarioEditor::storedRowIsMaster() const {
   const db::Value loaded = defTable.state() == TDataSetState::Edit ? login.oldValue() : login.value();
   if (isLogin(loaded.toString(), kMasterLogin)) return true;
   if (!defQuery.isActive() || defQuery.isEmpty()) return false;
-  const TField* id = defQuery.findField(kId);
+  const TField* id = defQuery.findField(kUserId);
   const TField* stored = defQuery.findField(name);
   return id && stored && id->asInteger() == recordId() && isLogin(stored->asString(), kMasterLogin);
 }
@@ -305,7 +305,7 @@ void UsuarioEditor::defTableBeforePost() {
     for (const char* sql : {"delete from ACESSO where ID_USUARIO = :ID_USUARIO",
                             "delete from ACESSOEMPRESA where ID_USUARIO = :ID_USUARIO"}) {
       db::Statement s(connection(), saveTransaction(), QString::fromLatin1(sql));
-      s.setParam(kId, recordId());
+      s.setParam(kUserId, recordId());
       s.execute(saveTransaction());
     }
   }
@@ -347,7 +347,7 @@ void UsuarioEditor::ApplyDetails() {
   if (m_passwordTyped && defTable.state() == TDataSetState::Edit) {
     db::Statement s(connection(), saveTransaction(),
                     QStringLiteral("update USUARIO set US_FAILCOUNT = 0 where ID_USUARIO = :ID_USUARIO"));
-    s.setParam(kId, id);
+    s.setParam(kUserId, id);
     s.execute(saveTransaction());
   }
 }
@@ -355,7 +355,7 @@ void UsuarioEditor::ApplyDetails() {
 void UsuarioEditor::SaveRecord() {
   if (m_flushInput && defTable.isEditing()) m_flushInput();
   const bool saving = defTable.isEditing();
-  TField& key = defTable.fieldByName(kId);
+  TField& key = defTable.fieldByName(kUserId);
   RecordEditor::SaveRecord();
   if (!saving) return;
   const int saved = static_cast<int>(key.asInteger());
@@ -379,7 +379,7 @@ void UsuarioEditor::DeleteRecordInDatabase() {
         connection(), saveTransaction(),
         QStringLiteral(
             "select count(*) from USUARIO where US_GRUPO = :ID_USUARIO and ID_USUARIO <> :ID_USUARIO"));
-    s.setParam(kId, id);
+    s.setParam(kUserId, id);
     s.execute(saveTransaction());
     if (s.value(0).toInt() > 0) {
       ShowErrorMessage(presenter(),
@@ -392,7 +392,7 @@ void UsuarioEditor::DeleteRecordInDatabase() {
   // does its property row.
   db::Statement s(connection(), saveTransaction(),
                   QStringLiteral("delete from PROPRIEDADE_USUARIO where ID_USUARIO = :ID_USUARIO"));
-  s.setParam(kId, id);
+  s.setParam(kUserId, id);
   s.execute(saveTransaction());
   RecordEditor::DeleteRecordInDatabase();
 }
@@ -480,7 +480,7 @@ std::vector<GroupTreeNode> UsuarioEditor::tabGrupoShow() {
     out.push_back(g);
   }
   for (GroupTreeNode& g : out) {
-    members.setParam(kId, g.id);
+    members.setParam(kUserId, g.id);
     members.open(tx.transaction());
     while (members.fetch())
       g.members.push_back({0, members.value(0).toString(), isYes(members.value(1)) ? 2 : 0, {}});

@@ -28,9 +28,10 @@ namespace {
 
 const QString kNone = QStringLiteral("<<>>");
 const QString kYes = QStringLiteral("S");
-const db::TransactionOptions kReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true};
+const db::TransactionOptions kLinkRowsReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0,
+                                               true};
 
-enum CaptionKind { kAccount, kBranch, kCentre };
+enum CaptionKind { kAccount, kLinkBranch, kCentre };
 
 QString text(const TDataSet& t, const QString& name) {
   const fw::TField* f = t.findField(name);
@@ -217,7 +218,7 @@ QString ChartLinkRows::captionAbove(const TRecord* rec, int kind) const {
     const TRecord& record = *n->record;
     const std::type_info& type = typeid(record);
     if ((kind == kAccount && n->record->Grade == m_editor.gradeCount()) ||
-        (kind == kBranch && type == typeid(TRecordFilial)) ||
+        (kind == kLinkBranch && type == typeid(TRecordFilial)) ||
         (kind == kCentre && type == typeid(TRecordCusto)))
       return n->caption;
   }
@@ -244,7 +245,7 @@ void ChartLinkRows::showNode(const TRecord* rec) {
   const int company = static_cast<int>(m_editor.session().Empresa);
   const int office = m_editor.headOffice();
   db::Connection& c = m_editor.connection();
-  db::TransactionGuard tx(c, kReadOnly);
+  db::TransactionGuard tx(c, kLinkRowsReadOnly);
   OpeningBalances balances(c, *tx, company, m_editor.exerciseStart());
   const QString account = captionAbove(rec, kAccount);
   Page page = Page::None;
@@ -285,7 +286,7 @@ void ChartLinkRows::showNode(const TRecord* rec) {
       set(assets, QStringLiteral("PA_ALTER_SALDO"), QStringLiteral("N"));
       set(assets, QStringLiteral("PA_INCLUSAO_AUTOMATICA"), QStringLiteral("N"));
       set(assets, QStringLiteral("PL_DESCRICAO"), account);
-      set(assets, QStringLiteral("FL_NOME"), captionAbove(rec, kBranch));
+      set(assets, QStringLiteral("FL_NOME"), captionAbove(rec, kLinkBranch));
       set(assets, QStringLiteral("CU_DESCRICAO"), captionAbove(rec, kCentre));
     });
     page = Page::Asset;
@@ -299,7 +300,7 @@ void ChartLinkRows::showNode(const TRecord* rec) {
       set(costCentres, QStringLiteral("ID_PLANO"), cc->AccountId);
       set(costCentres, QStringLiteral("ID_CUSTO"), cc->CostCentreId);
       set(costCentres, QStringLiteral("PL_DESCRICAO"), account);
-      set(costCentres, QStringLiteral("FL_NOME"), captionAbove(rec, kBranch));
+      set(costCentres, QStringLiteral("FL_NOME"), captionAbove(rec, kLinkBranch));
       set(costCentres, QStringLiteral("CU_DESCRICAO"), rec->Node ? rec->Node->caption : kNone);
       set(costCentres, QStringLiteral("CU_SALDOANTERIOR"), balance);
       set(costCentres, QStringLiteral("CU_ALTER_SALDO"), QStringLiteral("N"));
@@ -574,7 +575,7 @@ void ChartLinkRows::assetAfterInsert() {
   const TRecord* analytic = analyticAbove(m_editor.selectedRecord());
   if (!analytic) return;
   db::Connection& c = m_editor.connection();
-  db::TransactionGuard tx(c, kReadOnly);
+  db::TransactionGuard tx(c, kLinkRowsReadOnly);
   db::Statement s(c, *tx,
                   QStringLiteral("select PL_TAXA from PLANO_CONTA where ID_EMPRESA = :E and ID_PLANO = :P"));
   s.setParam(QStringLiteral("E"), static_cast<int>(m_editor.session().Empresa));

@@ -4,6 +4,7 @@
 #include "framework/session/Rights.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "masterdata/AuditFields.h"
 #include "masterdata/ChartStructure.h"
 #include "masterdata/OpeningBalances.h"
 #include "platform/db/DbError.h"
@@ -19,7 +20,6 @@ namespace ld::masterdata {
 namespace {
 
 const QString kTwinSuffix = QStringLiteral(" DEP. (-)");
-const QString kAutomaticAssetNote = QStringLiteral("PATRIMÔNIO CRIADO PELO SISTEMA");
 
 db::TransactionOptions linkOptions() {
   db::TransactionOptions options;
@@ -41,12 +41,6 @@ QString messageOf(const std::exception& e) {
   if (const auto* refusal = dynamic_cast<const Refusal*>(&e)) return refusal->text();
   return db::errorMessage(e);
 }
-
-class AuditFields : public fw::AuditSource {
-public:
-  std::vector<fw::AuditField> fields;
-  std::vector<fw::AuditField> auditFields() const override { return fields; }
-};
 
 db::Value dateOrNull(QDate date) {
   return !date.isValid() || date == QDate(1899, 12, 30) ? db::Value() : db::Value(date);
@@ -245,8 +239,8 @@ void ChartLinks::removeAsset(db::Transaction& tx, int account, int branch, int c
 void ChartLinks::audit(db::Transaction& tx, const QString& table, int operation, const QString& key,
                        const QString& what, int account, int count) {
   AuditFields fields;
-  fields.fields.push_back({QStringLiteral("Conta"), QString::number(account)});
-  fields.fields.push_back({what, QString::number(count)});
+  fields.add(QStringLiteral("Conta"), QString::number(account));
+  fields.add(what, QString::number(count));
   m_modules.InsertLogRecord(tx, m_session, table, fw::TsysDataModules::BuildLogText(operation, key, &fields));
 }
 
@@ -268,7 +262,7 @@ bool ChartLinks::LinkBranches(int account, const QString& name, const std::vecto
       asset.branch = branch;
       asset.costCentre = 1;
       asset.reference = name;
-      asset.observation = kAutomaticAssetNote;
+      asset.observation = automaticAssetNote();
       asset.rate = info.rate;
       linkBranch(c, *tx, m_company, account, branch, "S");
       linkCentre(c, *tx, m_company, account, branch, 1, "N");
@@ -311,7 +305,7 @@ bool ChartLinks::LinkCostCentres(int account, int branch, const std::vector<int>
       asset.branch = branch;
       asset.costCentre = centre;
       asset.reference = info.name;
-      asset.observation = kAutomaticAssetNote;
+      asset.observation = automaticAssetNote();
       asset.rate = info.rate;
       linkCentre(c, *tx, m_company, account, branch, centre, "S");
       const int number = automatic ? insertAsset(*tx, asset, account, info.name, 0) : 0;
@@ -496,12 +490,10 @@ bool ChartLinks::DeleteLink(LinkNodeKind kind, int account, int branch, int cost
                                            : QStringLiteral("PLANO_CENTRO_CUSTO");
     }
     AuditFields fields;
-    fields.fields.push_back({QStringLiteral("Conta"), QString::number(account)});
-    fields.fields.push_back({QStringLiteral("Filial"), QString::number(branch)});
-    if (kind != LinkNodeKind::Branch)
-      fields.fields.push_back({QStringLiteral("Centro Custo"), QString::number(costCentre)});
-    if (kind == LinkNodeKind::Asset)
-      fields.fields.push_back({QStringLiteral("Patrimônio"), QString::number(asset)});
+    fields.add(QStringLiteral("Conta"), QString::number(account));
+    fields.add(QStringLiteral("Filial"), QString::number(branch));
+    if (kind != LinkNodeKind::Branch) fields.add(QStringLiteral("Centro Custo"), QString::number(costCentre));
+    if (kind == LinkNodeKind::Asset) fields.add(QStringLiteral("Patrimônio"), QString::number(asset));
     m_modules.InsertLogRecord(*tx, m_session, table,
                               fw::TsysDataModules::BuildLogText(fw::opDelete, key, &fields));
     tx.commit();

@@ -5,6 +5,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "masterdata/AccountCodes.h"
+#include "masterdata/AuditFields.h"
 #include "masterdata/OpeningBalances.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredProc.h"
@@ -15,15 +16,6 @@
 namespace ld::masterdata {
 
 namespace {
-
-const QString kAutomaticAssetNote = QStringLiteral("PATRIMÔNIO CRIADO PELO SISTEMA");
-
-// The fields of a structural edit's audit row.
-class AuditFields : public fw::AuditSource {
-public:
-  std::vector<fw::AuditField> fields;
-  std::vector<fw::AuditField> auditFields() const override { return fields; }
-};
 
 db::Value textOrNull(const QString& text) {
   return text.isEmpty() ? db::Value() : db::Value(text);
@@ -282,7 +274,7 @@ std::optional<int> ChartStructure::WriteNewAccount(db::Transaction& tx, const Ne
       asset.setParam(QStringLiteral("PID_PATRIMONIO"), 0);
       asset.setParam(QStringLiteral("PPA_DESCRICAO"), data.name);
       asset.setParam(QStringLiteral("PPA_REFERENCIA"), data.name);
-      asset.setParam(QStringLiteral("PPA_OBSERVACAO"), kAutomaticAssetNote);
+      asset.setParam(QStringLiteral("PPA_OBSERVACAO"), automaticAssetNote());
       asset.setParam(QStringLiteral("PPA_AQUISICAO"), db::Value());
       asset.setParam(QStringLiteral("PPA_TAXA"), data.rate);
       asset.setParam(QStringLiteral("PID_PATRIMONIO_ORIGEM"), 0);
@@ -355,12 +347,12 @@ std::optional<int> ChartStructure::WriteNewAccount(db::Transaction& tx, const Ne
 void ChartStructure::writeAudit(db::Transaction& tx, int operation, const QString& what,
                                 const AccountRow& account, int count, const QString& target) {
   AuditFields audit;
-  audit.fields.push_back({QStringLiteral("Conta"), account.code + QStringLiteral(" - ") + account.name});
+  audit.add(QStringLiteral("Conta"), account.code + QStringLiteral(" - ") + account.name);
   if (what.isEmpty()) {
-    audit.fields.push_back({QStringLiteral("Código"), QString::number(account.id)});
+    audit.add(QStringLiteral("Código"), QString::number(account.id));
   } else {
-    if (!target.isEmpty()) audit.fields.push_back({QStringLiteral("Destino"), target});
-    audit.fields.push_back({QStringLiteral("Contas"), QString::number(count)});
+    if (!target.isEmpty()) audit.add(QStringLiteral("Destino"), target);
+    audit.add(QStringLiteral("Contas"), QString::number(count));
   }
   m_modules.InsertLogRecord(tx, m_session, QStringLiteral("PLANO_CONTA"),
                             fw::TsysDataModules::BuildLogText(operation, what, &audit));

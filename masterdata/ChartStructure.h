@@ -38,6 +38,11 @@ class MessagePresenter;
 // (the journal's SP_MOVE_SALDOS_CONTA, called by name).
 namespace ld::masterdata {
 
+// The observation written on an asset the system creates for an account.
+inline QString automaticAssetNote() {
+  return QStringLiteral("PATRIMÔNIO CRIADO PELO SISTEMA");
+}
+
 // The chart editor's access id: structural edits and link operations need
 // its insert (or delete) right.
 inline constexpr int kChartEditorRight = 20;

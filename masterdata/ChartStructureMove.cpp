@@ -26,7 +26,7 @@ namespace {
 // isc_except: an exception a trigger or procedure raised.
 constexpr long kUserException = 335544517;
 
-const QString kNotFound = QStringLiteral("Registro não encontrado !");
+const QString kMoveNotFound = QStringLiteral("Registro não encontrado !");
 
 // A structural edit waits a little for rows another workstation holds, then
 // fails with the lock error instead of hanging.
@@ -85,7 +85,7 @@ ChartEditResult ChartStructure::MoveAccount(int account, int target) {
     db::TransactionGuard tx(c, editOptions());
     const std::optional<AccountRow> moved = readAccount(*tx, account);
     const std::optional<AccountRow> to = readAccount(*tx, target);
-    if (!moved || !to) throw std::runtime_error(kNotFound.toStdString());
+    if (!moved || !to) throw std::runtime_error(kMoveNotFound.toStdString());
     if (!MayDrop(moved->grade, to->grade)) return result;
 
     const QString oldCode = moved->code;
@@ -200,7 +200,7 @@ ChartEditResult ChartStructure::CopyAccount(int account, int target) {
     db::TransactionGuard tx(c, editOptions());
     const std::optional<AccountRow> copied = readAccount(*tx, account);
     const std::optional<AccountRow> to = readAccount(*tx, target);
-    if (!copied || !to) throw std::runtime_error(kNotFound.toStdString());
+    if (!copied || !to) throw std::runtime_error(kMoveNotFound.toStdString());
     if (!MayDrop(copied->grade, to->grade)) return result;
     const bool targetHadChildren = hasChildren(*tx, to->code);
 
@@ -386,7 +386,7 @@ ChartEditResult ChartStructure::DeleteAccount(int account, const std::function<b
       gone = readAccount(*read, account);
       read.commit();
     }
-    if (!gone) throw std::runtime_error(kNotFound.toStdString());
+    if (!gone) throw std::runtime_error(kMoveNotFound.toStdString());
     if (gone->code == QStringLiteral("1") || gone->code == QStringLiteral("2")) {
       result.error = QStringLiteral("Não é possível excluir está conta !!! ");
       ShowErrorMessage(m_presenter, result.error);
@@ -401,7 +401,7 @@ ChartEditResult ChartStructure::DeleteAccount(int account, const std::function<b
 
     db::TransactionGuard tx(c, editOptions());
     gone = readAccount(*tx, account);
-    if (!gone) throw std::runtime_error(kNotFound.toStdString());
+    if (!gone) throw std::runtime_error(kMoveNotFound.toStdString());
     int count = 0;
     {
       db::Statement s(c, *tx, QStringLiteral("select count(*) from PLANO_CONTA where ") + kSubtreeCondition);

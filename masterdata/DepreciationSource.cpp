@@ -7,12 +7,12 @@ namespace ld::masterdata {
 
 namespace {
 
-const QString kSign = QStringLiteral("PL_SINAL");
-const QString kRate = QStringLiteral("PL_TAXA");
-const QString kSource = QStringLiteral("ID_PLANO_DEPRECIACAO");
+const QString kSourceSign = QStringLiteral("PL_SINAL");
+const QString kSourceRate = QStringLiteral("PL_TAXA");
+const QString kSourceAccount = QStringLiteral("ID_PLANO_DEPRECIACAO");
 
 qint64 sourceOf(const fw::TDataSet& record) {
-  const fw::TField* field = record.findField(kSource);
+  const fw::TField* field = record.findField(kSourceAccount);
   return field ? field->value().toInt() : 0;
 }
 
@@ -27,8 +27,8 @@ bool IsAnalyticRecord(bool inserting, int selectedGrade, int gradeCount) {
 }
 
 bool NeedsDepreciationSource(const fw::TDataSet& record) {
-  return record.fieldByName(kSign).asString().trimmed() == QLatin1String("C") &&
-         RoundedRate(record.fieldByName(kRate).asMoney()) > 0 && sourceOf(record) < 1;
+  return record.fieldByName(kSourceSign).asString().trimmed() == QLatin1String("C") &&
+         RoundedRate(record.fieldByName(kSourceRate).asMoney()) > 0 && sourceOf(record) < 1;
 }
 
 bool CanClearDepreciationSource(const fw::TDataSet& record) {
@@ -39,8 +39,8 @@ bool ClearDepreciationSource(fw::RecordEditor& editor) {
   fw::TSysTable& record = editor.defTable;
   if (record.state() == fw::TDataSetState::Browse) editor.acEdit();
   if (!record.isEditing()) return false;
-  record.fieldByName(kRate).clear();
-  record.fieldByName(kSource).clear();
+  record.fieldByName(kSourceRate).clear();
+  record.fieldByName(kSourceAccount).clear();
   return true;
 }
 

@@ -15,15 +15,15 @@ using namespace ld::fw;
 
 namespace {
 
-const QString kTable = QStringLiteral("HISTORICO");
-const QString kId = QStringLiteral("ID_HISTORICO");
+const QString kHistoryTable = QStringLiteral("HISTORICO");
+const QString kHistoryId = QStringLiteral("ID_HISTORICO");
 const QString kText = QStringLiteral("HI_DESCRICAO");
 
 // The audit record of a history deleted from the list: what the record
 // screen would write had it been shown and deleted there.
 AuditFields historyAudit(const TSysTable& table, int id, const QString& text) {
   AuditFields audit;
-  audit.add(table.fieldByName(kId).displayLabel(), QString::number(id));
+  audit.add(table.fieldByName(kHistoryId).displayLabel(), QString::number(id));
   audit.add(table.fieldByName(kText).displayLabel(), text);
   return audit;
 }
@@ -33,19 +33,19 @@ AuditFields historyAudit(const TSysTable& table, int id, const QString& text) {
 HistoricoEditor::HistoricoEditor(TsysDataModules& modules, TsysControl& session, MessagePresenter& presenter,
                                  QObject* parent)
     : RecordEditor(modules, session, presenter, parent) {
-  defTable.TableName = kTable;
+  defTable.TableName = kHistoryTable;
   defTable.MultiEmpresa = true;
   defStoredProc_Insert = QStringLiteral("SP_INSERT_HISTORICO");
 
   auto& fields = defTable.fields();
   fields.add(QStringLiteral("ID_EMPRESA"), TFieldType::Integer).setVisible(false);
-  fields.add(kId, TFieldType::Integer).setDisplayLabel(QStringLiteral("Código"));
+  fields.add(kHistoryId, TFieldType::Integer).setDisplayLabel(QStringLiteral("Código"));
   fields.add(kText, TFieldType::String, 100).setDisplayLabel(QStringLiteral("Descrição"));
   fields.add(QStringLiteral("ID_USUARIO"), TFieldType::Integer).setVisible(false);
   fields.add(QStringLiteral("DT_UPDATE"), TFieldType::DateTime).setVisible(false);
 
-  defTable.Commands.add(kId, {voKey, voMultiEmpresa}, kTable);
-  defTable.Commands.add(kText, {voNotEmpty, voCheckDuplic, voMultiEmpresa}, kTable);
+  defTable.Commands.add(kHistoryId, {voKey, voMultiEmpresa}, kHistoryTable);
+  defTable.Commands.add(kText, {voNotEmpty, voCheckDuplic, voMultiEmpresa}, kHistoryTable);
 }
 
 // --- The list ---------------------------------------------------------------------------------
@@ -57,7 +57,7 @@ void HistoricoEditor::readHistoryList() {
   QList<THistorico> list;
   for (int row = 0; row < q.recordCount(); ++row) {
     q.moveTo(row);
-    list.append({static_cast<int>(q.fieldByName(kId).asInteger()), q.fieldByName(kText).asString()});
+    list.append({static_cast<int>(q.fieldByName(kHistoryId).asInteger()), q.fieldByName(kText).asString()});
   }
   q.close();
   m_histories = std::move(list);
@@ -72,7 +72,7 @@ bool HistoricoEditor::RefreshHistoryList() {
 bool HistoricoEditor::ShowHistory(int id) {
   if (defTable.isEditing()) return false;
   return guard([this, id] {
-    LocateRecord({kId}, {id});
+    LocateRecord({kHistoryId}, {id});
     LoadRecordFromQuery(true, true);
   });
 }
@@ -119,7 +119,7 @@ QString HistoricoEditor::ruleRefusal(db::Transaction& tx, int id, const QString&
 }
 
 void HistoricoEditor::DeleteRecordInDatabase() {
-  const int id = static_cast<int>(defTable.fieldByName(kId).asInteger());
+  const int id = static_cast<int>(defTable.fieldByName(kHistoryId).asInteger());
   const QString refusal = ruleRefusal(saveTransaction(), id, defTable.fieldByName(kText).asString());
   if (!refusal.isEmpty()) {
     ShowErrorMessage(presenter(), refusal);
@@ -174,10 +174,10 @@ void HistoricoEditor::deleteListed(const QList<int>& ids) {
 
       SqlQuery q(connection(), &tx);
       q.setSession(&session());
-      DeleteSQL(q, kTable, true, false, {kId}, {id});
+      DeleteSQL(q, kHistoryTable, true, false, {kHistoryId}, {id});
 
       const AuditFields audit = historyAudit(defTable, id, *text);
-      modules().InsertLogRecord(tx, session(), kTable,
+      modules().InsertLogRecord(tx, session(), kHistoryTable,
                                 TsysDataModules::BuildLogText(opDelete, QString(), &audit));
     }
     if (refusal.isEmpty()) CommitTransaction();
@@ -193,7 +193,8 @@ void HistoricoEditor::deleteListed(const QList<int>& ids) {
   }
 
   // The record shown goes too when it was one of them.
-  if (!defTable.isEmpty() && unique.contains(static_cast<int>(defTable.fieldByName(kId).asInteger()))) {
+  if (!defTable.isEmpty() &&
+      unique.contains(static_cast<int>(defTable.fieldByName(kHistoryId).asInteger()))) {
     defTable.deleteRecord();
     emit recordChanged();
   }

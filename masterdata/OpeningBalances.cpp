@@ -22,7 +22,7 @@ const QString kBranchRefused = QStringLiteral("Saldo da Filial não pode ser alt
 const QString kAccountRefused =
     QStringLiteral("Saldo Anterior do Plano de Contas não pode ser alterado !!! Há sub-contas.");
 
-QString yesNo(bool on) {
+QString openingYesNo(bool on) {
   return on ? QStringLiteral("S") : QStringLiteral("N");
 }
 
@@ -108,7 +108,7 @@ OpeningBalanceSave OpeningBalances::SaveOpeningBalances(const OpeningBalanceRows
       sp.setParam(QStringLiteral("PID_FILIAL"), branch.branch);
       sp.setParam(QStringLiteral("PSALDO_NOVO"), balanceParam(branch.balance));
       sp.setParam(QStringLiteral("PEXERCICIO"), m_exercise);
-      sp.setParam(QStringLiteral("PCHECK_CUSTO"), yesNo(true));
+      sp.setParam(QStringLiteral("PCHECK_CUSTO"), openingYesNo(true));
       sp.setParam(QStringLiteral("PTIPO"), kind);
       sp.execute(m_transaction);
       result = static_cast<int>(sp.value(QStringLiteral("RRESULT")).toInt());
@@ -257,7 +257,7 @@ int OpeningBalances::updateCostCentre(int account, int branch, int costCentre,
   sp.setParam(QStringLiteral("PID_CUSTO"), costCentre);
   sp.setParam(QStringLiteral("PSALDO_NOVO"), balanceParam(balance));
   sp.setParam(QStringLiteral("PEXERCICIO"), m_exercise);
-  sp.setParam(QStringLiteral("PCHECK_PATRIMONIO"), yesNo(checkAssets));
+  sp.setParam(QStringLiteral("PCHECK_PATRIMONIO"), openingYesNo(checkAssets));
   sp.setParam(QStringLiteral("PTIPO"), kind);
   sp.execute(m_transaction);
   return static_cast<int>(sp.value(QStringLiteral("RRESULT")).toInt());
@@ -271,7 +271,7 @@ int OpeningBalances::updateAccount(int account, const QString& code, const std::
   sp.setParam(QStringLiteral("PCOD_ORDEM"), code);
   sp.setParam(QStringLiteral("PEXERCICIO"), m_exercise);
   sp.setParam(QStringLiteral("PSALDO_NOVO"), balanceParam(balance));
-  sp.setParam(QStringLiteral("PCHECK_FILIAIS"), yesNo(check));
+  sp.setParam(QStringLiteral("PCHECK_FILIAIS"), openingYesNo(check));
   sp.setParam(QStringLiteral("PTIPO"), kind);
   sp.execute(m_transaction);
   return static_cast<int>(sp.value(QStringLiteral("RRESULT")).toInt());

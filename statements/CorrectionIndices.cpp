@@ -14,7 +14,7 @@ namespace ld::statements {
 
 namespace {
 
-const QString kTable = QStringLiteral("CORRECAO_MONETARIA");
+const QString kIndicesTable = QStringLiteral("CORRECAO_MONETARIA");
 
 QString dmy(const QDate& d) {
   return d.toString(QStringLiteral("dd/MM/yyyy"));
@@ -97,7 +97,7 @@ bool CorrectionIndices::GenerateYear(const std::function<void(int)>& progress) {
       if (progress) progress(written);
     }
     m_modules.InsertLogRecord(
-        *tx, m_session, kTable,
+        *tx, m_session, kIndicesTable,
         QStringLiteral("Geração de índices: [Ano:=%1; Índices:=%2]").arg(year).arg(written));
     tx.commit();
     ok = true;
@@ -126,7 +126,7 @@ bool CorrectionIndices::DeleteYear() {
     del.execute(*tx);
     const quint64 deleted = del.affectedRows();
     m_modules.InsertLogRecord(
-        *tx, m_session, kTable,
+        *tx, m_session, kIndicesTable,
         QStringLiteral("Exclusão de índices: [Ano:=%1; Índices:=%2]").arg(year).arg(deleted));
     tx.commit();
     ok = true;
@@ -185,7 +185,7 @@ bool CorrectionIndices::writeRow(const QDate& oldDay, const QDate& day, const Mo
         return false;
       }
       m_modules.InsertLogRecord(
-          *tx, m_session, kTable,
+          *tx, m_session, kIndicesTable,
           QStringLiteral("Alteração{%1}: [Dia:=%2; Valor:=%3]").arg(dmy(oldDay), dmy(day), indexText(value)));
     } else {
       db::Statement insert(
@@ -194,7 +194,7 @@ bool CorrectionIndices::writeRow(const QDate& oldDay, const QDate& day, const Mo
       insert.setParam(QStringLiteral("VALOR"), value);
       insert.execute(*tx);
       m_modules.InsertLogRecord(
-          *tx, m_session, kTable,
+          *tx, m_session, kIndicesTable,
           QStringLiteral("Inclusão{%1}: [Dia:=%1; Valor:=%2]").arg(dmy(day), indexText(value)));
     }
     tx.commit();

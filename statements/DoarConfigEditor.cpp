@@ -13,7 +13,7 @@ namespace ld::statements {
 
 namespace {
 
-const QString kTable = QStringLiteral("CONFIGURACAO_DOAR");
+const QString kDoarTable = QStringLiteral("CONFIGURACAO_DOAR");
 const QString kNameTaken = QStringLiteral("Nome D.O.A.R. já cadastrado para esta empresa");
 const db::TransactionOptions kReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true};
 // A save meets another workstation's row at once: a line number it is
@@ -231,7 +231,7 @@ bool DoarConfigEditor::insertLine() {
     return false;
   }
   m_modules.InsertLogRecord(
-      *tx, m_session, kTable,
+      *tx, m_session, kDoarTable,
       fw::TsysDataModules::BuildLogText(
           fw::opInsert, QStringLiteral("%1;%2;%3").arg(m_company).arg(m_group, name()), nullptr));
   tx.commit();
@@ -280,7 +280,7 @@ bool DoarConfigEditor::updateLine() {
                                             QStringLiteral("A linha foi excluída por outro usuário.")));
     return false;
   }
-  m_modules.InsertLogRecord(*tx, m_session, kTable,
+  m_modules.InsertLogRecord(*tx, m_session, kDoarTable,
                             fw::TsysDataModules::BuildLogText(
                                 fw::opUpdate,
                                 QStringLiteral("%1;%2;%3").arg(m_company).arg(m_loadedFormula).arg(newName),
@@ -324,7 +324,7 @@ bool DoarConfigEditor::btnRemoverClick(const QString& group, const QString& sele
         sp.setParam(QStringLiteral("PCD_TIPO"), group);
         sp.execute(*tx);
         m_modules.InsertLogRecord(
-            *tx, m_session, kTable,
+            *tx, m_session, kDoarTable,
             fw::TsysDataModules::BuildLogText(
                 fw::opDelete, QStringLiteral("%1;%2;%3").arg(m_company).arg(group, selectedName), nullptr));
         tx.commit();

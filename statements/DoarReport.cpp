@@ -21,7 +21,7 @@ using books::AccountRangeReport;
 
 namespace {
 
-const db::TransactionOptions kReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true};
+const db::TransactionOptions kDoarReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true};
 
 QStringList configurationFields() {
   return {QStringLiteral("ID_DOAR"),      QStringLiteral("ID_FORMULA"), QStringLiteral("ID_EMPRESA"),
@@ -154,7 +154,7 @@ Money DoarReport::CalcularSaldo(const QString& id) {
     throw std::runtime_error(QStringLiteral("'%1' não é um número inteiro válido").arg(id).toStdString());
   ++m_accountReads;
   db::Connection& connection = m_modules.VantorServer();
-  db::TransactionGuard tx(connection, kReadOnly);
+  db::TransactionGuard tx(connection, kDoarReadOnly);
   QString code;
   QString sign = QStringLiteral("P");
   {
@@ -209,7 +209,7 @@ QString DoarReport::CalcularExpressao(const QString& formula) {
 
 void DoarReport::computeLines() {
   db::Connection& connection = m_modules.VantorServer();
-  db::TransactionGuard tx(connection, kReadOnly);
+  db::TransactionGuard tx(connection, kDoarReadOnly);
   db::Statement s(connection, *tx,
                   QStringLiteral("select CD_TIPO, CD_NOME, CD_FORMULA from CONFIGURACAO_DOAR "
                                  "where ID_EMPRESA = :E order by CD_TIPO, ID_FORMULA"));
@@ -233,7 +233,7 @@ void DoarReport::computeLines() {
 
 DoarWorkingCapital::Sums DoarReport::sums(const QString& accountColumn, bool period) {
   db::Connection& connection = m_modules.VantorServer();
-  db::TransactionGuard tx(connection, kReadOnly);
+  db::TransactionGuard tx(connection, kDoarReadOnly);
   // accountColumn is one of the two working-capital columns named below.
   db::Statement s(
       connection, *tx,

@@ -11,12 +11,12 @@ namespace ld::statements {
 
 namespace {
 
-const QString kTable = QStringLiteral("CONFIGURACAO_DRE");
+const QString kDreTable = QStringLiteral("CONFIGURACAO_DRE");
 constexpr int kDefaultGrades = 5;
 constexpr int kMaxGrades = 9;
-const db::TransactionOptions kReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true};
+const db::TransactionOptions kDreReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0, true};
 // Adding and removing wait a little for a row another workstation holds.
-const db::TransactionOptions kWrite{db::TransactionOptions::Isolation::ReadCommitted, true, 3, false};
+const db::TransactionOptions kDreWrite{db::TransactionOptions::Isolation::ReadCommitted, true, 3, false};
 
 int gradeOf(const db::Value& value) {
   bool ok = false;
@@ -27,7 +27,7 @@ int gradeOf(const db::Value& value) {
 } // namespace
 
 int companyGradeCount(db::Connection& connection, int company) {
-  db::TransactionGuard tx(connection, kReadOnly);
+  db::TransactionGuard tx(connection, kDreReadOnly);
   db::Statement s(connection, *tx,
                   QStringLiteral("select PR_GRAU from PROPRIEDADE_EMPRESA where ID_EMPRESA = :E"));
   s.setParam(QStringLiteral("E"), company);
@@ -99,7 +99,7 @@ void DreConfiguration::showError(const std::exception& e) {
 
 std::vector<DreChartAccount> DreConfiguration::chartRoots() const {
   db::Connection& connection = m_modules.VantorServer();
-  db::TransactionGuard tx(connection, kReadOnly);
+  db::TransactionGuard tx(connection, kDreReadOnly);
   db::Statement s(connection, *tx,
                   QStringLiteral("select ID_PLANO, PL_COD_ORDEM, PL_DESCRICAO, PL_SINAL from PLANO_CONTA "
                                  "where ID_EMPRESA = :E and PL_COD_ORDEM = :C"));
@@ -137,7 +137,7 @@ std::optional<DreChartAccount> DreConfiguration::readAccount(db::Transaction& tx
 
 std::vector<DreGroupRow> DreConfiguration::groupRows(const QString& group) const {
   db::Connection& connection = m_modules.VantorServer();
-  db::TransactionGuard tx(connection, kReadOnly);
+  db::TransactionGuard tx(connection, kDreReadOnly);
   // The join leaves out rows whose account has left the chart. The code's
   // segments compare as they are written, which is the chart's own order.
   db::Statement s(
@@ -165,7 +165,7 @@ bool DreConfiguration::addAccount(int account, const QString& group) {
   if (refuseWithoutRight(addEnabled())) return false;
   try {
     db::Connection& connection = m_modules.VantorServer();
-    db::TransactionGuard tx(connection, kWrite);
+    db::TransactionGuard tx(connection, kDreWrite);
     const std::optional<DreChartAccount> chosen = readAccount(*tx, account);
     if (!chosen) return false;
 
@@ -216,7 +216,7 @@ bool DreConfiguration::addAccount(int account, const QString& group) {
     insert.setParam(QStringLiteral("PID_PLANO_PAI"), parent);
     insert.setParam(QStringLiteral("PCD_TIPO"), target->code);
     insert.execute(*tx);
-    m_modules.InsertLogRecord(*tx, m_session, kTable,
+    m_modules.InsertLogRecord(*tx, m_session, kDreTable,
                               fw::TsysDataModules::BuildLogText(
                                   fw::opInsert,
                                   QStringLiteral("%1;%2;%3").arg(m_company).arg(chosen->id).arg(target->code),
@@ -234,7 +234,7 @@ bool DreConfiguration::removeAccount(int account) {
   if (refuseWithoutRight(removeEnabled())) return false;
   try {
     db::Connection& connection = m_modules.VantorServer();
-    db::TransactionGuard tx(connection, kWrite);
+    db::TransactionGuard tx(connection, kDreWrite);
     db::Statement s(connection, *tx,
                     QStringLiteral("delete from CONFIGURACAO_DRE where ID_EMPRESA = :E and ID_PLANO = :P"));
     s.setParam(QStringLiteral("E"), m_company);
@@ -243,7 +243,7 @@ bool DreConfiguration::removeAccount(int account) {
     const quint64 removed = s.affectedRows();
     if (removed > 0)
       m_modules.InsertLogRecord(
-          *tx, m_session, kTable,
+          *tx, m_session, kDreTable,
           fw::TsysDataModules::BuildLogText(fw::opDelete, QStringLiteral("%1;%2").arg(m_company).arg(account),
                                             nullptr));
     tx.commit();

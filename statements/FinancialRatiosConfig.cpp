@@ -10,7 +10,7 @@ using namespace ld::fw;
 
 namespace {
 
-const QString kTable = QStringLiteral("CONFIGURACAO_AN_FINANCEIRA");
+const QString kRatiosTable = QStringLiteral("CONFIGURACAO_AN_FINANCEIRA");
 const QString kCompany = QStringLiteral("ID_EMPRESA");
 
 } // namespace
@@ -30,7 +30,7 @@ FinancialRatiosConfigEditor::FinancialRatiosConfigEditor(TsysDataModules& module
                                                          MessagePresenter& presenter, QObject* parent)
     : RecordEditor(modules, session, presenter, parent),
       m_lastGrau(companyGradeCount(modules.VantorServer(), static_cast<int>(session.Empresa))) {
-  defTable.TableName = kTable;
+  defTable.TableName = kRatiosTable;
   defTable.MultiEmpresa = true;
   auto& fields = defTable.fields();
   fields.add(kCompany, TFieldType::Integer).setDisplayLabel(QStringLiteral("Empresa"));
@@ -42,7 +42,7 @@ FinancialRatiosConfigEditor::FinancialRatiosConfigEditor(TsysDataModules& module
     fields.add(f.field, TFieldType::Integer).setDisplayLabel(labels.at(i++));
   // The company is the key: filled with the working company, written once,
   // and a second row for it is a duplicate.
-  defTable.Commands.add(kCompany, {voKey, voMultiEmpresa}, kTable);
+  defTable.Commands.add(kCompany, {voKey, voMultiEmpresa}, kRatiosTable);
 }
 
 bool FinancialRatiosConfigEditor::LoadCompanyRow() {

@@ -21,9 +21,9 @@ namespace {
 
 using books::AccountRangeReport;
 
-const QString kOpenError = QStringLiteral("Erro ao exibir o Livro LALUR !!! ");
+const QString kLalurOpenError = QStringLiteral("Erro ao exibir o Livro LALUR !!! ");
 
-const QStringList& rowFields() {
+const QStringList& lalurRowFields() {
   static const QStringList names{QStringLiteral("RDATA"),      QStringLiteral("RHISTORICO"),
                                  QStringLiteral("RAUXILIAR"),  QStringLiteral("RADICOES"),
                                  QStringLiteral("REXCLUSOES"), QStringLiteral("RTIPO_LALUR")};
@@ -108,7 +108,7 @@ LalurRowLayout lalurRowLayout(qsizetype historyLength) {
 // --- The report --------------------------------------------------------------------------------
 
 LalurReport::LalurReport(fw::TsysControl& session, fw::TsysDataModules& modules)
-    : ReportFormEditor(session), m_modules(modules), m_closed(rowFields()), m_partB(rowFields()) {
+    : ReportFormEditor(session), m_modules(modules), m_closed(lalurRowFields()), m_partB(lalurRowFields()) {
   m_report.setTemplateFileName(QString::fromLatin1(kTemplate));
   m_report.setDataSource(QString::fromLatin1(kRows), &m_closed);
   m_report.setDataSource(QString::fromLatin1(kPartB), &m_partB);
@@ -188,8 +188,8 @@ std::vector<std::pair<QString, db::Value>> LalurReport::partAParams(const LalurP
 
 std::unique_ptr<report::MemoryDataSource> LalurReport::readPartA(const LalurPeriod& period,
                                                                  const Money& compensation) {
-  return readProcedureFields(m_modules.VantorServer(), QStringLiteral("SP_LIST_LALUR_PARTE_A"), rowFields(),
-                             partAParams(period, compensation));
+  return readProcedureFields(m_modules.VantorServer(), QStringLiteral("SP_LIST_LALUR_PARTE_A"),
+                             lalurRowFields(), partAParams(period, compensation));
 }
 
 bool LalurReport::OpenReportData() {
@@ -210,7 +210,7 @@ bool LalurReport::OpenReportData() {
     m_report.setDataSource(QString::fromLatin1(kRows), m_rows.get());
     return true;
   } catch (const std::exception& e) {
-    ShowErrorMessage(kOpenError + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    ShowErrorMessage(kLalurOpenError + QLatin1Char('\n') + QString::fromUtf8(e.what()));
     return false;
   }
 }

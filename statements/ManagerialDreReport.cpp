@@ -25,7 +25,8 @@ namespace {
 // Without a branch line the period label takes its place.
 constexpr double kPeriodTopMm = 17.0;
 
-const QString kOpenError = QStringLiteral("Erro ao exibir Demonstrativo de Resultado Gerencial !!! ");
+const QString kManagerialOpenError =
+    QStringLiteral("Erro ao exibir Demonstrativo de Resultado Gerencial !!! ");
 
 QStringList rowFields(bool columns) {
   QStringList names{QStringLiteral("ID_PLANO"),     QStringLiteral("PL_COD_ORDEM"),
@@ -295,7 +296,7 @@ bool ManagerialDreReport::OpenReportData() {
       std::make_unique<report::MemoryDataSource>(rowFields(m_kind != ManagerialKind::Plain || Grouped));
   m_report.setDataSource(QString::fromLatin1(kRows), m_closed.get());
   if (m_kind == ManagerialKind::Periods && (cboAno < 1 || cboMes < 1 || cboMes > 12)) {
-    ShowErrorMessage(kOpenError + QLatin1Char('\n') + QStringLiteral("Ano inválido"));
+    ShowErrorMessage(kManagerialOpenError + QLatin1Char('\n') + QStringLiteral("Ano inválido"));
     return false;
   }
   const auto read = [this] {
@@ -307,7 +308,8 @@ bool ManagerialDreReport::OpenReportData() {
       }
     return readStatement();
   };
-  return books::openReportRows(m_report, QString::fromLatin1(kRows), *m_closed, m_rows, read, kOpenError);
+  return books::openReportRows(m_report, QString::fromLatin1(kRows), *m_closed, m_rows, read,
+                               kManagerialOpenError);
 }
 
 void ManagerialDreReport::def_btnPrinterClick() {

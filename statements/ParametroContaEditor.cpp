@@ -10,8 +10,8 @@ using namespace ld::fw;
 
 namespace {
 
-const QString kTable = QStringLiteral("PARAMETRO_CONTA");
-const QString kCompany = QStringLiteral("ID_EMPRESA");
+const QString kParametroTable = QStringLiteral("PARAMETRO_CONTA");
+const QString kParametroCompany = QStringLiteral("ID_EMPRESA");
 constexpr int kTextSize = 100;
 
 } // namespace
@@ -51,11 +51,11 @@ ParametroContaEditor::ParametroContaEditor(TsysDataModules& modules, TsysControl
                                            MessagePresenter& presenter, QObject* parent)
     : RecordEditor(modules, session, presenter, parent),
       m_lastGrau(companyGradeCount(modules.VantorServer(), static_cast<int>(session.Empresa))) {
-  defTable.TableName = kTable;
+  defTable.TableName = kParametroTable;
   defTable.MultiEmpresa = true;
 
   auto& fields = defTable.fields();
-  fields.add(kCompany, TFieldType::Integer).setDisplayLabel(QStringLiteral("Empresa"));
+  fields.add(kParametroCompany, TFieldType::Integer).setDisplayLabel(QStringLiteral("Empresa"));
   for (const ParametroAccountField& f : accountFields())
     fields.add(f.field, TFieldType::Integer).setDisplayLabel(f.caption);
   const QStringList textCaptions{QStringLiteral("Histórico Lucro"), QStringLiteral("Histórico Prejuízo"),
@@ -67,7 +67,7 @@ ParametroContaEditor::ParametroContaEditor(TsysDataModules& modules, TsysControl
 
   // The company is the key: filled with the working company, written once,
   // and a second row for it is a duplicate.
-  defTable.Commands.add(kCompany, {voKey, voMultiEmpresa}, kTable);
+  defTable.Commands.add(kParametroCompany, {voKey, voMultiEmpresa}, kParametroTable);
 }
 
 bool ParametroContaEditor::LoadCompanyRow() {
@@ -83,7 +83,7 @@ bool ParametroContaEditor::LoadCompanyRow() {
     s.close();
     tx.commit();
     if (!found) return;
-    LocateRecord({kCompany}, {company});
+    LocateRecord({kParametroCompany}, {company});
     LoadRecordFromQuery(true, true);
   });
 }

@@ -20,7 +20,7 @@ using rows::writeOptions;
 
 namespace {
 
-const QString kCode = QStringLiteral("ID_DEMONSTRATIVO");
+const QString kSaveCode = QStringLiteral("ID_DEMONSTRATIVO");
 const QString kItem = QStringLiteral("ID_ITEM");
 constexpr int kDmplColumns = 10;
 
@@ -62,7 +62,7 @@ bool StatementEditor::parentAlreadyTaken(const db::Value& parentCode, int ownCod
 // A statement receives at most one appended statement.
 void StatementEditor::defTableBeforePost() {
   RecordEditor::defTableBeforePost();
-  const TField& code = defTable.fieldByName(kCode);
+  const TField& code = defTable.fieldByName(kSaveCode);
   if (parentAlreadyTaken(defTable.fieldByName(QStringLiteral("ID_PARENT")).value(),
                          code.isNull() ? -1 : toInt(code.value()))) {
     ShowErrorMessage(
@@ -108,7 +108,7 @@ void StatementEditor::SaveRecord() {
 QString StatementEditor::nextOrder(const TTreeDemo* parentNode, const db::Value& typedCode) const {
   QString sql = QStringLiteral("select DI_ORDEM from DEMONSTRATIVO_ITEM where ID_EMPRESA = :ID_EMPRESA and "
                                "ID_DEMONSTRATIVO = :ID_DEMONSTRATIVO and ");
-  QHash<QString, db::Value> params{{QStringLiteral("ID_EMPRESA"), company()}, {kCode, headerCode()}};
+  QHash<QString, db::Value> params{{QStringLiteral("ID_EMPRESA"), company()}, {kSaveCode, headerCode()}};
   if (parentNode) {
     sql += QStringLiteral("ID_PARENT = :ID_PARENT");
     params.insert(QStringLiteral("ID_PARENT"), parentNode->item);
@@ -152,7 +152,7 @@ void StatementEditor::saveLines() {
 
   if (lineWrite) {
     line.insert(QStringLiteral("ID_EMPRESA"), company());
-    line.insert(kCode, headerCode());
+    line.insert(kSaveCode, headerCode());
     line.insert(QStringLiteral("ID_USUARIO"), user);
     line.insert(QStringLiteral("DT_UPDATE"), now);
     if (isDmpl()) line.insert(QStringLiteral("DI_ANALITICO"), QStringLiteral("1"));
@@ -160,7 +160,7 @@ void StatementEditor::saveLines() {
       line.insert(QStringLiteral("DI_GRAU"), lineNodePtr->parent->level() + 2);
     if (m_line.state == StatementBuffer::State::Edit) {
       updateRow(c, *tx, QStringLiteral("DEMONSTRATIVO_ITEM"), rows::itemColumns(),
-                {QStringLiteral("ID_EMPRESA"), kCode, kItem}, line);
+                {QStringLiteral("ID_EMPRESA"), kSaveCode, kItem}, line);
     } else {
       line.insert(QStringLiteral("DI_ORDEM"),
                   nextOrder(lineNodePtr ? lineNodePtr->parent : nullptr, line.value(kItem)));
@@ -171,7 +171,7 @@ void StatementEditor::saveLines() {
       if (isDmpl() && node) {
         dmplColumns = true;
         QHash<QString, db::Value> column{{QStringLiteral("ID_EMPRESA"), company()},
-                                         {kCode, headerCode()},
+                                         {kSaveCode, headerCode()},
                                          {kItem, id},
                                          {QStringLiteral("ID_USUARIO"), user},
                                          {QStringLiteral("DE_EXPRESSAO"), QStringLiteral("( 0 )")},
@@ -188,13 +188,13 @@ void StatementEditor::saveLines() {
   if (!m_closing.isEmpty()) writeFormulaRow(*tx, m_closing);
   if (formulaWrite && !dmplColumns) {
     formula.insert(QStringLiteral("ID_EMPRESA"), company());
-    formula.insert(kCode, headerCode());
+    formula.insert(kSaveCode, headerCode());
     formula.insert(kItem, line.value(kItem));
     formula.insert(QStringLiteral("ID_USUARIO"), user);
     formula.insert(QStringLiteral("DT_UPDATE"), now);
     if (m_formula.state == StatementBuffer::State::Edit) {
       updateRow(c, *tx, QStringLiteral("DEMONSTRATIVO_EXP"), rows::expColumns(),
-                {QStringLiteral("ID_EMPRESA"), kCode, kItem, QStringLiteral("ID_EXPRESSAO")}, formula);
+                {QStringLiteral("ID_EMPRESA"), kSaveCode, kItem, QStringLiteral("ID_EXPRESSAO")}, formula);
     } else {
       formula.insert(QStringLiteral("DE_EXERCICIO"), workingMonth());
       formula.insert(QStringLiteral("ID_EXPRESSAO"),
@@ -329,8 +329,8 @@ bool StatementEditor::duplicar(const QString& name) {
         readRows(QStringLiteral("select max(ID_DEMONSTRATIVO) as ID_DEMONSTRATIVO from DEMONSTRATIVO "
                                 "where ID_EMPRESA = :ID_EMPRESA and DE_NOME = :NOME"),
                  {{QStringLiteral("ID_EMPRESA"), company()}, {QStringLiteral("NOME"), newName}});
-    target = found.empty() ? 0 : toInt(found.front().value(kCode));
-    LocateRecord({kCode}, {target});
+    target = found.empty() ? 0 : toInt(found.front().value(kSaveCode));
+    LocateRecord({kSaveCode}, {target});
     LoadRecordFromQuery(true, true);
 
     db::Connection& c = connection();
@@ -340,10 +340,10 @@ bool StatementEditor::duplicar(const QString& name) {
     std::vector<QHash<QString, db::Value>> lines =
         readRows(QStringLiteral("select * from DEMONSTRATIVO_ITEM where ID_EMPRESA = :ID_EMPRESA and "
                                 "ID_DEMONSTRATIVO = :ID_DEMONSTRATIVO order by ID_ITEM"),
-                 {{QStringLiteral("ID_EMPRESA"), company()}, {kCode, source}});
+                 {{QStringLiteral("ID_EMPRESA"), company()}, {kSaveCode, source}});
     for (auto& l : lines) {
       const db::Value sourceItem = l.value(kItem);
-      l.insert(kCode, target);
+      l.insert(kSaveCode, target);
       l.insert(QStringLiteral("ID_USUARIO"), user);
       l.insert(QStringLiteral("DT_UPDATE"), now);
       const db::Value item = runProc(c, *tx, QStringLiteral("SP_INSERT_DEMONSTRATIVO_ITEM"),
@@ -362,7 +362,7 @@ bool StatementEditor::duplicar(const QString& name) {
         formulas.push_back({{QStringLiteral("ID_EMPRESA"), company()},
                             {kItem, item},
                             {QStringLiteral("ID_EXPRESSAO"), 0},
-                            {kCode, target},
+                            {kSaveCode, target},
                             {QStringLiteral("DE_EXPRESSAO"), s.value(0)},
                             {QStringLiteral("DE_EXERCICIO"), s.value(1)},
                             {QStringLiteral("DE_EXERCICIO_FIM"), s.value(2)},

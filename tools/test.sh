@@ -3,8 +3,6 @@
 # folder, builds and runs every test, the fast unit tests first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# ccache keys on paths relative to the checkout, so another clone reuses the cache.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 # Stage marks for tools/ci-time.sh; nothing is written unless LD_CI_STAGES names a file.
 ci_stage() { if [ -n "${LD_CI_STAGES:-}" ]; then echo "$1 $(date +%s)" >>"$LD_CI_STAGES"; fi; }
 
@@ -41,6 +39,9 @@ stop_server() {
 }
 trap stop_server EXIT
 
+# Two test processes per core the run may use: the database tests spend part
+# of their time waiting on the disk.
+jobs=$(($(nproc) * 2))
 ci_stage tests
-ctest --preset ci-unit
-ctest --preset ci-rest
+ctest --preset ci-unit -j "$jobs"
+ctest --preset ci-rest -j "$jobs"

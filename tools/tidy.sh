@@ -43,10 +43,33 @@ if [[ ${#changed[@]} -eq 0 ]]; then
   exit 0
 fi
 
-mapfile -t known < <(python3 - "$build/compile_commands.json" <<'PY'
-import json, os, sys
+# A compile database with one entry per source file: a unity build lists its
+# batches (Unity/unity_N_cxx.cxx), so each source a batch includes gets the
+# batch's command; the precompiled header (GCC's, which clang cannot read)
+# is left out, so each file is checked with its own includes.
+db=$(mktemp -d)
+trap 'rm -rf "$db"' EXIT
+mapfile -t known < <(python3 - "$build/compile_commands.json" "$db/compile_commands.json" <<'PY'
+import json, os, re, shlex, sys
+entries = []
 for entry in json.load(open(sys.argv[1])):
-    print(os.path.normpath(os.path.join(entry["directory"], entry["file"])))
+    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    args = entry.get("arguments") or shlex.split(entry["command"])
+    clean = []
+    for a in args:
+        if a.endswith("cmake_pch.hxx") and clean and clean[-1] == "-include":
+            clean.pop()
+        elif not (a == "-Winvalid-pch" or a.startswith("-include") and a.endswith("cmake_pch.hxx")):
+            clean.append(a)
+    sources = [path]
+    if re.search(r"/Unity/unity_[0-9]+_cxx\.cxx$", path):
+        sources = re.findall(r'^#include "([^"]+)"', open(path).read(), re.M)
+    for src in sources:
+        src = os.path.normpath(src)
+        cmd = [src if a in (entry["file"], path) else a for a in clean]
+        entries.append({"directory": entry["directory"], "file": src, "arguments": cmd})
+        print(src)
+json.dump(entries, open(sys.argv[2], "w"))
 PY
 )
 declare -A inDb=()
@@ -76,4 +99,4 @@ mapfile -t files < <(printf '%s\n' "${files[@]}" | sort -u)
 
 echo "tidy: checking ${#files[@]} file(s) changed since $base with $jobs jobs"
 printf '%s\0' "${files[@]}" |
-  xargs -0 -n 1 -P "$jobs" "$tidy" -p "$build" --quiet --warnings-as-errors='*'
+  xargs -0 -n 1 -P "$jobs" "$tidy" -p "$db" --quiet --warnings-as-errors='*'

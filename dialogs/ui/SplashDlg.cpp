@@ -9,22 +9,22 @@
 namespace ld::dialogs {
 
 namespace {
-constexpr int kWidth = 554;
-constexpr int kHeight = 296;
-constexpr Product kProducts[] = {Product::Rovevozo, Product::StewardStandard, Product::Fiscal, Product::Zodad,
-                                 Product::Automacao};
+constexpr int kSplashWidth = 554;
+constexpr int kSplashHeight = 296;
+constexpr Product kSplashProducts[] = {Product::Rovevozo, Product::StewardStandard, Product::Fiscal,
+                                       Product::Zodad, Product::Automacao};
 } // namespace
 
 TSplashDlg::TSplashDlg(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("SplashDlg"));
   setAttribute(Qt::WA_DeleteOnClose);
-  addProductPictures(this, QSize(kWidth, kHeight), kProducts, m_pictures,
-                     static_cast<int>(std::size(kProducts)));
+  addProductPictures(this, QSize(kSplashWidth, kSplashHeight), kSplashProducts, m_pictures,
+                     static_cast<int>(std::size(kSplashProducts)));
 
   m_labelApp = new QLabel(this);
   m_labelApp->setObjectName(QStringLiteral("LabelApp"));
-  m_labelApp->setGeometry(28, 40, kWidth - 56, 60);
+  m_labelApp->setGeometry(28, 40, kSplashWidth - 56, 60);
   QFont titleFont(QStringLiteral("DejaVu Serif"));
   titleFont.setPointSize(26);
   titleFont.setBold(true);
@@ -33,7 +33,7 @@ TSplashDlg::TSplashDlg(QWidget* parent)
 
   auto* wait = new QLabel(QStringLiteral("aguarde..."), this);
   wait->setObjectName(QStringLiteral("LabelAguarde"));
-  wait->setGeometry(28, kHeight - 44, 200, 24);
+  wait->setGeometry(28, kSplashHeight - 44, 200, 24);
   QFont waitFont = wait->font();
   waitFont.setItalic(true);
   waitFont.setPointSize(11);

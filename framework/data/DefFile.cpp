@@ -33,7 +33,7 @@ bool readBool(const IniFile& ini, const QString& section, const QString& key, bo
   return ok ? n != 0 : defaultValue;
 }
 
-QString boolText(bool value) {
+QString defFlag(bool value) {
   return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
@@ -110,7 +110,7 @@ std::optional<QString> typedValueText(const TField& field, const db::Value& valu
   case TFieldType::LargeInt:
     return QString::number(value.toInt());
   case TFieldType::Boolean:
-    return boolText(value.toBool());
+    return defFlag(value.toBool());
   case TFieldType::Float:
   case TFieldType::Currency:
   case TFieldType::BCD: {
@@ -249,8 +249,8 @@ bool SaveDuplicates(TSysTable& table) {
     if (!field) continue;
     try {
       const QString base = dataSetName(rule) + QLatin1Char('_') + rule.FieldName;
-      ini.setValue(kDuplicates, base + QStringLiteral("_Default"), boolText(rule.UseDefault()));
-      ini.setValue(kDuplicates, base + QStringLiteral("_Checked"), boolText(rule.Checked()));
+      ini.setValue(kDuplicates, base + QStringLiteral("_Default"), defFlag(rule.UseDefault()));
+      ini.setValue(kDuplicates, base + QStringLiteral("_Checked"), defFlag(rule.Checked()));
       if (!rule.UseDefault()) rule.DefaultValue = EmptyValueFor(*field);
       if (const auto text = typedValueText(*field, rule.DefaultValue)) ini.setValue(kDuplicates, base, *text);
     } catch (const std::exception&) {

@@ -8,7 +8,7 @@ namespace ld::fw {
 
 namespace {
 
-bool isYes(const db::Value& flag) {
+bool accessFlagSet(const db::Value& flag) {
   return flag.toString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
 }
 
@@ -19,11 +19,11 @@ TSecurityOptions readAccess(db::StoredProc& sp, db::Transaction& transaction, in
   sp.setParam(QStringLiteral("PID_ACESSO"), accessId);
   sp.execute(transaction);
   TSecurityOptions options;
-  if (isYes(sp.value(QStringLiteral("RAC_PARTIAL")))) options.insert(taPartial);
-  if (isYes(sp.value(QStringLiteral("RAC_BROWSE")))) options.insert(taBrowse);
-  if (isYes(sp.value(QStringLiteral("RAC_INSERT")))) options.insert(taInsert);
-  if (isYes(sp.value(QStringLiteral("RAC_EDIT")))) options.insert(taEdit);
-  if (isYes(sp.value(QStringLiteral("RAC_DELETE")))) options.insert(taDelete);
+  if (accessFlagSet(sp.value(QStringLiteral("RAC_PARTIAL")))) options.insert(taPartial);
+  if (accessFlagSet(sp.value(QStringLiteral("RAC_BROWSE")))) options.insert(taBrowse);
+  if (accessFlagSet(sp.value(QStringLiteral("RAC_INSERT")))) options.insert(taInsert);
+  if (accessFlagSet(sp.value(QStringLiteral("RAC_EDIT")))) options.insert(taEdit);
+  if (accessFlagSet(sp.value(QStringLiteral("RAC_DELETE")))) options.insert(taDelete);
   return options;
 }
 
@@ -48,7 +48,7 @@ TSecurityOptions GetCompanyAccess(TsysDataModules& modules, int userId, int comp
   sp.setParam(QStringLiteral("PID_FILIAL"), branch);
   sp.setParam(QStringLiteral("PID_USUARIO"), userId);
   sp.execute(tx.transaction());
-  const bool browse = isYes(sp.value(QStringLiteral("RAC_BROWSE")));
+  const bool browse = accessFlagSet(sp.value(QStringLiteral("RAC_BROWSE")));
   tx.commit();
   return browse ? TSecurityOptions{taBrowse} : TSecurityOptions();
 }

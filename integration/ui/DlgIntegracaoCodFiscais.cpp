@@ -16,7 +16,7 @@
 namespace ld::integration {
 
 using namespace ld::fw;
-using Side = FiscalCodeRules::Side;
+using FiscalSide = FiscalCodeRules::Side;
 
 namespace {
 
@@ -95,7 +95,8 @@ public:
     if (!m_rules.editRow(index.row())) return false;
     bool done = false;
     if (index.column() == ColDebit || index.column() == ColCredit) {
-      done = m_rules.setAccount(index.column() == ColDebit ? Side::Debit : Side::Credit, data.toInt());
+      done = m_rules.setAccount(index.column() == ColDebit ? FiscalSide::Debit : FiscalSide::Credit,
+                                data.toInt());
     } else {
       const QString text = data.toString();
       done = m_rules.setValue(QString::fromLatin1(kColumns[index.column()].field),

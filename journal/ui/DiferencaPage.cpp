@@ -49,7 +49,7 @@ QTableView* grid(QStandardItemModel* model, QWidget* parent) {
   return view;
 }
 
-QDateEdit* dateEdit(QWidget* parent) {
+QDateEdit* differenceDateEdit(QWidget* parent) {
   auto* e = new QDateEdit(parent);
   e->setCalendarPopup(true);
   e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -86,8 +86,8 @@ void DiferencaPage::build() {
   lblLoteInicial->setBuddy(edtLoteInicial);
   lblLoteFinal = new QLabel(QStringLiteral("Lote Final"), box);
   lblLoteFinal->setBuddy(edtLoteFinal);
-  edtDataInicial = dateEdit(box);
-  edtDataFinal = dateEdit(box);
+  edtDataInicial = differenceDateEdit(box);
+  edtDataFinal = differenceDateEdit(box);
   auto* lblDataInicial = new QLabel(QStringLiteral("Data Inical"), box);
   lblDataInicial->setBuddy(edtDataInicial);
   auto* lblDataFinal = new QLabel(QStringLiteral("Data Final"), box);

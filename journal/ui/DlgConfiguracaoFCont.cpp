@@ -14,7 +14,7 @@ namespace {
 
 // A date edit cannot be empty: its lowest date stands for "no date" and
 // shows blank.
-const QDate kNoDate(1900, 1, 1);
+const QDate kFContNoDate(1900, 1, 1);
 
 } // namespace
 
@@ -41,7 +41,7 @@ TsysDlgConfiguracaoFCont::TsysDlgConfiguracaoFCont(std::vector<IdName> accounts,
   edtHistoricoEF = m_ui->edtHistoricoEF;
   chkExpurgado = m_ui->chkExpurgado;
   for (QDateEdit* date : {edtDataF, edtDataEF}) {
-    date->setMinimumDate(kNoDate);
+    date->setMinimumDate(kFContNoDate);
     date->setSpecialValueText(QStringLiteral(" "));
   }
 
@@ -93,11 +93,11 @@ int TsysDlgConfiguracaoFCont::accountOf(const AccountField& field) {
 }
 
 void TsysDlgConfiguracaoFCont::setDate(QDateEdit* edit, const QDate& date) {
-  edit->setDate(date.isValid() ? date : kNoDate);
+  edit->setDate(date.isValid() ? date : kFContNoDate);
 }
 
 QDate TsysDlgConfiguracaoFCont::dateOf(const QDateEdit* edit) {
-  return edit->date() == kNoDate ? QDate() : edit->date();
+  return edit->date() == kFContNoDate ? QDate() : edit->date();
 }
 
 FContValues TsysDlgConfiguracaoFCont::values() const {

@@ -21,12 +21,12 @@ namespace {
 
 const QString kCaption = QStringLiteral("Diferença por Período");
 
-QString moneyText(const Money& m) {
+QString differenceMoneyText(const Money& m) {
   return m.toString(2, QLatin1Char(','), QLatin1Char('.'));
 }
 
 QTableWidgetItem* amountItem(const Money& m) {
-  auto* item = new QTableWidgetItem(moneyText(m));
+  auto* item = new QTableWidgetItem(differenceMoneyText(m));
   item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return item;
 }
@@ -92,11 +92,11 @@ bool TsysDlgViewDiferenca::load(int firstBatch, int lastBatch, const QDate& from
     grdDiferenca->setItem(r, 3, amountItem(d.difference));
   }
   if (!days.empty()) grdDiferenca->setCurrentCell(0, 0);
-  m_totalDebit = moneyText(m_difference.totalDebit);
-  m_totalCredit = moneyText(m_difference.totalCredit);
+  m_totalDebit = differenceMoneyText(m_difference.totalDebit);
+  m_totalCredit = differenceMoneyText(m_difference.totalCredit);
   labTotalDeb->setText(m_totalDebit);
   labTotalCre->setText(m_totalCredit);
-  labTotalDif->setText(moneyText(m_difference.totalDifference));
+  labTotalDif->setText(differenceMoneyText(m_difference.totalDifference));
   return true;
 }
 

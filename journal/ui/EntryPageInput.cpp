@@ -33,7 +33,7 @@ namespace ld::journal {
 
 namespace {
 
-bool isEnter(const QKeyEvent* key) {
+bool isEntryEnter(const QKeyEvent* key) {
   return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
@@ -91,8 +91,9 @@ void EntryPage::enterCode(EntrySideKind side) {
   const QString text = pickerOf(side)->codeEdit()->text();
   const EntryFlowState flow{d->ctx.CodeEntry, d->draft.credit.treeHasNodes, d->draft.keepCreditAccount};
   if (OnlyDigits(text).isEmpty()) {
-    const FocusMove move = nextFocus(
-        side == EntrySideKind::Debit ? EntryKey::DebitEmptyEnter : EntryKey::CreditEmptyEnter, flow);
+    const FocusMove move = nextFocus(side == EntrySideKind::Debit ? EntryKeyEvent::DebitEmptyEnter
+                                                                  : EntryKeyEvent::CreditEmptyEnter,
+                                     flow);
     focusField(static_cast<int>(move.field), move.selectAt);
     return;
   }
@@ -109,8 +110,9 @@ void EntryPage::enterList(EntrySideKind side) {
   const QString text = picker->nameBox()->currentText();
   const EntryFlowState flow{d->ctx.CodeEntry, d->draft.credit.treeHasNodes, d->draft.keepCreditAccount};
   if (text.trimmed().isEmpty()) {
-    const FocusMove move = nextFocus(
-        side == EntrySideKind::Debit ? EntryKey::DebitEmptyEnter : EntryKey::CreditEmptyEnter, flow);
+    const FocusMove move = nextFocus(side == EntrySideKind::Debit ? EntryKeyEvent::DebitEmptyEnter
+                                                                  : EntryKeyEvent::CreditEmptyEnter,
+                                     flow);
     focusField(static_cast<int>(move.field), move.selectAt);
     return;
   }
@@ -157,8 +159,8 @@ void EntryPage::treeEnter(EntrySideKind side) {
     }
   }
   const EntryFlowState flow{d->ctx.CodeEntry, d->draft.credit.treeHasNodes, d->draft.keepCreditAccount};
-  const FocusMove move =
-      nextFocus(side == EntrySideKind::Debit ? EntryKey::DebitTreeEnter : EntryKey::CreditTreeEnter, flow);
+  const FocusMove move = nextFocus(
+      side == EntrySideKind::Debit ? EntryKeyEvent::DebitTreeEnter : EntryKeyEvent::CreditTreeEnter, flow);
   focusField(static_cast<int>(move.field), move.selectAt);
 }
 
@@ -166,8 +168,8 @@ void EntryPage::treeDelete(EntrySideKind side) {
   pickerOf(side)->clear();
   (side == EntrySideKind::Debit ? d->draft.debit : d->draft.credit).clear();
   const EntryFlowState flow{d->ctx.CodeEntry, d->draft.credit.treeHasNodes, d->draft.keepCreditAccount};
-  const FocusMove move =
-      nextFocus(side == EntrySideKind::Debit ? EntryKey::DebitTreeDelete : EntryKey::CreditTreeDelete, flow);
+  const FocusMove move = nextFocus(
+      side == EntrySideKind::Debit ? EntryKeyEvent::DebitTreeDelete : EntryKeyEvent::CreditTreeDelete, flow);
   focusField(static_cast<int>(move.field), move.selectAt);
 }
 
@@ -217,7 +219,8 @@ void EntryPage::historyCodeEnter() {
   } else if (d->draft.keepHistory) {
     edtHistorico->clear();
   }
-  const FocusMove move = nextFocus(text ? EntryKey::HistoryCodeFound : EntryKey::HistoryCodeUnknown, flow);
+  const FocusMove move =
+      nextFocus(text ? EntryKeyEvent::HistoryCodeFound : EntryKeyEvent::HistoryCodeUnknown, flow);
   focusField(static_cast<int>(move.field), move.selectAt);
 }
 
@@ -400,7 +403,7 @@ void EntryPage::deleteGroupRows() {
 bool EntryPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
-  const bool enter = isEnter(key);
+  const bool enter = isEntryEnter(key);
   if (enter && watched == m_debit->codeEdit()) return enterCode(EntrySideKind::Debit), true;
   if (enter && watched == m_credit->codeEdit()) return enterCode(EntrySideKind::Credit), true;
   if (enter && watched == m_debit->nameBox()) return enterList(EntrySideKind::Debit), true;
@@ -414,7 +417,7 @@ bool EntryPage::eventFilter(QObject* watched, QEvent* event) {
   if (enter && watched == edtData) {
     d->draft.date = edtData->date();
     edtHistorico->setText(expand(edtHistorico->text()));
-    const FocusMove move = nextFocus(EntryKey::DateEnter, {d->ctx.CodeEntry, false, false});
+    const FocusMove move = nextFocus(EntryKeyEvent::DateEnter, {d->ctx.CodeEntry, false, false});
     focusField(static_cast<int>(move.field), move.selectAt);
     return true;
   }
@@ -430,7 +433,7 @@ bool EntryPage::eventFilter(QObject* watched, QEvent* event) {
     d->draft.amount = *amount;
     d->draft.amountUnreadable = false;
     edtValor->setText(FormatTotal(d->draft.amount));
-    const FocusMove move = nextFocus(EntryKey::AmountEnter, {d->ctx.CodeEntry, false, false});
+    const FocusMove move = nextFocus(EntryKeyEvent::AmountEnter, {d->ctx.CodeEntry, false, false});
     focusField(static_cast<int>(move.field), move.selectAt);
     return true;
   }

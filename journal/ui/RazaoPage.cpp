@@ -27,7 +27,16 @@ namespace ld::journal {
 
 namespace {
 
-enum Column { ColLote, ColItem, ColHistorico, ColData, ColDebito, ColCredito, ColSaldo, ColumnCount };
+enum LedgerColumn {
+  RazaoColLote,
+  RazaoColItem,
+  RazaoColHistorico,
+  RazaoColData,
+  RazaoColDebito,
+  RazaoColCredito,
+  RazaoColSaldo,
+  RazaoColumnCount
+};
 
 QString moneyOrBlank(const db::Row& row, const QString& name) {
   const db::Value& v = row.value(name);
@@ -67,13 +76,13 @@ void RazaoPage::build() {
   for (QLineEdit* e : {edtConta, edtFilialInicial, edtFilialFinal, edtCustoInicial, edtCustoFinal})
     CodeEditFilter::install(e);
 
-  m_rows = new QStandardItemModel(0, ColumnCount, this);
+  m_rows = new QStandardItemModel(0, RazaoColumnCount, this);
   m_rows->setHorizontalHeaderLabels(
       {QStringLiteral("Lote"), QStringLiteral("Item"), QStringLiteral("Histórico"), QStringLiteral("Data"),
        QStringLiteral("Débito"), QStringLiteral("Crédito"), QStringLiteral("Saldo Atual")});
   grdRazao->setModel(m_rows);
   grdRazao->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  grdRazao->horizontalHeader()->setSectionResizeMode(ColHistorico, QHeaderView::Stretch);
+  grdRazao->horizontalHeader()->setSectionResizeMode(RazaoColHistorico, QHeaderView::Stretch);
   fitDatesAndAmounts();
 
   connect(btnExecutar, &QPushButton::clicked, this, [this] { RunLedger(); });
@@ -108,7 +117,7 @@ void RazaoPage::pageShown() {
   edtFilialFinal->setEnabled(m_ctx.UseBranches);
   edtCustoInicial->setEnabled(m_ctx.UseCostCentres);
   edtCustoFinal->setEnabled(m_ctx.UseCostCentres);
-  grdRazao->setColumnHidden(ColLote, !m_ctx.UseBatches);
+  grdRazao->setColumnHidden(RazaoColLote, !m_ctx.UseBatches);
   if (cboConta->count() == 0) reloadAccounts();
 }
 
@@ -192,8 +201,8 @@ void RazaoPage::showResult(const LedgerResult& result) {
 }
 
 void RazaoPage::fitDatesAndAmounts() {
-  fitColumns(grdRazao, {ColData}, widestDate());
-  fitColumns(grdRazao, {ColDebito, ColCredito}, widestAmount());
+  fitColumns(grdRazao, {RazaoColData}, widestDate());
+  fitColumns(grdRazao, {RazaoColDebito, RazaoColCredito}, widestAmount());
 }
 
 void RazaoPage::rowActivated(int row) {

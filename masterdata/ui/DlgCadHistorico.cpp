@@ -15,7 +15,7 @@ namespace ld::masterdata {
 using namespace ld::fw;
 
 namespace {
-constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kHistoryIdRole = Qt::UserRole + 1;
 } // namespace
 
 TDlgCadHistorico::TDlgCadHistorico(const SecuredItem* menuItem, QWidget* parent)
@@ -78,7 +78,7 @@ void TDlgCadHistorico::fillList() {
   lstHistoricos->clear();
   for (const THistorico& h : histories().histories()) {
     auto* item = new QListWidgetItem(h.text, lstHistoricos);
-    item->setData(kIdRole, h.id);
+    item->setData(kHistoryIdRole, h.id);
   }
   m_filling = false;
 }
@@ -95,7 +95,7 @@ void TDlgCadHistorico::showCurrentLine() {
   if (m_filling) return;
   const QListWidgetItem* item = lstHistoricos->currentItem();
   if (!item || histories().defTable.isEditing()) return;
-  histories().ShowHistory(item->data(kIdRole).toInt());
+  histories().ShowHistory(item->data(kHistoryIdRole).toInt());
 }
 
 void TDlgCadHistorico::appendMacro(const QString& macro) {
@@ -107,7 +107,7 @@ void TDlgCadHistorico::appendMacro(const QString& macro) {
 void TDlgCadHistorico::deleteSelected() {
   QList<int> ids;
   for (const QListWidgetItem* item : lstHistoricos->selectedItems())
-    ids << item->data(kIdRole).toInt();
+    ids << item->data(kHistoryIdRole).toInt();
   histories().DeleteHistories(ids);
 }
 

@@ -20,11 +20,11 @@ using namespace ld::fw;
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kParametroIdRole = Qt::UserRole + 1;
 
 // A lookup of two columns, "Conta Analítica" (30 wide) and "Conta
 // Sintética" (60 wide), dropping down ten rows.
-void prepareLookup(QComboBox* box) {
+void prepareParametroLookup(QComboBox* box) {
   auto* list = new QStandardItemModel(0, 2, box);
   list->setHorizontalHeaderLabels({QStringLiteral("Conta Analítica"), QStringLiteral("Conta Sintética")});
   box->setModel(list);
@@ -61,7 +61,7 @@ TsysDlgParametroConta::TsysDlgParametroConta(std::unique_ptr<ParametroContaEdito
     auto* lookup = tabMain->findChild<QComboBox*>(QStringLiteral("cbo") + f.field);
     Q_ASSERT(code && lookup);
     bindFieldEdit(code, f.field);
-    prepareLookup(lookup);
+    prepareParametroLookup(lookup);
     accountRows.append({f.field, f.allAccounts, code, lookup});
   }
   for (const QString& field : ParametroContaEditor::textFields()) {
@@ -122,7 +122,7 @@ void TsysDlgParametroConta::fillLookup(const AccountRow& row) {
   list->setRowCount(0);
   for (const ParametroAccount& a : accounts) {
     auto* name = new QStandardItem(a.name);
-    name->setData(a.id, kIdRole);
+    name->setData(a.id, kParametroIdRole);
     list->appendRow({name, new QStandardItem(a.parentName)});
   }
 }
@@ -144,7 +144,7 @@ void TsysDlgParametroConta::showLookup(const AccountRow& row) {
 }
 
 void TsysDlgParametroConta::chooseFromLookup(const AccountRow& row, int index) {
-  const int id = row.lookup->model()->index(index, 0).data(kIdRole).toInt();
+  const int id = row.lookup->model()->index(index, 0).data(kParametroIdRole).toInt();
   {
     const QScopedValueRollback<bool> showing(m_showing, true);
     if (!masterdata::FieldBinder::recordWriter(editor(), row.field)(db::Value(id))) {

@@ -9,6 +9,7 @@
 #include "tests/books/db/RangeReportFixture.h"
 
 #include "books/AssetControlReport.h"
+#include "tests/support/CountingReportOutput.h"
 
 #include <algorithm>
 
@@ -20,18 +21,6 @@ using test::journal::money;
 using test::journal::Side;
 
 namespace {
-
-struct Output : fw::ReportFormOutput {
-  int previews = 0;
-  bool raisePreview() override { return false; }
-  void showPreview(std::shared_ptr<report::PreviewDocument>, const QString&, bool) override { ++previews; }
-  void stopPreviewGeneration() override {}
-  void printReport(report::PageProducer&) override { ++previews; }
-  void printText(const std::vector<report::TextPage>&, const report::TextPrinterOptions&) override {
-    ++previews;
-  }
-  void openDesigner() override {}
-};
 
 constexpr int kCaixa = 5;
 constexpr int kVeiculos = 6;     // CAMINHÃO (asset 1, opening 50,000.00) and AUTOMÓVEL (asset 2)
@@ -344,11 +333,11 @@ TEST_F(AssetControlReportTest, AFailedOpenShowsItsTextAndNothingRuns) {
   AssetControlReport& r = patrimonio();
   r.CurrencySign = QStringLiteral("*");
   r.CurrencyRate = Money::fromInt(1000000000);
-  Output output;
+  ld::test::CountingReportOutput output;
   r.setOutput(&output);
   presenter.clear();
   r.def_btnVisualizarClick();
-  EXPECT_EQ(output.previews, 0);
+  EXPECT_EQ(output.runs, 0);
   ASSERT_EQ(presenter.calls().size(), 1u);
   const QString text = presenter.last().text;
   EXPECT_TRUE(text.startsWith(QString::fromUtf8("Erro ao exibir o Controle de Patrimônio !!! \n")))

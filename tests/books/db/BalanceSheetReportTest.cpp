@@ -5,6 +5,7 @@
 #include "tests/books/db/RangeReportFixture.h"
 
 #include "books/BalanceSheetReport.h"
+#include "tests/support/CountingReportOutput.h"
 
 using namespace ld;
 using books::BalanceSheetKind;
@@ -16,17 +17,6 @@ using test::journal::money;
 namespace {
 
 // What the form would show: counted only.
-struct Output : fw::ReportFormOutput {
-  int previews = 0;
-  bool raisePreview() override { return false; }
-  void showPreview(std::shared_ptr<report::PreviewDocument>, const QString&, bool) override { ++previews; }
-  void stopPreviewGeneration() override {}
-  void printReport(report::PageProducer&) override { ++previews; }
-  void printText(const std::vector<report::TextPage>&, const report::TextPrinterOptions&) override {
-    ++previews;
-  }
-  void openDesigner() override {}
-};
 
 class BalanceSheetReportTest : public test::RangeReportFixture {
 protected:
@@ -316,10 +306,10 @@ TEST_F(BalanceSheetReportTest, AFailedOpenShowsTheSheetsTextAndStops) {
     // Codes longer than the procedure takes: the open fails.
     r.InitialCode = QString(60, u'1');
     r.FinalCode = QString(60, u'2');
-    Output output;
+    ld::test::CountingReportOutput output;
     r.setOutput(&output);
     r.def_btnVisualizarClick();
-    EXPECT_EQ(output.previews, 0);
+    EXPECT_EQ(output.runs, 0);
     ASSERT_EQ(presenter.calls().size(), 1u);
     const QString text = presenter.last().text;
     EXPECT_TRUE(text.startsWith(kind == BalanceSheetKind::Closing
@@ -345,10 +335,10 @@ TEST_F(BalanceSheetReportTest, AnErrorOnALaterRowIsTheOpensErrorAndNothingIsShow
       r.CurrencySign = QStringLiteral("*");
       r.CurrencyRate = Money::fromInt(1000000000);
       r.setTextMode(textMode);
-      Output output;
+      ld::test::CountingReportOutput output;
       r.setOutput(&output);
       r.def_btnVisualizarClick();
-      EXPECT_EQ(output.previews, 0);
+      EXPECT_EQ(output.runs, 0);
       ASSERT_EQ(presenter.calls().size(), 1u);
       EXPECT_TRUE(presenter.last().text.startsWith(
           kind == BalanceSheetKind::Closing

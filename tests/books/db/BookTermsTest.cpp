@@ -6,6 +6,7 @@
 
 #include "books/BookTerms.h"
 #include "platform/report/PageDrawing.h"
+#include "tests/support/GuiApplication.h"
 
 #include <QGuiApplication>
 
@@ -14,14 +15,6 @@ using books::BookTerms;
 using books::TermBook;
 
 namespace {
-
-void ensureGuiApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "books_db_tests";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);
-}
 
 class BookTermsTest : public test::RangeReportFixture {
 protected:
@@ -123,7 +116,7 @@ TEST_F(BookTermsTest, TwoHundredAndFiftyPagesOfTheLedger) {
 }
 
 TEST_F(BookTermsTest, TheTemplatePrintsTheOpeningThenTheClosingTerm) {
-  ensureGuiApplication();
+  ld::test::ensureGuiApplication();
   BookTerms& t = ready();
   t.edtZodadInicial = 250;
   t.report().setTemplateFileName(QStringLiteral(LD_TEST_SOURCE_DIR "/books/reports/rbTermoAbEnc.rtm"));

@@ -1,7 +1,7 @@
 // The accountants' table: its insert procedure's code rule, two workstations
 // inserting at once, the municipality triggers and the person-type check.
 
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -19,7 +19,7 @@ using namespace ld;
 
 namespace {
 
-constexpr int kSalvador = 2927408;
+constexpr int kContadorSalvador = 2927408;
 
 class ContadorTest : public ::testing::Test {
 protected:
@@ -27,7 +27,7 @@ protected:
 
   // sp_insert_contador in the given transaction; returns RID_CONTADOR.
   static int insert(db::Transaction& tx, const db::Value& code, const QString& name,
-                    const db::Value& municipality = kSalvador) {
+                    const db::Value& municipality = kContadorSalvador) {
     db::StoredProc sp(tx.connection(), QStringLiteral("SP_INSERT_CONTADOR"));
     sp.setParam(QStringLiteral("PID_CONTADOR"), code);
     sp.setParam(QStringLiteral("PID_MUNICIPIO"), municipality);

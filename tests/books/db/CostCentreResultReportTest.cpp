@@ -7,6 +7,7 @@
 #include "tests/books/db/RangeReportFixture.h"
 
 #include "books/CostCentreResultReport.h"
+#include "tests/support/CountingReportOutput.h"
 
 using namespace ld;
 using books::CostCentreResultReport;
@@ -16,18 +17,6 @@ using test::journal::money;
 
 namespace {
 
-struct Output : fw::ReportFormOutput {
-  int previews = 0;
-  bool raisePreview() override { return false; }
-  void showPreview(std::shared_ptr<report::PreviewDocument>, const QString&, bool) override { ++previews; }
-  void stopPreviewGeneration() override {}
-  void printReport(report::PageProducer&) override { ++previews; }
-  void printText(const std::vector<report::TextPage>&, const report::TextPrinterOptions&) override {
-    ++previews;
-  }
-  void openDesigner() override {}
-};
-
 // Company 1 with a result group: revenues (sales), costs (goods sold) and
 // expenses in two parent accounts (administrative: rent and power;
 // financial: interest).
@@ -36,7 +25,7 @@ constexpr int kCmv = 48;
 constexpr int kAluguel = 52;
 constexpr int kEnergia = 53;
 constexpr int kJuros = 55;
-constexpr int kCaixa = 5;
+constexpr int kResultCaixa = 5;
 
 class CostCentreResultReportTest : public test::RangeReportFixture {
 protected:
@@ -94,8 +83,8 @@ protected:
   // 1 and the given cost centre of the result side.
   void post(int debit, int credit, const char* amount, int costCentre = 1, int branch = 1) {
     Entry e;
-    e.debit = {account(1, debit), branch, debit == kCaixa ? 1 : costCentre, 0};
-    e.credit = {account(1, credit), branch, credit == kCaixa ? 1 : costCentre, 0};
+    e.debit = {account(1, debit), branch, debit == kResultCaixa ? 1 : costCentre, 0};
+    e.credit = {account(1, credit), branch, credit == kResultCaixa ? 1 : costCentre, 0};
     e.amount = money(amount);
     e.date = QDate(2024, 3, 15);
     post(e);
@@ -165,10 +154,10 @@ TEST_F(CostCentreResultReportTest, TheRangeRunsFromTheResultGroupToTheLastAccoun
 }
 
 TEST_F(CostCentreResultReportTest, SectionsSubtotalsAndTotals) {
-  post(kCaixa, kVendas, "1000");
-  post(kCmv, kCaixa, "300");
-  post(kAluguel, kCaixa, "150");
-  post(kJuros, kCaixa, "50");
+  post(kResultCaixa, kVendas, "1000");
+  post(kCmv, kResultCaixa, "300");
+  post(kAluguel, kResultCaixa, "150");
+  post(kJuros, kResultCaixa, "50");
   CostCentreResultReport& r = gerencial();
   EXPECT_EQ(rows(r), (QStringList{
                          "VENDAS|1000.00",
@@ -207,25 +196,25 @@ TEST_F(CostCentreResultReportTest, SectionsSubtotalsAndTotals) {
 // expenses shows nothing, so no subtotal follows it (a subtotal belongs to a
 // group that showed an account, the last one of a section included).
 TEST_F(CostCentreResultReportTest, WithoutRevenueNoRevenueRowsAndTheGrossProfitStartsFromZero) {
-  post(kCmv, kCaixa, "300");
-  post(kAluguel, kCaixa, "200");
+  post(kCmv, kResultCaixa, "300");
+  post(kAluguel, kResultCaixa, "200");
   EXPECT_EQ(rows(gerencial()),
             (QStringList{"CMV|300.00", "<>|300.00", "", "<TC>|300.00", "", "<LB>|-300.00", "",
                          "ALUGUEL|200.00", "<G>|200.00", "", "<TD>|200.00", "", "<PP>|-500.00"}));
 }
 
 TEST_F(CostCentreResultReportTest, WithoutCostsTheResultStartsFromTheNetRevenue) {
-  post(kCaixa, kVendas, "1000");
-  post(kAluguel, kCaixa, "200");
+  post(kResultCaixa, kVendas, "1000");
+  post(kAluguel, kResultCaixa, "200");
   EXPECT_EQ(rows(gerencial()),
             (QStringList{"VENDAS|1000.00", "<>|1000.00", "", "<RL>|1000.00", "", "ALUGUEL|200.00",
                          "<G>|200.00", "", "<TD>|200.00", "", "<LP>|800.00"}));
 }
 
 TEST_F(CostCentreResultReportTest, AResultOfExactlyZeroIsALoss) {
-  post(kCaixa, kVendas, "500");
-  post(kCmv, kCaixa, "300");
-  post(kAluguel, kCaixa, "200");
+  post(kResultCaixa, kVendas, "500");
+  post(kCmv, kResultCaixa, "300");
+  post(kAluguel, kResultCaixa, "200");
   const QStringList all = rows(gerencial());
   EXPECT_EQ(all.mid(all.size() - 3), (QStringList{"<TD>|200.00", "", "<PP>|0.00"}));
 }
@@ -234,8 +223,8 @@ TEST_F(CostCentreResultReportTest, AResultOfExactlyZeroIsALoss) {
 // without movement; the currency factor converts them, a factor of 0 counts
 // as 1. The expenses showed nothing: no result rows.
 TEST_F(CostCentreResultReportTest, BroughtForwardBalancesAndTheCurrencyFactor) {
-  post(kCaixa, kVendas, "1000");
-  post(kCmv, kCaixa, "300");
+  post(kResultCaixa, kVendas, "1000");
+  post(kCmv, kResultCaixa, "300");
   const struct {
     const char* sign;
     const char* rate;
@@ -261,9 +250,9 @@ TEST_F(CostCentreResultReportTest, BroughtForwardBalancesAndTheCurrencyFactor) {
 }
 
 TEST_F(CostCentreResultReportTest, BranchAndCostCentreRanges) {
-  post(kCaixa, kVendas, "1000", 1);
-  post(kCaixa, kVendas, "70", 2);
-  post(kCaixa, kVendas, "5", 1, 2);
+  post(kResultCaixa, kVendas, "1000", 1);
+  post(kResultCaixa, kVendas, "70", 2);
+  post(kResultCaixa, kVendas, "5", 1, 2);
   struct Case {
     bool branches;
     bool costCentres;
@@ -320,16 +309,16 @@ TEST_F(CostCentreResultReportTest, IncompleteRangesAreRefusedBeforeAnyQuery) {
 }
 
 TEST_F(CostCentreResultReportTest, AFailedOpenShowsItsTextAndNothingRuns) {
-  post(kCaixa, kVendas, "100000");
+  post(kResultCaixa, kVendas, "100000");
   CostCentreResultReport& r = gerencial();
   // The rate makes the amounts overflow as they are read.
   r.CurrencySign = QStringLiteral("*");
   r.CurrencyRate = Money::fromInt(1000000000);
-  Output output;
+  ld::test::CountingReportOutput output;
   r.setOutput(&output);
   presenter.clear();
   r.def_btnVisualizarClick();
-  EXPECT_EQ(output.previews, 0);
+  EXPECT_EQ(output.runs, 0);
   ASSERT_EQ(presenter.calls().size(), 1u);
   const QString text = presenter.last().text;
   EXPECT_TRUE(text.startsWith(QString::fromUtf8("Erro ao exibir Centro de Custo Gerencial !!! \n")))

@@ -8,15 +8,15 @@
 namespace ld::test::books {
 namespace {
 
-QDate d(int y, int m, int day) {
+QDate dayOf(int y, int m, int day) {
   return {y, m, day};
 }
 
 // Local account numbers of the journal chart.
-constexpr int kDisponivel = 3; // "1.1.01"
-constexpr int kCaixa = 5;      // "1.1.01.001.0001"
-constexpr int kVeiculos = 6;   // "1.1.01.001.0002"
-constexpr int kFornecedor = 11;
+constexpr int kDisponivel = 3;  // "1.1.01"
+constexpr int kDayCaixa = 5;    // "1.1.01.001.0001"
+constexpr int kDayVeiculos = 6; // "1.1.01.001.0002"
+constexpr int kDayFornecedor = 11;
 constexpr int kCapital = 13;
 
 // Month rows that differ from the entries on purpose: January carries 5000
@@ -28,21 +28,21 @@ protected:
   void SetUp() override {
     DayBalanceDb::SetUp();
     setOpening(kDisponivel, exercise(), "1000");
-    setOpening(kCaixa, exercise(), "600");
-    setOpening(kDisponivel, d(2023, 1, 1), "55555");
-    setOpening(kCaixa, d(2023, 1, 1), "55555");
-    entry(d(2023, 12, 20), kCaixa, kFornecedor, "3");
-    entry(d(2024, 1, 10), kCaixa, kFornecedor, "100");
-    entry(d(2024, 2, 5), kCaixa, kFornecedor, "30");
-    entry(d(2024, 2, 10), kVeiculos, kCapital, "20");
-    entry(d(2024, 2, 12), kCaixa, kVeiculos, "8"); // both sides inside 1.1.01
-    entry(d(2024, 2, 20), kCaixa, kFornecedor, "7");
-    for (const int local : {kDisponivel, kCaixa}) {
-      setMonthRow(local, d(2023, 12, 31), "77777");
-      setMonthRow(local, d(2024, 1, 31), "5100");
+    setOpening(kDayCaixa, exercise(), "600");
+    setOpening(kDisponivel, dayOf(2023, 1, 1), "55555");
+    setOpening(kDayCaixa, dayOf(2023, 1, 1), "55555");
+    entry(dayOf(2023, 12, 20), kDayCaixa, kDayFornecedor, "3");
+    entry(dayOf(2024, 1, 10), kDayCaixa, kDayFornecedor, "100");
+    entry(dayOf(2024, 2, 5), kDayCaixa, kDayFornecedor, "30");
+    entry(dayOf(2024, 2, 10), kDayVeiculos, kCapital, "20");
+    entry(dayOf(2024, 2, 12), kDayCaixa, kDayVeiculos, "8"); // both sides inside 1.1.01
+    entry(dayOf(2024, 2, 20), kDayCaixa, kDayFornecedor, "7");
+    for (const int local : {kDisponivel, kDayCaixa}) {
+      setMonthRow(local, dayOf(2023, 12, 31), "77777");
+      setMonthRow(local, dayOf(2024, 1, 31), "5100");
     }
-    setMonthRow(kCaixa, d(2024, 2, 29), "945", "0");      // posted 45
-    setMonthRow(kDisponivel, d(2024, 2, 29), "965", "8"); // posted 65 / 8
+    setMonthRow(kDayCaixa, dayOf(2024, 2, 29), "945", "0");   // posted 45
+    setMonthRow(kDisponivel, dayOf(2024, 2, 29), "965", "8"); // posted 65 / 8
   }
 };
 
@@ -52,21 +52,21 @@ TEST_F(PlantedRowsTest, AccountBalanceTakesRowsForWholeMonthsAndItsEntriesForThe
     const char* nature;
     std::string expected;
   } cases[] = {
-      {d(2023, 12, 31), "A", "600.00"},  // the day before the exercise: its opening only
-      {d(2023, 12, 20), "A", "600.00"},  // earlier still: nothing of the earlier exercise
-      {d(2024, 1, 15), "A", "700.00"},   // opening + entries of 1-15 January
-      {d(2024, 1, 31), "A", "5700.00"},  // opening + January row
-      {d(2024, 2, 15), "A", "5738.00"},  // + entries of 1-15 February (30 and 8)
-      {d(2024, 2, 29), "A", "6645.00"},  // + February row
-      {d(2024, 2, 15), "P", "-4538.00"}, // credit nature: opening + credits - debits
+      {dayOf(2023, 12, 31), "A", "600.00"},  // the day before the exercise: its opening only
+      {dayOf(2023, 12, 20), "A", "600.00"},  // earlier still: nothing of the earlier exercise
+      {dayOf(2024, 1, 15), "A", "700.00"},   // opening + entries of 1-15 January
+      {dayOf(2024, 1, 31), "A", "5700.00"},  // opening + January row
+      {dayOf(2024, 2, 15), "A", "5738.00"},  // + entries of 1-15 February (30 and 8)
+      {dayOf(2024, 2, 29), "A", "6645.00"},  // + February row
+      {dayOf(2024, 2, 15), "P", "-4538.00"}, // credit nature: opening + credits - debits
   };
   for (const auto& c : cases)
-    EXPECT_EQ(dayBalance(acc(kCaixa), c.date, {}, {}, c.nature), c.expected)
+    EXPECT_EQ(dayBalance(acc(kDayCaixa), c.date, {}, {}, c.nature), c.expected)
         << c.date.toString(Qt::ISODate).toStdString() << " " << c.nature;
 
   // A synthetic account has no entries of its own: the single-account
   // procedure adds nothing for the days of February.
-  EXPECT_EQ(dayBalance(acc(kDisponivel), d(2024, 2, 15)), "6100.00");
+  EXPECT_EQ(dayBalance(acc(kDisponivel), dayOf(2024, 2, 15)), "6100.00");
 }
 
 TEST_F(PlantedRowsTest, SubtreeBalanceAddsTheLastGradeAccountsEntriesOnce) {
@@ -75,19 +75,19 @@ TEST_F(PlantedRowsTest, SubtreeBalanceAddsTheLastGradeAccountsEntriesOnce) {
     QDate date;
     std::string expected;
   } cases[] = {
-      {d(2023, 12, 31), "1000.00"},
-      {d(2024, 1, 15), "1100.00"},
-      {d(2024, 1, 31), "6100.00"},
+      {dayOf(2023, 12, 31), "1000.00"},
+      {dayOf(2024, 1, 15), "1100.00"},
+      {dayOf(2024, 1, 31), "6100.00"},
       // 20 + 30 + 8 debited, 8 credited within the subtree, each once.
-      {d(2024, 2, 15), "6150.00"},
-      {d(2024, 2, 29), "7057.00"},
+      {dayOf(2024, 2, 15), "6150.00"},
+      {dayOf(2024, 2, 29), "7057.00"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(subtreeBalance(kDisponivel, code, "5", c.date), c.expected)
         << c.date.toString(Qt::ISODate).toStdString();
 
   // Grade 4 holds no account with entries: only the rows count.
-  EXPECT_EQ(subtreeBalance(kDisponivel, code, "4", d(2024, 2, 15)), "6100.00");
+  EXPECT_EQ(subtreeBalance(kDisponivel, code, "4", dayOf(2024, 2, 15)), "6100.00");
 
   // Read as a one-row select, the same answer.
   db::TransactionGuard tx(*conn);
@@ -104,39 +104,40 @@ TEST_F(PlantedRowsTest, SubtreeBalanceAddsTheLastGradeAccountsEntriesOnce) {
 
 TEST_F(PlantedRowsTest, SubtreeTotalsTakeRowsForWholeMonthsAndEntriesForTheDays) {
   const QString code = QStringLiteral("1.1.01");
-  EXPECT_EQ(subtreeTotals(code, "5", d(2024, 1, 1), d(2024, 1, 31)), "5100.00/0.00");
-  EXPECT_EQ(subtreeTotals(code, "5", d(2024, 2, 1), d(2024, 2, 15)), "58.00/8.00");
-  EXPECT_EQ(subtreeTotals(code, "5", d(2024, 1, 15), d(2024, 2, 29)), "965.00/8.00");
-  EXPECT_EQ(subtreeTotals(code, "5", d(2024, 1, 1), d(2024, 2, 15)), "5158.00/8.00");
+  EXPECT_EQ(subtreeTotals(code, "5", dayOf(2024, 1, 1), dayOf(2024, 1, 31)), "5100.00/0.00");
+  EXPECT_EQ(subtreeTotals(code, "5", dayOf(2024, 2, 1), dayOf(2024, 2, 15)), "58.00/8.00");
+  EXPECT_EQ(subtreeTotals(code, "5", dayOf(2024, 1, 15), dayOf(2024, 2, 29)), "965.00/8.00");
+  EXPECT_EQ(subtreeTotals(code, "5", dayOf(2024, 1, 1), dayOf(2024, 2, 15)), "5158.00/8.00");
 }
 
 // The last day of a month by the Gregorian calendar: on it the month row
 // counts; on any earlier day the month's entries do. Each month holds one
 // entry of 1 on its first day and a row of 1000.
 TEST_F(DayBalanceDb, MonthEndsFollowTheGregorianCalendar) {
-  for (const QDate month : {d(2000, 2, 1), d(2020, 2, 1), d(2021, 2, 1), d(2100, 2, 1), d(2024, 4, 1)}) {
-    entry(month, kCaixa, kFornecedor, "1");
-    for (const int local : {kDisponivel, kCaixa})
-      setMonthRow(local, d(month.year(), month.month(), month.daysInMonth()), "1000");
+  for (const QDate month :
+       {dayOf(2000, 2, 1), dayOf(2020, 2, 1), dayOf(2021, 2, 1), dayOf(2100, 2, 1), dayOf(2024, 4, 1)}) {
+    entry(month, kDayCaixa, kDayFornecedor, "1");
+    for (const int local : {kDisponivel, kDayCaixa})
+      setMonthRow(local, dayOf(month.year(), month.month(), month.daysInMonth()), "1000");
   }
   const struct {
     QDate date;
     std::string expected;
   } cases[] = {
-      {d(2000, 2, 28), "1.00"}, {d(2000, 2, 29), "1000.00"}, // divisible by 400: leap
-      {d(2020, 2, 28), "1.00"}, {d(2020, 2, 29), "1000.00"}, // divisible by 4: leap
-      {d(2021, 2, 27), "1.00"}, {d(2021, 2, 28), "1000.00"}, // common year
-      {d(2100, 2, 27), "1.00"}, {d(2100, 2, 28), "1000.00"}, // divisible by 100 only: common
-      {d(2024, 4, 29), "1.00"}, {d(2024, 4, 30), "1000.00"}, // a 30-day month
+      {dayOf(2000, 2, 28), "1.00"}, {dayOf(2000, 2, 29), "1000.00"}, // divisible by 400: leap
+      {dayOf(2020, 2, 28), "1.00"}, {dayOf(2020, 2, 29), "1000.00"}, // divisible by 4: leap
+      {dayOf(2021, 2, 27), "1.00"}, {dayOf(2021, 2, 28), "1000.00"}, // common year
+      {dayOf(2100, 2, 27), "1.00"}, {dayOf(2100, 2, 28), "1000.00"}, // divisible by 100 only: common
+      {dayOf(2024, 4, 29), "1.00"}, {dayOf(2024, 4, 30), "1000.00"}, // a 30-day month
   };
   for (const auto& c : cases) {
     const QDate ex(c.date.year(), 1, 1);
     const std::string at = c.date.toString(Qt::ISODate).toStdString();
-    EXPECT_EQ(dayBalance(acc(kCaixa), c.date, {}, {}, "A", ex), c.expected) << at;
+    EXPECT_EQ(dayBalance(acc(kDayCaixa), c.date, {}, {}, "A", ex), c.expected) << at;
     EXPECT_EQ(subtreeBalance(kDisponivel, QStringLiteral("1.1.01"), "5", c.date, {}, {}, "A", ex), c.expected)
         << at;
     const std::string totals =
-        subtreeTotals(QStringLiteral("1.1.01"), "5", d(c.date.year(), c.date.month(), 1), c.date);
+        subtreeTotals(QStringLiteral("1.1.01"), "5", dayOf(c.date.year(), c.date.month(), 1), c.date);
     EXPECT_EQ(totals, c.expected + "/0.00") << at;
   }
 }
@@ -150,31 +151,33 @@ TEST_F(DayBalanceDb, PeriodTotalsSplitIntoPartialMonthsAndWholeMonths) {
     QDate date;
     const char* amount;
   } posted[] = {
-      {d(2020, 1, 10), "5"},  {d(2020, 1, 20), "7"},  {d(2020, 2, 20), "11"}, {d(2020, 2, 29), "13"},
-      {d(2020, 3, 12), "17"}, {d(2020, 3, 25), "19"}, {d(2021, 2, 20), "11"}, {d(2021, 2, 28), "13"},
-      {d(2021, 3, 1), "3"},   {d(2021, 3, 12), "17"},
+      {dayOf(2020, 1, 10), "5"},  {dayOf(2020, 1, 20), "7"},  {dayOf(2020, 2, 20), "11"},
+      {dayOf(2020, 2, 29), "13"}, {dayOf(2020, 3, 12), "17"}, {dayOf(2020, 3, 25), "19"},
+      {dayOf(2021, 2, 20), "11"}, {dayOf(2021, 2, 28), "13"}, {dayOf(2021, 3, 1), "3"},
+      {dayOf(2021, 3, 12), "17"},
   };
   for (const auto& p : posted)
-    entry(p.date, kCaixa, kFornecedor, p.amount);
-  setMonthRow(kDisponivel, d(2020, 1, 31), "1000");
+    entry(p.date, kDayCaixa, kDayFornecedor, p.amount);
+  setMonthRow(kDisponivel, dayOf(2020, 1, 31), "1000");
   for (const int year : {2020, 2021}) {
-    setMonthRow(kDisponivel, d(year, 2, QDate(year, 2, 1).daysInMonth()), "2000");
-    setMonthRow(kDisponivel, d(year, 3, 31), "4000");
+    setMonthRow(kDisponivel, dayOf(year, 2, QDate(year, 2, 1).daysInMonth()), "2000");
+    setMonthRow(kDisponivel, dayOf(year, 3, 31), "4000");
   }
   const struct {
     QDate from, to;
     std::string expected;
   } cases[] = {
-      {d(2020, 1, 1), d(2020, 3, 31), "7000.00"},   // rows only
-      {d(2020, 1, 15), d(2020, 3, 31), "6007.00"},  // 15-31 January + February and March rows
-      {d(2020, 2, 15), d(2020, 3, 31), "4024.00"},  // 15-29 February 2020 + March row
-      {d(2021, 2, 15), d(2021, 3, 31), "4024.00"},  // 15-28 February 2021 + March row
-      {d(2020, 1, 1), d(2020, 3, 15), "3017.00"},   // January and February rows + 1-15 March
-      {d(2020, 1, 15), d(2020, 3, 15), "2024.00"},  // 15-31 January + February row + 1-15 March
-      {d(2020, 3, 10), d(2020, 3, 20), "17.00"},    // days of one month
-      {d(2020, 2, 1), d(2020, 2, 28), "11.00"},     // not the end of February 2020
-      {d(2021, 2, 1), d(2021, 2, 28), "2000.00"},   // the end of February 2021
-      {d(2020, 12, 15), d(2021, 3, 15), "2020.00"}, // across the year: 2021's February row + 1-15 March
+      {dayOf(2020, 1, 1), dayOf(2020, 3, 31), "7000.00"},  // rows only
+      {dayOf(2020, 1, 15), dayOf(2020, 3, 31), "6007.00"}, // 15-31 January + February and March rows
+      {dayOf(2020, 2, 15), dayOf(2020, 3, 31), "4024.00"}, // 15-29 February 2020 + March row
+      {dayOf(2021, 2, 15), dayOf(2021, 3, 31), "4024.00"}, // 15-28 February 2021 + March row
+      {dayOf(2020, 1, 1), dayOf(2020, 3, 15), "3017.00"},  // January and February rows + 1-15 March
+      {dayOf(2020, 1, 15), dayOf(2020, 3, 15), "2024.00"}, // 15-31 January + February row + 1-15 March
+      {dayOf(2020, 3, 10), dayOf(2020, 3, 20), "17.00"},   // days of one month
+      {dayOf(2020, 2, 1), dayOf(2020, 2, 28), "11.00"},    // not the end of February 2020
+      {dayOf(2021, 2, 1), dayOf(2021, 2, 28), "2000.00"},  // the end of February 2021
+      {dayOf(2020, 12, 15), dayOf(2021, 3, 15),
+       "2020.00"}, // across the year: 2021's February row + 1-15 March
   };
   for (const auto& c : cases)
     EXPECT_EQ(subtreeTotals(QStringLiteral("1.1.01"), "5", c.from, c.to), c.expected + "/0.00")
@@ -190,12 +193,12 @@ TEST_F(DayBalanceDb, EntryKindsAreASetOfLetters) {
     const char* type;
     const char* amount;
   } posted[] = {
-      {d(2024, 1, 10), "N", "1"}, {d(2024, 1, 11), "I", "2"},  {d(2024, 1, 12), "E", "4"},
-      {d(2024, 1, 13), "D", "8"}, {d(2024, 2, 5), "N", "16"},  {d(2024, 2, 6), "I", "32"},
-      {d(2024, 2, 7), "E", "64"}, {d(2024, 2, 8), "D", "128"}, {d(2024, 2, 20), "N", "256"},
+      {dayOf(2024, 1, 10), "N", "1"}, {dayOf(2024, 1, 11), "I", "2"},  {dayOf(2024, 1, 12), "E", "4"},
+      {dayOf(2024, 1, 13), "D", "8"}, {dayOf(2024, 2, 5), "N", "16"},  {dayOf(2024, 2, 6), "I", "32"},
+      {dayOf(2024, 2, 7), "E", "64"}, {dayOf(2024, 2, 8), "D", "128"}, {dayOf(2024, 2, 20), "N", "256"},
   };
   for (const auto& p : posted)
-    entry(p.date, kCaixa, kFornecedor, p.amount, p.type);
+    entry(p.date, kDayCaixa, kDayFornecedor, p.amount, p.type);
 
   const struct {
     Kinds kinds;
@@ -211,14 +214,16 @@ TEST_F(DayBalanceDb, EntryKindsAreASetOfLetters) {
     const std::string letters = c.kinds.t1.toString().toStdString() + "," +
                                 c.kinds.t2.toString().toStdString() + "," +
                                 c.kinds.t3.toString().toStdString();
-    EXPECT_EQ(dayBalance(acc(kCaixa), d(2024, 2, 15), all, c.kinds), c.expected) << letters;
-    EXPECT_EQ(subtreeBalance(kDisponivel, QStringLiteral("1.1.01"), "5", d(2024, 2, 15), all, c.kinds),
+    EXPECT_EQ(dayBalance(acc(kDayCaixa), dayOf(2024, 2, 15), all, c.kinds), c.expected) << letters;
+    EXPECT_EQ(subtreeBalance(kDisponivel, QStringLiteral("1.1.01"), "5", dayOf(2024, 2, 15), all, c.kinds),
               c.expected)
         << letters;
-    EXPECT_EQ(subtreeTotals(QStringLiteral("1.1.01"), "5", d(2024, 1, 1), d(2024, 2, 15), all, c.kinds),
-              c.expected + "/0.00")
+    EXPECT_EQ(
+        subtreeTotals(QStringLiteral("1.1.01"), "5", dayOf(2024, 1, 1), dayOf(2024, 2, 15), all, c.kinds),
+        c.expected + "/0.00")
         << letters;
-    EXPECT_EQ(accountTotals(acc(kCaixa), d(2024, 1, 1), d(2024, 2, 15), all, c.kinds), c.expected + "/0.00")
+    EXPECT_EQ(accountTotals(acc(kDayCaixa), dayOf(2024, 1, 1), dayOf(2024, 2, 15), all, c.kinds),
+              c.expected + "/0.00")
         << letters;
   }
   EXPECT_EQ(invariant(), QString());
@@ -230,24 +235,24 @@ TEST_F(DayBalanceDb, EntryKindsAreASetOfLetters) {
 TEST_F(DayBalanceDb, SelectionsReadTheirTablesWithinTheirRanges) {
   const std::pair<int, int> b1c1{1, 1}, b1c2{1, 2}, b2c1{2, 1};
   exec(QStringLiteral("insert into PLANO_SALDO_ANTERIOR values (1, :P, '2024-01-01', 7)"),
-       {{QStringLiteral("P"), acc(kCaixa)}});
+       {{QStringLiteral("P"), acc(kDayCaixa)}});
   exec(QStringLiteral("insert into FILIAL_SALDO_ANTERIOR values (1, 1, :P, '2024-01-01', 3)"),
-       {{QStringLiteral("P"), acc(kCaixa)}});
+       {{QStringLiteral("P"), acc(kDayCaixa)}});
   exec(QStringLiteral("insert into FILIAL_SALDO_ANTERIOR values (1, 2, :P, '2024-01-01', 4)"),
-       {{QStringLiteral("P"), acc(kCaixa)}});
+       {{QStringLiteral("P"), acc(kDayCaixa)}});
   for (const auto& [branch, cost, amount] : {std::tuple{1, 1, 1}, std::tuple{1, 2, 2}, std::tuple{2, 1, 4}})
     exec(QStringLiteral("insert into CENTRO_CUSTO_SALDO_ANTERIOR values (1, :F, :P, :C, '2024-01-01', :S)"),
          {{QStringLiteral("F"), branch},
-          {QStringLiteral("P"), acc(kCaixa)},
+          {QStringLiteral("P"), acc(kDayCaixa)},
           {QStringLiteral("C"), cost},
           {QStringLiteral("S"), amount}});
-  entry(d(2024, 1, 10), kCaixa, kFornecedor, "100", "N", b1c1);
-  entry(d(2024, 1, 11), kCaixa, kFornecedor, "200", "N", b1c2);
-  entry(d(2024, 1, 12), kCaixa, kFornecedor, "400", "N", b2c1);
-  entry(d(2024, 2, 5), kCaixa, kFornecedor, "10", "N", b1c1);
-  entry(d(2024, 2, 6), kCaixa, kFornecedor, "20", "N", b1c2);
-  entry(d(2024, 2, 7), kCaixa, kFornecedor, "40", "N", b2c1);
-  entry(d(2024, 2, 9), kFornecedor, kCaixa, "5", "N", b1c1, b1c2);
+  entry(dayOf(2024, 1, 10), kDayCaixa, kDayFornecedor, "100", "N", b1c1);
+  entry(dayOf(2024, 1, 11), kDayCaixa, kDayFornecedor, "200", "N", b1c2);
+  entry(dayOf(2024, 1, 12), kDayCaixa, kDayFornecedor, "400", "N", b2c1);
+  entry(dayOf(2024, 2, 5), kDayCaixa, kDayFornecedor, "10", "N", b1c1);
+  entry(dayOf(2024, 2, 6), kDayCaixa, kDayFornecedor, "20", "N", b1c2);
+  entry(dayOf(2024, 2, 7), kDayCaixa, kDayFornecedor, "40", "N", b2c1);
+  entry(dayOf(2024, 2, 9), kDayFornecedor, kDayCaixa, "5", "N", b1c1, b1c2);
 
   const struct {
     Selection selection;
@@ -270,13 +275,14 @@ TEST_F(DayBalanceDb, SelectionsReadTheirTablesWithinTheirRanges) {
                            std::to_string(c.selection.costFrom) + "-" + std::to_string(c.selection.costTo);
     // All of February's entries lie before the 15th: the partial month
     // (entries) and the month end (rows) agree.
-    EXPECT_EQ(dayBalance(acc(kCaixa), d(2024, 2, 15), c.selection), c.balance) << at;
-    EXPECT_EQ(dayBalance(acc(kCaixa), d(2024, 2, 29), c.selection), c.balance) << at;
-    EXPECT_EQ(
-        subtreeTotals(QStringLiteral("1.1.01.001.0001"), "5", d(2024, 1, 1), d(2024, 2, 15), c.selection),
-        c.totals)
+    EXPECT_EQ(dayBalance(acc(kDayCaixa), dayOf(2024, 2, 15), c.selection), c.balance) << at;
+    EXPECT_EQ(dayBalance(acc(kDayCaixa), dayOf(2024, 2, 29), c.selection), c.balance) << at;
+    EXPECT_EQ(subtreeTotals(QStringLiteral("1.1.01.001.0001"), "5", dayOf(2024, 1, 1), dayOf(2024, 2, 15),
+                            c.selection),
+              c.totals)
         << at;
-    EXPECT_EQ(accountTotals(acc(kCaixa), d(2024, 1, 1), d(2024, 2, 15), c.selection), c.totals) << at;
+    EXPECT_EQ(accountTotals(acc(kDayCaixa), dayOf(2024, 1, 1), dayOf(2024, 2, 15), c.selection), c.totals)
+        << at;
   }
   EXPECT_EQ(invariant(), QString());
 }
@@ -284,7 +290,7 @@ TEST_F(DayBalanceDb, SelectionsReadTheirTablesWithinTheirRanges) {
 // One entry may touch the account on both sides: each side is matched with
 // its own branch and cost centre.
 TEST_F(DayBalanceDb, AccountTotalsMatchEachSideOnItsOwn) {
-  entry(d(2024, 2, 5), kCaixa, kCaixa, "50", "N", {1, 2}, {2, 1});
+  entry(dayOf(2024, 2, 5), kDayCaixa, kDayCaixa, "50", "N", {1, 2}, {2, 1});
   const struct {
     Selection selection;
     std::string expected;
@@ -297,7 +303,7 @@ TEST_F(DayBalanceDb, AccountTotalsMatchEachSideOnItsOwn) {
       {{"C", 1, 1, 1, 1}, "0.00/0.00"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(accountTotals(acc(kCaixa), d(2024, 2, 1), d(2024, 2, 29), c.selection), c.expected)
+    EXPECT_EQ(accountTotals(acc(kDayCaixa), dayOf(2024, 2, 1), dayOf(2024, 2, 29), c.selection), c.expected)
         << c.selection.kind.toStdString() << c.selection.branchFrom << c.selection.costFrom;
   EXPECT_EQ(invariant(), QString());
 }
@@ -334,33 +340,35 @@ TEST_F(DayBalanceDb, ASubtreeEndsAtItsCodesSegments) {
     }
     tx.commit();
   }
-  entry(d(2024, 1, 5), 301, kFornecedor, "1");
-  entry(d(2024, 1, 5), 302, kFornecedor, "100");
-  entry(d(2024, 2, 5), 301, kFornecedor, "10");
-  entry(d(2024, 2, 5), 302, kFornecedor, "1000");
+  entry(dayOf(2024, 1, 5), 301, kDayFornecedor, "1");
+  entry(dayOf(2024, 1, 5), 302, kDayFornecedor, "100");
+  entry(dayOf(2024, 2, 5), 301, kDayFornecedor, "10");
+  entry(dayOf(2024, 2, 5), 302, kDayFornecedor, "1000");
 
   const QString ten = QStringLiteral("1.10");
-  EXPECT_EQ(subtreeTotals(ten, "3", d(2024, 2, 1), d(2024, 2, 15)), "10.00/0.00");
-  EXPECT_EQ(subtreeTotals(ten, "3", d(2024, 1, 1), d(2024, 2, 15)), "11.00/0.00");
-  EXPECT_EQ(subtreeTotals(ten, "3", d(2024, 1, 1), d(2024, 2, 29)), "11.00/0.00");
-  EXPECT_EQ(subtreeBalance(110, ten, "3", d(2024, 2, 15)), "11.00");
-  EXPECT_EQ(subtreeBalance(110, ten, "3", d(2024, 2, 29)), "11.00");
-  EXPECT_EQ(subtreeTotals(QStringLiteral("1.100"), "3", d(2024, 1, 1), d(2024, 2, 15)), "1100.00/0.00");
+  EXPECT_EQ(subtreeTotals(ten, "3", dayOf(2024, 2, 1), dayOf(2024, 2, 15)), "10.00/0.00");
+  EXPECT_EQ(subtreeTotals(ten, "3", dayOf(2024, 1, 1), dayOf(2024, 2, 15)), "11.00/0.00");
+  EXPECT_EQ(subtreeTotals(ten, "3", dayOf(2024, 1, 1), dayOf(2024, 2, 29)), "11.00/0.00");
+  EXPECT_EQ(subtreeBalance(110, ten, "3", dayOf(2024, 2, 15)), "11.00");
+  EXPECT_EQ(subtreeBalance(110, ten, "3", dayOf(2024, 2, 29)), "11.00");
+  EXPECT_EQ(subtreeTotals(QStringLiteral("1.100"), "3", dayOf(2024, 1, 1), dayOf(2024, 2, 15)),
+            "1100.00/0.00");
   EXPECT_EQ(invariant(), QString());
 }
 
 TEST_F(DayBalanceDb, BadInputGivesZeroWithoutError) {
-  entry(d(2024, 1, 10), kCaixa, kFornecedor, "100");
-  EXPECT_EQ(dayBalance(db::Value(), d(2024, 1, 15)), "0.00");
-  EXPECT_EQ(dayBalance(acc(kCaixa), d(2024, 1, 15), {}, {}, "A", db::Value()), "0.00");
-  EXPECT_EQ(dayBalance(acc(kCaixa), d(2024, 1, 15), {}, {}, "A", exercise(), db::Value()), "0.00");
-  EXPECT_EQ(subtreeTotals(db::Value(), "5", d(2024, 1, 1), d(2024, 1, 31)), "0.00/0.00");
-  EXPECT_EQ(subtreeTotals(QString(), "5", d(2024, 1, 1), d(2024, 1, 31)), "0.00/0.00");
-  EXPECT_EQ(subtreeTotals(QStringLiteral("9.9"), "5", d(2024, 1, 1), d(2024, 1, 31)), "0.00/0.00");
-  EXPECT_EQ(subtreeTotals(QStringLiteral("1.1.01"), "5", d(2024, 1, 1), d(2024, 1, 31), {}, {}, db::Value()),
+  entry(dayOf(2024, 1, 10), kDayCaixa, kDayFornecedor, "100");
+  EXPECT_EQ(dayBalance(db::Value(), dayOf(2024, 1, 15)), "0.00");
+  EXPECT_EQ(dayBalance(acc(kDayCaixa), dayOf(2024, 1, 15), {}, {}, "A", db::Value()), "0.00");
+  EXPECT_EQ(dayBalance(acc(kDayCaixa), dayOf(2024, 1, 15), {}, {}, "A", exercise(), db::Value()), "0.00");
+  EXPECT_EQ(subtreeTotals(db::Value(), "5", dayOf(2024, 1, 1), dayOf(2024, 1, 31)), "0.00/0.00");
+  EXPECT_EQ(subtreeTotals(QString(), "5", dayOf(2024, 1, 1), dayOf(2024, 1, 31)), "0.00/0.00");
+  EXPECT_EQ(subtreeTotals(QStringLiteral("9.9"), "5", dayOf(2024, 1, 1), dayOf(2024, 1, 31)), "0.00/0.00");
+  EXPECT_EQ(subtreeTotals(QStringLiteral("1.1.01"), "5", dayOf(2024, 1, 1), dayOf(2024, 1, 31), {}, {},
+                          db::Value()),
             "0.00/0.00");
-  EXPECT_EQ(subtreeTotals(QStringLiteral("1.1.01"), "5", d(2024, 1, 31), d(2024, 1, 1)), "0.00/0.00");
-  EXPECT_EQ(accountTotals(db::Value(), d(2024, 1, 1), d(2024, 1, 31)), "0.00/0.00");
+  EXPECT_EQ(subtreeTotals(QStringLiteral("1.1.01"), "5", dayOf(2024, 1, 31), dayOf(2024, 1, 1)), "0.00/0.00");
+  EXPECT_EQ(accountTotals(db::Value(), dayOf(2024, 1, 1), dayOf(2024, 1, 31)), "0.00/0.00");
   EXPECT_EQ(invariant(), QString());
 }
 

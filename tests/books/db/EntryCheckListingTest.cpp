@@ -7,6 +7,8 @@
 
 #include "books/EntryCheckListing.h"
 #include "platform/report/PageDrawing.h"
+#include "tests/support/CountingReportOutput.h"
+#include "tests/support/GuiApplication.h"
 
 #include <QGuiApplication>
 
@@ -23,29 +25,10 @@ using test::journal::Posted;
 
 namespace {
 
-struct Output : fw::ReportFormOutput {
-  int shown = 0;
-  bool raisePreview() override { return false; }
-  void showPreview(std::shared_ptr<report::PreviewDocument>, const QString&, bool) override { ++shown; }
-  void stopPreviewGeneration() override {}
-  void printReport(report::PageProducer&) override { ++shown; }
-  void printText(const std::vector<report::TextPage>&, const report::TextPrinterOptions&) override {
-    ++shown;
-  }
-  void openDesigner() override {}
-};
-
 // Laying out the template measures texts: a GUI application must exist.
-void ensureGuiApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "books_db_tests";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);
-}
 
 // One text the template printed.
-struct Printed {
+struct PrintedText {
   QString component;
   QString text;
   double top = 0;
@@ -116,9 +99,9 @@ protected:
   }
 
   // Every text of every page the report prints with the listing's rows.
-  std::vector<Printed> printed(EntryCheckListing& l) {
-    ensureGuiApplication();
-    std::vector<Printed> texts;
+  std::vector<PrintedText> printed(EntryCheckListing& l) {
+    ld::test::ensureGuiApplication();
+    std::vector<PrintedText> texts;
     if (!l.OpenListing()) {
       ADD_FAILURE() << presenter.texts().join('|').toStdString();
       return texts;
@@ -134,9 +117,9 @@ protected:
           texts.push_back({text->component, text->text, text->rect.top});
     return texts;
   }
-  static QStringList textsOf(const std::vector<Printed>& texts, const char* component) {
+  static QStringList textsOf(const std::vector<PrintedText>& texts, const char* component) {
     QStringList found;
-    for (const Printed& p : texts)
+    for (const PrintedText& p : texts)
       if (p.component == QLatin1String(component)) found << p.text;
     return found;
   }
@@ -198,11 +181,11 @@ TEST_F(EntryCheckListingTest, FailingChecksShowTheirTextAndPrintNothing) {
     EntryCheckListing& l = c.batches ? readyWithBatches() : ready();
     l.cboFieldLocateChange(EntryCheckListing::fieldPosition(c.field, c.batches));
     c.set(l);
-    Output output;
+    ld::test::CountingReportOutput output;
     l.setOutput(&output);
     l.def_btnPrinterClick();
     EXPECT_EQ(presenter.texts(), QStringList{QString::fromUtf8(c.expected)}) << c.expected;
-    EXPECT_EQ(output.shown, 0) << c.expected;
+    EXPECT_EQ(output.runs, 0) << c.expected;
   }
 }
 
@@ -364,7 +347,7 @@ TEST_F(EntryCheckListingTest, WithBatchesBatchSevenEntriesThreeToFiveListsThoseO
   l.cboFieldLocateChange(5);
   l.edtNumLote = l.edtNumLoteFinal = 7;
   EXPECT_EQ(l.templateName(), QStringLiteral("rbLancamentoLote.rtm"));
-  const std::vector<Printed> texts = printed(l);
+  const std::vector<PrintedText> texts = printed(l);
   EXPECT_EQ(textsOf(texts, "rbLancamento"), (QStringList{"00007 - 00001", "00007 - 00002", "00007 - 00003",
                                                          "00007 - 00004", "00007 - 00005", "00007 - 00006"}));
   EXPECT_EQ(textsOf(texts, "ppLote"), QStringList{QStringLiteral("00007")});
@@ -375,7 +358,7 @@ TEST_F(EntryCheckListingTest, ACreditOnlyEntryMakesTheDifferenceNegative) {
   postEntry(0, 13, "30.5", QDate(2024, 5, 3), QStringLiteral("SO CREDITO"));
   postEntry(5, 0, "0.25", QDate(2024, 4, 3), QStringLiteral("FORA DO PERIODO"));
   EntryCheckListing& l = ready();
-  const std::vector<Printed> texts = printed(l);
+  const std::vector<PrintedText> texts = printed(l);
   EXPECT_EQ(l.totals().debit, money("100"));
   EXPECT_EQ(l.totals().credit, money("130.5"));
   EXPECT_EQ(textsOf(texts, "ppTotDebito"), QStringList{QStringLiteral("100,00")});
@@ -389,7 +372,7 @@ TEST_F(EntryCheckListingTest, ThePeriodHeadingPrintsOnlyWhenTheListingIsLimitedT
   EntryCheckListing& l = ready();
   l.CurrencyName = QStringLiteral("Real");
   l.def_edtZodadInicial = 12;
-  std::vector<Printed> texts = printed(l);
+  std::vector<PrintedText> texts = printed(l);
   EXPECT_EQ(textsOf(texts, "rblabPeriodo"),
             QStringList{QString::fromUtf8("Período de : 01/05/2024 à 31/05/2024")});
   EXPECT_EQ(textsOf(texts, "def_Pagina"), QStringList{QStringLiteral("00012")});
@@ -410,7 +393,7 @@ TEST_F(EntryCheckListingTest, TheHistoryRowIsFourEightOrTwelveHigh) {
     postEntry(5, 11, "1", QDate(2024, 5, ++day), QString(length, QLatin1Char('a')));
   EntryCheckListing& l = ready();
   QList<double> tops;
-  for (const Printed& p : printed(l))
+  for (const PrintedText& p : printed(l))
     if (p.component == QLatin1String("rbLancamento")) tops << p.top;
   ASSERT_EQ(tops.size(), 5);
   const double heights[] = {4, 8, 8, 12};
@@ -427,10 +410,10 @@ TEST_F(EntryCheckListingTest, ADatabaseErrorShowsItsMessageAndPrintsNothing) {
   };
   Failing l(session, modules);
   l.FormCreate();
-  Output output;
+  ld::test::CountingReportOutput output;
   l.setOutput(&output);
   l.def_btnVisualizarClick();
-  EXPECT_EQ(output.shown, 0);
+  EXPECT_EQ(output.runs, 0);
   EXPECT_EQ(presenter.texts(), QStringList{QString::fromUtf8("conexão perdida")});
 }
 

@@ -16,10 +16,10 @@ using test::journal::money;
 
 namespace {
 
-constexpr int kCaixa = 5;
-constexpr int kVeiculos = 6;
-constexpr int kFornecedor = 11;
-constexpr int kCapital = 13;
+constexpr int kHorizCaixa = 5;
+constexpr int kHorizVeiculos = 6;
+constexpr int kHorizFornecedor = 11;
+constexpr int kHorizCapital = 13;
 
 class HorizontalAnalysisReportTest : public test::RangeReportFixture {
 protected:
@@ -27,9 +27,9 @@ protected:
     RangeReportFixture::SetUp();
     // January: capital of 1,000.00 into the cash; February: 500.00 bought
     // on credit; March: 200.00 paid to the supplier.
-    postMoved(kCaixa, kCapital, "1000", QDate(2024, 1, 10));
-    postMoved(kCaixa, kFornecedor, "500", QDate(2024, 2, 5));
-    postMoved(kFornecedor, kCaixa, "200", QDate(2024, 3, 12));
+    postMoved(kHorizCaixa, kHorizCapital, "1000", QDate(2024, 1, 10));
+    postMoved(kHorizCaixa, kHorizFornecedor, "500", QDate(2024, 2, 5));
+    postMoved(kHorizFornecedor, kHorizCaixa, "200", QDate(2024, 3, 12));
   }
   void TearDown() override {
     EXPECT_EQ(invariant(), QString());
@@ -117,8 +117,8 @@ TEST_F(HorizontalAnalysisReportTest, MonthModeLeavesThePeriodsBeforeTheExerciseE
                                  "Fevereiro/2024", QString::fromUtf8("Março/2024")}));
   // Oldest first: the three 2023 months null without movement, then the
   // running balances of the cash and the supplier.
-  EXPECT_EQ(line(kCaixa), "-|-|-|1000|1500|1300 0/0|0/0|0/0|1000/0|500/0|0/200");
-  EXPECT_EQ(line(kFornecedor), "-|-|-|0|500|300 0/0|0/0|0/0|0/0|0/500|200/0");
+  EXPECT_EQ(line(kHorizCaixa), "-|-|-|1000|1500|1300 0/0|0/0|0/0|1000/0|500/0|0/200");
+  EXPECT_EQ(line(kHorizFornecedor), "-|-|-|0|500|300 0/0|0/0|0/0|0/0|0/500|200/0");
   EXPECT_EQ(line(4), "-|-|-|1000|1500|1300 0/0|0/0|0/0|1000/0|500/0|0/200") << "the subtree's sums";
 }
 
@@ -156,7 +156,7 @@ TEST_F(HorizontalAnalysisReportTest, YearModeTakesTwelveMonthsEndingInTheChosenM
   EXPECT_EQ(r.periodTitle(1), QStringLiteral("2024"));
   EXPECT_EQ(r.periodTitle(2), QStringLiteral("2023"));
   EXPECT_EQ(r.monthText(), QString::fromUtf8("Mês: Dezembro"));
-  EXPECT_EQ(line(kCaixa), "-|-|-|-|-|1300 0/0|0/0|0/0|0/0|0/0|1500/200");
+  EXPECT_EQ(line(kHorizCaixa), "-|-|-|-|-|1300 0/0|0/0|0/0|0/0|0/0|1500/200");
 
   r.cboMes = 3; // twelve months to March: April 2023 to March 2024
   EXPECT_EQ(r.periods()[0], std::make_pair(QDate(2023, 4, 1), QDate(2024, 3, 31)));
@@ -164,7 +164,7 @@ TEST_F(HorizontalAnalysisReportTest, YearModeTakesTwelveMonthsEndingInTheChosenM
   // That year starts before the exercise: no movements, but the balance it
   // closes with.
   ASSERT_TRUE(run(r));
-  EXPECT_EQ(line(kCaixa), "-|-|-|-|-|1300 0/0|0/0|0/0|0/0|0/0|0/0");
+  EXPECT_EQ(line(kHorizCaixa), "-|-|-|-|-|1300 0/0|0/0|0/0|0/0|0/0|0/0");
 }
 
 TEST_F(HorizontalAnalysisReportTest, AmountsFollowTheCurrency) {
@@ -174,10 +174,10 @@ TEST_F(HorizontalAnalysisReportTest, AmountsFollowTheCurrency) {
   r.CurrencyRate = money("2");
   r.CurrencySign = QStringLiteral("/");
   ASSERT_TRUE(run(r));
-  EXPECT_EQ(line(kCaixa), "-|-|-|-|750|650 0/0|0/0|0/0|0/0|250/0|0/100");
+  EXPECT_EQ(line(kHorizCaixa), "-|-|-|-|750|650 0/0|0/0|0/0|0/0|250/0|0/100");
   r.CurrencySign = QStringLiteral("*");
   ASSERT_TRUE(run(r));
-  EXPECT_EQ(line(kCaixa), "-|-|-|-|3000|2600 0/0|0/0|0/0|0/0|1000/0|0/400");
+  EXPECT_EQ(line(kHorizCaixa), "-|-|-|-|3000|2600 0/0|0/0|0/0|0/0|1000/0|0/400");
 }
 
 TEST_F(HorizontalAnalysisReportTest, APeriodStartingOnTheExerciseStartCountsItsMovements) {
@@ -187,8 +187,8 @@ TEST_F(HorizontalAnalysisReportTest, APeriodStartingOnTheExerciseStartCountsItsM
   r.cboAnos = 2;
   ASSERT_TRUE(run(r));
   // Only March counts (nothing before the exercise): its 200.00 paid.
-  EXPECT_EQ(line(kCaixa), "-|-|-|-|-|-200 0/0|0/0|0/0|0/0|0/0|0/200");
-  EXPECT_EQ(line(kFornecedor), "-|-|-|-|-|-200 0/0|0/0|0/0|0/0|0/0|200/0");
+  EXPECT_EQ(line(kHorizCaixa), "-|-|-|-|-|-200 0/0|0/0|0/0|0/0|0/0|0/200");
+  EXPECT_EQ(line(kHorizFornecedor), "-|-|-|-|-|-200 0/0|0/0|0/0|0/0|0/0|200/0");
 }
 
 TEST_F(HorizontalAnalysisReportTest, WithoutThePreviousBalanceEachPeriodShowsItsOwnMovement) {
@@ -197,30 +197,30 @@ TEST_F(HorizontalAnalysisReportTest, WithoutThePreviousBalanceEachPeriodShowsIts
   r.cboAnos = 3;
   r.chkSaldoAnt = false;
   ASSERT_TRUE(run(r));
-  EXPECT_EQ(line(kCaixa), "-|-|-|1000|500|-200 0/0|0/0|0/0|1000/0|500/0|0/200");
+  EXPECT_EQ(line(kHorizCaixa), "-|-|-|1000|500|-200 0/0|0/0|0/0|1000/0|500/0|0/200");
   // No movement and no balance: left out unless zero balances are shown.
-  EXPECT_EQ(line(kVeiculos), QString());
+  EXPECT_EQ(line(kHorizVeiculos), QString());
   r.def_cheSaldosZerados = true;
   ASSERT_TRUE(run(r));
-  EXPECT_EQ(line(kVeiculos), "-|-|-|0|0|0 0/0|0/0|0/0|0/0|0/0|0/0");
+  EXPECT_EQ(line(kHorizVeiculos), "-|-|-|0|0|0 0/0|0/0|0/0|0/0|0/0|0/0");
 }
 
 TEST_F(HorizontalAnalysisReportTest, ASyntheticAccountLeftOutTakesItsAnalyticAccountsWithIt) {
   // April: 100.00 moved from the cash to the vehicles, so their parent
   // moved nothing in April and May.
-  postMoved(kVeiculos, kCaixa, "100", QDate(2024, 4, 2));
+  postMoved(kHorizVeiculos, kHorizCaixa, "100", QDate(2024, 4, 2));
   HorizontalAnalysisReport& r = analysis();
   r.cboMes = 5;
   r.cboAnos = 2;
   r.chkSaldoAnt = false;
   ASSERT_TRUE(run(r));
   EXPECT_EQ(line(4), QString());
-  EXPECT_EQ(line(kCaixa), QString()) << "left out with its parent";
-  EXPECT_EQ(line(kVeiculos), QString()) << "left out with its parent";
+  EXPECT_EQ(line(kHorizCaixa), QString()) << "left out with its parent";
+  EXPECT_EQ(line(kHorizVeiculos), QString()) << "left out with its parent";
   r.def_cheSaldosZerados = true;
   ASSERT_TRUE(run(r));
   EXPECT_EQ(line(4), "-|-|-|-|0|0 0/0|0/0|0/0|0/0|100/100|0/0");
-  EXPECT_EQ(line(kVeiculos), "-|-|-|-|100|0 0/0|0/0|0/0|0/0|100/0|0/0");
+  EXPECT_EQ(line(kHorizVeiculos), "-|-|-|-|100|0 0/0|0/0|0/0|0/0|100/0|0/0");
 }
 
 TEST_F(HorizontalAnalysisReportTest, ParametersMatchTheProcedureInOrder) {

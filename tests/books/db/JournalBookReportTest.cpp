@@ -6,6 +6,8 @@
 
 #include "books/JournalBookReport.h"
 #include "platform/report/PageDrawing.h"
+#include "tests/support/CountingReportOutput.h"
+#include "tests/support/GuiApplication.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -20,26 +22,7 @@ using test::journal::money;
 
 namespace {
 
-struct Output : fw::ReportFormOutput {
-  int shown = 0;
-  bool raisePreview() override { return false; }
-  void showPreview(std::shared_ptr<report::PreviewDocument>, const QString&, bool) override { ++shown; }
-  void stopPreviewGeneration() override {}
-  void printReport(report::PageProducer&) override { ++shown; }
-  void printText(const std::vector<report::TextPage>&, const report::TextPrinterOptions&) override {
-    ++shown;
-  }
-  void openDesigner() override {}
-};
-
 // Laying out the template measures texts: a GUI application must exist.
-void ensureGuiApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "books_db_tests";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);
-}
 
 class JournalBookReportTest : public test::RangeReportFixture {
 protected:
@@ -123,10 +106,10 @@ TEST_F(JournalBookReportTest, ChecksRunBeforeTheQueryAndStopTheRun) {
     for (const bool textMode : {false, true}) {
       presenter.clear();
       r.setTextMode(textMode);
-      Output output;
+      ld::test::CountingReportOutput output;
       r.setOutput(&output);
       r.def_btnPrinterClick();
-      EXPECT_EQ(output.shown, 0) << c.expected;
+      EXPECT_EQ(output.runs, 0) << c.expected;
       EXPECT_EQ(presenter.texts(), QStringList{QString::fromUtf8(c.expected)});
     }
   }
@@ -320,7 +303,7 @@ TEST_F(JournalBookReportTest, AnEmptyPeriodPrintsTheHeaderAndTheSignatureOnly) {
 }
 
 TEST_F(JournalBookReportTest, TheTemplateSaysSemMovimentacaoOnlyForAnEmptyPeriod) {
-  ensureGuiApplication();
+  ld::test::ensureGuiApplication();
   postEntry(5, 11, "50", QDate(2024, 3, 5), QStringLiteral("COMPRA"));
   for (const bool empty : {true, false}) {
     JournalBookReport& r = ready();
@@ -351,7 +334,7 @@ TEST_F(JournalBookReportTest, TheTemplateSaysSemMovimentacaoOnlyForAnEmptyPeriod
 }
 
 TEST_F(JournalBookReportTest, TemplateRowsGrowWithTheHistoryAndKeepTheAmountsOnItsLastLine) {
-  ensureGuiApplication();
+  ld::test::ensureGuiApplication();
   struct Case {
     int length;
     double pointSize;
@@ -408,10 +391,10 @@ TEST_F(JournalBookReportTest, AFailedOpenShowsTheJournalsTextAndPrintsNothing) {
     r.CurrencySign = QStringLiteral("*");
     r.CurrencyRate = Money::fromInt(1000000000);
     r.setTextMode(textMode);
-    Output output;
+    ld::test::CountingReportOutput output;
     r.setOutput(&output);
     r.def_btnVisualizarClick();
-    EXPECT_EQ(output.shown, 0);
+    EXPECT_EQ(output.runs, 0);
     ASSERT_EQ(presenter.texts().size(), 1);
     EXPECT_TRUE(presenter.texts()[0].startsWith(QString::fromUtf8("Erro ao exibir o Livro Diário !!! \n")))
         << presenter.texts()[0].toStdString();

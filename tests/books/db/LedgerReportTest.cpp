@@ -17,7 +17,7 @@ using books::RangeEdit;
 
 namespace {
 
-constexpr int kCaixa = 1005;
+constexpr int kLedgerCaixa = 1005;
 
 // What the report hands to its form's printer, and whether the book still
 // held the database at that moment.
@@ -47,7 +47,7 @@ struct PrinterOutput : fw::ReportFormOutput {
   }
   void openDesigner() override {}
 };
-constexpr int kFornecedor = 1011;
+constexpr int kLedgerFornecedor = 1011;
 
 class LedgerReportTest : public test::RangeReportFixture {
 protected:
@@ -70,8 +70,8 @@ protected:
   // supplier's side in branch 1 / cost centre `supplierCentre`.
   void entry(int branch, int centre, int value, int supplierCentre = 1) {
     test::journal::Entry e;
-    e.debit = {kCaixa, branch, centre};
-    e.credit = {kFornecedor, 1, supplierCentre};
+    e.debit = {kLedgerCaixa, branch, centre};
+    e.credit = {kLedgerFornecedor, 1, supplierCentre};
     e.amount = Money::fromInt(value);
     e.date = QDate(2024, 3, 10);
     e.history = QStringLiteral("ENTRADA %1").arg(value);
@@ -112,16 +112,16 @@ protected:
   void month(const char* last = "12") {
     for (int day = 1; day <= 11; ++day) {
       test::journal::Entry e;
-      e.debit = {kCaixa, 1, 1};
-      e.credit = {kFornecedor, 1, 1};
+      e.debit = {kLedgerCaixa, 1, 1};
+      e.credit = {kLedgerFornecedor, 1, 1};
       e.amount = Money::fromInt(day);
       e.date = QDate(2024, 3, day);
       e.history = QStringLiteral("ENTRADA DIA %1").arg(day);
       post(e);
     }
     test::journal::Entry e;
-    e.debit = {kCaixa, 1, 1};
-    e.credit = {kFornecedor, 1, 1};
+    e.debit = {kLedgerCaixa, 1, 1};
+    e.credit = {kLedgerFornecedor, 1, 1};
     e.amount = *Money::parse(QString::fromLatin1(last), u'.');
     e.date = QDate(2024, 3, 20);
     e.history = QStringLiteral("ULTIMA");
@@ -252,8 +252,8 @@ TEST_F(LedgerReportTest, ARowThatFailsWhileThePagesAreMadeCarriesTheTextOfAFaile
   // The second entry overflows the amounts once multiplied by the currency
   // factor: the database fails on that row, after the run opened.
   test::journal::Entry big;
-  big.debit = {kCaixa, 1, 1};
-  big.credit = {kFornecedor, 1, 1};
+  big.debit = {kLedgerCaixa, 1, 1};
+  big.credit = {kLedgerFornecedor, 1, 1};
   big.amount = Money::fromInt(10'000'000'000);
   big.date = QDate(2024, 3, 20);
   big.history = QStringLiteral("GRANDE");

@@ -10,9 +10,9 @@
 namespace ld::test::journal {
 namespace {
 
-constexpr int kCaixa = 1005;
-constexpr int kVeiculos = 1006;
-constexpr int kFornecedor = 1011;
+constexpr int kRowsCaixa = 1005;
+constexpr int kRowsVeiculos = 1006;
+constexpr int kRowsFornecedor = 1011;
 
 // The arguments in the procedure's order; the defaults list the whole chart
 // of company 1 in February 2024 with normal entries only.
@@ -33,12 +33,12 @@ struct LedgerArgs {
   db::Value sign = QStringLiteral("*");
 };
 
-QString text(const db::Value& v) {
+QString rowText(const db::Value& v) {
   if (v.isNull()) return QStringLiteral("-");
   return v.toString();
 }
 
-QString amount(const db::Value& v) {
+QString rowAmount(const db::Value& v) {
   return v.isNull() ? QStringLiteral("-") : v.toMoney().toString(2, QLatin1Char('.'));
 }
 
@@ -67,17 +67,17 @@ protected:
     QStringList rows;
     while (s.fetch()) {
       const QDate date = s.value(QStringLiteral("IT_DATA")).toDate();
-      rows << QStringList{text(s.value(QStringLiteral("ID_PLANO"))),
+      rows << QStringList{rowText(s.value(QStringLiteral("ID_PLANO"))),
                           s.isNull(QStringLiteral("ID_LANCAMENTO")) ? QStringLiteral("-")
                                                                     : QStringLiteral("L"),
                           date.isValid() ? date.toString(QStringLiteral("dd/MM")) : QStringLiteral("-"),
-                          text(s.value(QStringLiteral("IT_HISTORICO"))),
-                          amount(s.value(QStringLiteral("IT_DEBITO"))),
-                          amount(s.value(QStringLiteral("IT_CREDITO"))),
-                          amount(s.value(QStringLiteral("IT_SALDO_ANTERIOR"))),
-                          amount(s.value(QStringLiteral("IT_SALDO_ATUAL"))),
-                          amount(s.value(QStringLiteral("IT_SALDO_ANT_DATA"))),
-                          amount(s.value(QStringLiteral("IT_SALDO_OLD")))}
+                          rowText(s.value(QStringLiteral("IT_HISTORICO"))),
+                          rowAmount(s.value(QStringLiteral("IT_DEBITO"))),
+                          rowAmount(s.value(QStringLiteral("IT_CREDITO"))),
+                          rowAmount(s.value(QStringLiteral("IT_SALDO_ANTERIOR"))),
+                          rowAmount(s.value(QStringLiteral("IT_SALDO_ATUAL"))),
+                          rowAmount(s.value(QStringLiteral("IT_SALDO_ANT_DATA"))),
+                          rowAmount(s.value(QStringLiteral("IT_SALDO_OLD")))}
                   .join(QLatin1Char('|'));
     }
     return rows;
@@ -85,7 +85,7 @@ protected:
 
   // The opening balance of CAIXA and of its ancestors.
   void opening(const char* value) {
-    for (const int account : {1001, 1002, 1003, 1004, kCaixa})
+    for (const int account : {1001, 1002, 1003, 1004, kRowsCaixa})
       exec(QStringLiteral("execute procedure SP_INSERT_SALDO_PLANO(1, :P, :V, '2024-01-01')"),
            {{QStringLiteral("P"), account}, {QStringLiteral("V"), money(value)}});
   }
@@ -109,14 +109,14 @@ protected:
   // on the 15th and a depreciation entry on the 20th.
   void postYear() {
     opening("100");
-    entry({kCaixa}, {kFornecedor}, "30", QDate(2024, 1, 5), "JANEIRO");
-    entry({kFornecedor}, {kCaixa}, "10", QDate(2024, 1, 31), "ENCERRAMENTO JANEIRO", "E");
-    entry({kCaixa}, {kFornecedor}, "50", QDate(2024, 2, 10), "COMPRA");
-    entry({kFornecedor}, {kCaixa}, "20", QDate(2024, 2, 10), "PAGAMENTO");
-    entry({kCaixa}, {kCaixa}, "5", QDate(2024, 2, 12), "TROCA");
-    entry({kFornecedor}, {kCaixa}, "7", QDate(2024, 2, 15), "ENCERRAMENTO", "E");
-    entry({kCaixa, 2, 1}, {kFornecedor, 1, 2}, "8", QDate(2024, 2, 15), "TRANSFERENCIA");
-    entry({kCaixa}, {kFornecedor}, "3", QDate(2024, 2, 20), "DEPRECIACAO", "D");
+    entry({kRowsCaixa}, {kRowsFornecedor}, "30", QDate(2024, 1, 5), "JANEIRO");
+    entry({kRowsFornecedor}, {kRowsCaixa}, "10", QDate(2024, 1, 31), "ENCERRAMENTO JANEIRO", "E");
+    entry({kRowsCaixa}, {kRowsFornecedor}, "50", QDate(2024, 2, 10), "COMPRA");
+    entry({kRowsFornecedor}, {kRowsCaixa}, "20", QDate(2024, 2, 10), "PAGAMENTO");
+    entry({kRowsCaixa}, {kRowsCaixa}, "5", QDate(2024, 2, 12), "TROCA");
+    entry({kRowsFornecedor}, {kRowsCaixa}, "7", QDate(2024, 2, 15), "ENCERRAMENTO", "E");
+    entry({kRowsCaixa, 2, 1}, {kRowsFornecedor, 1, 2}, "8", QDate(2024, 2, 15), "TRANSFERENCIA");
+    entry({kRowsCaixa}, {kRowsFornecedor}, "3", QDate(2024, 2, 20), "DEPRECIACAO", "D");
   }
 };
 
@@ -168,7 +168,7 @@ TEST_F(LedgerRowsTest, TotalsAndSpacerRowsDropTheAccountsNamesButKeepItsIds) {
   while (s.fetch()) {
     QStringList cells;
     for (int i = 0; i < s.columnCount(); ++i)
-      cells << text(s.value(i));
+      cells << rowText(s.value(i));
     rows << cells.join(QLatin1Char('|'));
   }
   ASSERT_EQ(rows.size(), 6);
@@ -238,7 +238,8 @@ TEST_F(LedgerRowsTest, QuietAccountsFollowTheDisplayFlags) {
 // renamed "AUTOMOVEIS" comes before its sibling CAIXA, and FORNECEDOR
 // renamed "A PAGAR" still comes last, under a parent of higher code.
 TEST_F(LedgerRowsTest, AccountsFollowTheirParentsCodeThenTheirName) {
-  for (const auto& [account, name] : {std::pair{kVeiculos, "AUTOMOVEIS"}, std::pair{kFornecedor, "A PAGAR"}})
+  for (const auto& [account, name] :
+       {std::pair{kRowsVeiculos, "AUTOMOVEIS"}, std::pair{kRowsFornecedor, "A PAGAR"}})
     exec(QStringLiteral("update PLANO_CONTA set PL_DESCRICAO = :D where ID_EMPRESA = 1 and ID_PLANO = :P"),
          {{QStringLiteral("D"), QString::fromLatin1(name)}, {QStringLiteral("P"), account}});
   LedgerArgs a;
@@ -250,8 +251,8 @@ TEST_F(LedgerRowsTest, AccountsFollowTheirParentsCodeThenTheirName) {
 }
 
 TEST_F(LedgerRowsTest, AnAccountThatMovedBackToZeroIsShown) {
-  entry({kVeiculos}, {kFornecedor}, "40", QDate(2024, 2, 3), "IDA");
-  entry({kFornecedor}, {kVeiculos}, "40", QDate(2024, 2, 4), "VOLTA");
+  entry({kRowsVeiculos}, {kRowsFornecedor}, "40", QDate(2024, 2, 3), "IDA");
+  entry({kRowsFornecedor}, {kRowsVeiculos}, "40", QDate(2024, 2, 4), "VOLTA");
   LedgerArgs a;
   a.first = a.last = QStringLiteral("1.1.01.001.0002");
   EXPECT_EQ(ledger(a), (QStringList{"1006|L|03/02|IDA|40.00|0.00|0.00|40.00|40.00|0.00",

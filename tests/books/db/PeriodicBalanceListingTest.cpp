@@ -6,22 +6,13 @@
 
 #include "books/PeriodicBalanceListings.h"
 #include "platform/report/PageDrawing.h"
+#include "tests/support/CountingReportOutput.h"
 
 using namespace ld;
 using books::PeriodicBalanceListing;
 using books::PeriodicListingKind;
 
 namespace {
-
-struct Output : fw::ReportFormOutput {
-  int runs = 0;
-  bool raisePreview() override { return false; }
-  void showPreview(std::shared_ptr<report::PreviewDocument>, const QString&, bool) override { ++runs; }
-  void stopPreviewGeneration() override {}
-  void printReport(report::PageProducer&) override { ++runs; }
-  void printText(const std::vector<report::TextPage>&, const report::TextPrinterOptions&) override { ++runs; }
-  void openDesigner() override {}
-};
 
 QString amount(const db::Value& v) {
   return v.toMoney().toString(2, QLatin1Char('.'));
@@ -238,7 +229,7 @@ TEST_F(PeriodicBalanceListingTest, AFailedOpenShowsTheErrorAndPrintsNothing) {
        {PeriodicListingKind::Aggregation, PeriodicListingKind::PeriodicBalances}) {
     presenter.clear();
     PeriodicBalanceListing& l = listing(kind, 0);
-    Output output;
+    ld::test::CountingReportOutput output;
     l.setOutput(&output);
     l.def_btnVisualizarClick();
     EXPECT_EQ(output.runs, 1);

@@ -8,6 +8,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/shell/CommandMenuRovevozo.h"
 #include "framework/ui/shell/FmRovevozo.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/RecordingPresenter.h"
 
@@ -23,10 +24,6 @@
 
 #include <functional>
 #include <memory>
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace ld::test {
 

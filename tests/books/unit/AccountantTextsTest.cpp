@@ -2,7 +2,7 @@
 // person type enables.
 
 #include "books/AccountantEditor.h"
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@ using books::LedgerReport;
 
 namespace {
 
-Money m(const char* text) {
+Money ledgerAmount(const char* text) {
   return *Money::parse(QString::fromLatin1(text), u'.');
 }
 
@@ -47,23 +47,23 @@ public:
          {"PL_DESCRICAO_PAR", db::Value(QStringLiteral("ATIVO CIRCULANTE"))},
          {"IT_DATA", db::Value(date)},
          {"IT_HISTORICO", db::Value(history)},
-         {"IT_DEBITO", db::Value(m(debit))},
-         {"IT_CREDITO", db::Value(m(credit))},
-         {"IT_SALDO_ANTERIOR", db::Value(m("100"))},
-         {"IT_SALDO_OLD", db::Value(m(before))},
-         {"IT_SALDO_ATUAL", db::Value(m(after))},
-         {"IT_SALDO_ANT_DATA", lastOfDay ? db::Value(m(after)) : db::Value()}});
+         {"IT_DEBITO", db::Value(ledgerAmount(debit))},
+         {"IT_CREDITO", db::Value(ledgerAmount(credit))},
+         {"IT_SALDO_ANTERIOR", db::Value(ledgerAmount("100"))},
+         {"IT_SALDO_OLD", db::Value(ledgerAmount(before))},
+         {"IT_SALDO_ATUAL", db::Value(ledgerAmount(after))},
+         {"IT_SALDO_ANT_DATA", lastOfDay ? db::Value(ledgerAmount(after)) : db::Value()}});
   }
   // The totals row keeps the last entry's balances; the spacer row follows.
   void totals(const char* debit, const char* credit, const char* before, const char* last) {
     add({{"ID_PLANO", db::Value(std::int64_t(10))},
          {"IT_HISTORICO", db::Value(QStringLiteral("TOTAIS ==== >"))},
-         {"IT_DEBITO", db::Value(m(debit))},
-         {"IT_CREDITO", db::Value(m(credit))},
-         {"IT_SALDO_ANTERIOR", db::Value(m("100"))},
-         {"IT_SALDO_OLD", db::Value(m(before))},
-         {"IT_SALDO_ATUAL", db::Value(m(last))},
-         {"IT_SALDO_ANT_DATA", db::Value(m(last))}});
+         {"IT_DEBITO", db::Value(ledgerAmount(debit))},
+         {"IT_CREDITO", db::Value(ledgerAmount(credit))},
+         {"IT_SALDO_ANTERIOR", db::Value(ledgerAmount("100"))},
+         {"IT_SALDO_OLD", db::Value(ledgerAmount(before))},
+         {"IT_SALDO_ATUAL", db::Value(ledgerAmount(last))},
+         {"IT_SALDO_ANT_DATA", db::Value(ledgerAmount(last))}});
     add({{"ID_PLANO", db::Value(std::int64_t(10))}});
   }
 

@@ -2,6 +2,7 @@
 #include "framework/session/SysControl.h"
 #include "platform/report/TextPrinter.h"
 #include "tests/support/Golden.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -11,10 +12,6 @@
 using namespace ld;
 using namespace ld::fw;
 using report::Device;
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -26,7 +26,7 @@ const QStringList kBranchFields{"ID_FILIAL", "FL_NOME",    "IT_SALDO_ANTERIOR",
 const QStringList kCostFields{"ID_CUSTO",  "CU_DESCRICAO", "IT_SALDO_ANTERIOR",
                               "IT_DEBITO", "IT_CREDITO",   "IT_SALDO_ATUAL"};
 
-Money m(const char* text) {
+Money trialAmount(const char* text) {
   return *Money::parse(QString::fromLatin1(text), u'.');
 }
 
@@ -45,9 +45,10 @@ public:
                const char* previous = "0", const char* debit = "0", const char* credit = "0",
                const char* current = "0") {
     rows.addRow({db::Value(std::int64_t(id)), db::Value(code), db::Value(code), db::Value(description),
-                 db::Value(QStringLiteral("D")), db::Value(grade), db::Value(m(previous)),
-                 db::Value(m(debit)), db::Value(m(credit)), db::Value(m(current)),
-                 db::Value(std::int64_t(group)), db::Value(QStringLiteral("01"))});
+                 db::Value(QStringLiteral("D")), db::Value(grade), db::Value(trialAmount(previous)),
+                 db::Value(trialAmount(debit)), db::Value(trialAmount(credit)),
+                 db::Value(trialAmount(current)), db::Value(std::int64_t(group)),
+                 db::Value(QStringLiteral("01"))});
   }
 
 protected:
@@ -224,11 +225,13 @@ TEST_F(TrialBalanceText, CodeStylesPlaceCodeDescriptionAndSubLines) {
   report.rows.clear();
   report.rows.addRow({db::Value(std::int64_t(7)), db::Value(QStringLiteral("1.1.1.1.1")),
                       db::Value(QStringLiteral("A-77")), db::Value(QStringLiteral("      CAIXA")),
-                      db::Value(QStringLiteral("D")), db::Value(QStringLiteral("5")), db::Value(m("1")),
-                      db::Value(m("0")), db::Value(m("0")), db::Value(m("1")), db::Value(std::int64_t(1)),
+                      db::Value(QStringLiteral("D")), db::Value(QStringLiteral("5")),
+                      db::Value(trialAmount("1")), db::Value(trialAmount("0")), db::Value(trialAmount("0")),
+                      db::Value(trialAmount("1")), db::Value(std::int64_t(1)),
                       db::Value(QStringLiteral("01"))});
   report.branches.addRow({db::Value(std::int64_t(4)), db::Value(QStringLiteral("FILIAL NORTE")),
-                          db::Value(m("1")), db::Value(m("0")), db::Value(m("0")), db::Value(m("1"))});
+                          db::Value(trialAmount("1")), db::Value(trialAmount("0")),
+                          db::Value(trialAmount("0")), db::Value(trialAmount("1"))});
   const struct {
     AccountCodeStyle style;
     const char* line; // from character 4
@@ -295,9 +298,11 @@ TEST_F(TrialBalanceText, BranchAndCostCentreLinesFollowTheirAnalyticLine) {
   report.addLine(7, QStringLiteral("1.1.1.1.1"), QStringLiteral("      CAIXA"), QStringLiteral("5"), 1, "10",
                  "0", "0", "10");
   report.branches.addRow({db::Value(std::int64_t(4)), db::Value(QStringLiteral("FILIAL NORTE")),
-                          db::Value(m("6")), db::Value(m("0")), db::Value(m("0")), db::Value(m("6"))});
-  report.costs.addRow({db::Value(std::int64_t(2)), db::Value(QStringLiteral("VENDAS")), db::Value(m("6")),
-                       db::Value(m("0")), db::Value(m("0")), db::Value(m("6"))});
+                          db::Value(trialAmount("6")), db::Value(trialAmount("0")),
+                          db::Value(trialAmount("0")), db::Value(trialAmount("6"))});
+  report.costs.addRow({db::Value(std::int64_t(2)), db::Value(QStringLiteral("VENDAS")),
+                       db::Value(trialAmount("6")), db::Value(trialAmount("0")), db::Value(trialAmount("0")),
+                       db::Value(trialAmount("6"))});
   report.def_cheValorZero = true;
 
   struct Case {
@@ -527,7 +532,8 @@ TEST_F(TrialBalanceTemplate, PageHeaderLinesFontsAndBranchLinesUnderAnalyticLine
   report.addLine(9, QStringLiteral("2"), QStringLiteral("PASSIVO"), QStringLiteral("1"), 2, "0", "0", "5",
                  "5");
   report.branches.addRow({db::Value(std::int64_t(4)), db::Value(QStringLiteral("FILIAL NORTE")),
-                          db::Value(m("6")), db::Value(m("0")), db::Value(m("0")), db::Value(m("6"))});
+                          db::Value(trialAmount("6")), db::Value(trialAmount("0")),
+                          db::Value(trialAmount("0")), db::Value(trialAmount("6"))});
 
   const auto printed = run();
   const Printed* pageLabel = find(printed, QStringLiteral("def_Pagina"), QStringLiteral("00012"));
@@ -575,9 +581,11 @@ TEST_F(TrialBalanceTemplate, CostCentreLinesUnderEachBranchLineOrUnderTheAccount
   report.addLine(7, QStringLiteral("1.1.1.1.1"), QStringLiteral("      CAIXA"), QStringLiteral("5"), 1, "10",
                  "0", "0", "10");
   report.branches.addRow({db::Value(std::int64_t(4)), db::Value(QStringLiteral("FILIAL NORTE")),
-                          db::Value(m("6")), db::Value(m("0")), db::Value(m("0")), db::Value(m("6"))});
-  report.costs.addRow({db::Value(std::int64_t(2)), db::Value(QStringLiteral("VENDAS")), db::Value(m("6")),
-                       db::Value(m("0")), db::Value(m("0")), db::Value(m("6"))});
+                          db::Value(trialAmount("6")), db::Value(trialAmount("0")),
+                          db::Value(trialAmount("0")), db::Value(trialAmount("6"))});
+  report.costs.addRow({db::Value(std::int64_t(2)), db::Value(QStringLiteral("VENDAS")),
+                       db::Value(trialAmount("6")), db::Value(trialAmount("0")), db::Value(trialAmount("0")),
+                       db::Value(trialAmount("6"))});
   const struct {
     bool branches;
     const char* costComponent;

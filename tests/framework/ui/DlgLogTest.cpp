@@ -25,7 +25,7 @@
 namespace ld::fw {
 namespace {
 
-void screenshot(QWidget& widget, const QString& name) {
+void logScreenshot(QWidget& widget, const QString& name) {
   const QString dir = qEnvironmentVariable("LD_SCREENSHOT_DIR");
   if (dir.isEmpty()) return;
   QDir().mkpath(dir);
@@ -124,7 +124,7 @@ TEST_F(DlgLogTest, DefaultsFiltersAndTheGrid) {
 
   window.resize(1100, 420);
   window.show();
-  screenshot(window, QStringLiteral("log-viewer.png"));
+  logScreenshot(window, QStringLiteral("log-viewer.png"));
 
   // A header click sorts by that column; a new search shows the query's order.
   window.grid()->sortByColumn(AuditLogModel::ColTabela, Qt::AscendingOrder);

@@ -12,7 +12,7 @@ using namespace ld::fw;
 
 namespace {
 
-template <class F> QString thrown(F&& f) {
+template <class F> QString tableThrown(F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
@@ -103,7 +103,7 @@ TEST(ValidOptions, KeyFieldsFollowTheKeyRulesAndTheirGroup) {
 TEST_F(Register, WithoutAMenuItemEveryChangeIsRefused) {
   table.MenuItem = nullptr;
   table.open();
-  EXPECT_EQ(thrown([&] { table.append(); }), QStringLiteral("Acesso negado !"));
+  EXPECT_EQ(tableThrown([&] { table.append(); }), QStringLiteral("Acesso negado !"));
   EXPECT_EQ(table.state(), TDataSetState::Browse);
 
   table.LoadingRecords = true; // loading rows needs no insert right
@@ -112,8 +112,8 @@ TEST_F(Register, WithoutAMenuItemEveryChangeIsRefused) {
   table.post();
   table.LoadingRecords = false;
 
-  EXPECT_EQ(thrown([&] { table.edit(); }), QStringLiteral("Acesso negado !"));
-  EXPECT_EQ(thrown([&] { table.deleteRecord(); }), QStringLiteral("Acesso negado !"));
+  EXPECT_EQ(tableThrown([&] { table.edit(); }), QStringLiteral("Acesso negado !"));
+  EXPECT_EQ(tableThrown([&] { table.deleteRecord(); }), QStringLiteral("Acesso negado !"));
   EXPECT_EQ(table.state(), TDataSetState::Browse);
   EXPECT_EQ(table.recordCount(), 1);
 

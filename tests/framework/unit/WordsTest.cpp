@@ -5,12 +5,12 @@
 namespace ld {
 namespace {
 
-Money money(const char* text) {
+Money wordsMoney(const char* text) {
   return Money::parse(std::string_view(text), ',').value();
 }
 
 QString reais(const char* amount, bool oldForm = false) {
-  return AmountInWords("REAL", "REAIS", oldForm, money(amount));
+  return AmountInWords("REAL", "REAIS", oldForm, wordsMoney(amount));
 }
 
 TEST(WordsTest, AmountInWordsKeepsTheBlanksOfItsRules) {
@@ -59,7 +59,7 @@ TEST(WordsTest, AmountInWordsIgnoresFractionsOfACent) {
 
 TEST(WordsTest, AmountInWordsOfPageCountsAndLimits) {
   // The books' terms write page counts with empty currency names.
-  EXPECT_EQ(AmountInWords("", "", false, money("250")), "DUZENTOS e CINQUENTA   ");
+  EXPECT_EQ(AmountInWords("", "", false, wordsMoney("250")), "DUZENTOS e CINQUENTA   ");
   EXPECT_EQ(reais("-3"), "TRES  REAIS ");
   EXPECT_THROW(reais("1.000.000.000.000"), std::out_of_range);
 }

@@ -9,6 +9,7 @@
 #include "framework/session/SysDataModules.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/ScratchDatabase.h"
 #include "tests/support/SiblingDatabase.h"
 
@@ -17,9 +18,6 @@
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
 QT_END_NAMESPACE
 
 using namespace ld;

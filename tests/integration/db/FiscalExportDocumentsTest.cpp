@@ -17,7 +17,7 @@ QString blanks(int n) {
 QString zeros(int n) {
   return QString(n, QLatin1Char('0'));
 }
-QString at(const QString& line, int from, int width) {
+QString fieldAt(const QString& line, int from, int width) {
   return line.mid(from - 1, width);
 }
 
@@ -109,7 +109,7 @@ TEST_F(FiscalExportDocuments, PurchaseFieldsFromTheRow) {
     const QStringList got = lines();
     ASSERT_EQ(got.size(), 1) << got.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(got[0].size(), c.length);
-    EXPECT_EQ(at(got[0], c.from, c.width), c.expected);
+    EXPECT_EQ(fieldAt(got[0], c.from, c.width), c.expected);
   }
 }
 
@@ -127,9 +127,9 @@ TEST_F(FiscalExportDocuments, SaleRowHasNoEntryDate) {
   ex.ExportDocuments(ex.qryVendaSemAgrupamento, 1, 1, 0, QStringLiteral("02"));
   const QStringList got = lines();
   ASSERT_EQ(got.size(), 1);
-  EXPECT_EQ(at(got[0], 1, 3), QStringLiteral("020"));
-  EXPECT_EQ(at(got[0], 82, 24), QStringLiteral("100320243012189911032024"));
-  EXPECT_EQ(at(got[0], 441, 4), QStringLiteral("5102"));
+  EXPECT_EQ(fieldAt(got[0], 1, 3), QStringLiteral("020"));
+  EXPECT_EQ(fieldAt(got[0], 82, 24), QStringLiteral("100320243012189911032024"));
+  EXPECT_EQ(fieldAt(got[0], 441, 4), QStringLiteral("5102"));
 }
 
 // Services rendered and taken: the retained total and the situation flags.
@@ -171,10 +171,10 @@ TEST_F(FiscalExportDocuments, ServiceRetainedTotal) {
                        type);
     const QStringList got = lines();
     ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(at(got[0], 1, 2), type);
-    EXPECT_EQ(at(got[0], 107, 20), QStringLiteral("00000000400000000041"));
-    EXPECT_EQ(at(got[0], 445, 15), QString::fromUtf8(c.retained));
-    EXPECT_EQ(at(got[0], 460, 2), QString::fromUtf8(c.flags));
+    EXPECT_EQ(fieldAt(got[0], 1, 2), type);
+    EXPECT_EQ(fieldAt(got[0], 107, 20), QStringLiteral("00000000400000000041"));
+    EXPECT_EQ(fieldAt(got[0], 445, 15), QString::fromUtf8(c.retained));
+    EXPECT_EQ(fieldAt(got[0], 460, 2), QString::fromUtf8(c.flags));
     // The participant's CPF column is null, so its CNPJ follows.
     EXPECT_EQ(got[0].mid(461), QStringLiteral("=12345678000195"));
   }
@@ -195,14 +195,15 @@ TEST_F(FiscalExportDocuments, PerDayGroupingSumsTheDayAndBlanksTheDocumentFields
   const QStringList got = lines();
   ASSERT_EQ(got.size(), 1);
   const QString& l = got[0];
-  EXPECT_EQ(at(l, 1, 3), QStringLiteral("011"));
-  EXPECT_EQ(at(l, 74, 32), QStringLiteral("BA") + blanks(6) + QStringLiteral("000000000603202430121899"));
-  EXPECT_EQ(at(l, 107, 20), zeros(20));
-  EXPECT_EQ(at(l, 192, 75), QStringLiteral("000000000125050") + zeros(15) +
-                                QStringLiteral("000000000022509") + QStringLiteral("000000000000100") +
-                                QStringLiteral("000000000000200"));
-  EXPECT_EQ(at(l, 267, 100), blanks(100));
-  EXPECT_EQ(at(l, 441, 4), QStringLiteral("1102"));
+  EXPECT_EQ(fieldAt(l, 1, 3), QStringLiteral("011"));
+  EXPECT_EQ(fieldAt(l, 74, 32),
+            QStringLiteral("BA") + blanks(6) + QStringLiteral("000000000603202430121899"));
+  EXPECT_EQ(fieldAt(l, 107, 20), zeros(20));
+  EXPECT_EQ(fieldAt(l, 192, 75), QStringLiteral("000000000125050") + zeros(15) +
+                                     QStringLiteral("000000000022509") + QStringLiteral("000000000000100") +
+                                     QStringLiteral("000000000000200"));
+  EXPECT_EQ(fieldAt(l, 267, 100), blanks(100));
+  EXPECT_EQ(fieldAt(l, 441, 4), QStringLiteral("1102"));
 }
 
 TEST_F(FiscalExportDocuments, PerDayServicesCountEachDocumentsWithheldTotalsOnce) {
@@ -228,9 +229,9 @@ TEST_F(FiscalExportDocuments, PerDayServicesCountEachDocumentsWithheldTotalsOnce
   ex.ExportDocuments(ex.qryServicoPorDia, 1, 1, 1, QStringLiteral("03"));
   const QStringList got = lines();
   ASSERT_EQ(got.size(), 1);
-  EXPECT_EQ(at(got[0], 192, 15), QStringLiteral("000000000030000"));
+  EXPECT_EQ(fieldAt(got[0], 192, 15), QStringLiteral("000000000030000"));
   // 10 + 2 + 1 of the first document and 5 of the second, each once.
-  EXPECT_EQ(at(got[0], 445, 17), QStringLiteral("000000000001800NN"));
+  EXPECT_EQ(fieldAt(got[0], 445, 17), QStringLiteral("000000000001800NN"));
 }
 
 TEST_F(FiscalExportDocuments, ValueWiderThanItsFieldIsRefusedAndItsLineNotWritten) {
@@ -255,7 +256,7 @@ TEST_F(FiscalExportDocuments, ValueWiderThanItsFieldIsRefusedAndItsLineNotWritte
   // The first document's line stays; nothing of the second.
   const QStringList got = lines();
   ASSERT_EQ(got.size(), 1);
-  EXPECT_EQ(at(got[0], 107, 10), QStringLiteral("0000000123"));
+  EXPECT_EQ(fieldAt(got[0], 107, 10), QStringLiteral("0000000123"));
   EXPECT_FALSE(ex.qryCompraSemAgrupamento.isOpen());
 }
 

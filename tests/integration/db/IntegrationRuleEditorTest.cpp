@@ -11,7 +11,7 @@ using namespace ld;
 using namespace ld::fw;
 using ld::integration::DetailControls;
 using ld::integration::IntegrationRuleEditor;
-using Side = IntegrationRuleEditor::Side;
+using RuleSide = IntegrationRuleEditor::Side;
 
 namespace {
 
@@ -30,10 +30,10 @@ protected:
     type(*e, "IN_DESCRICAO", QStringLiteral("VENDAS %1").arg(++m_rules));
     type(*e, "IN_HISTORICO", QStringLiteral("VENDA NF {NF}"));
     if (debit) {
-      EXPECT_TRUE(e->ChooseAccount(Side::Debit, debit));
+      EXPECT_TRUE(e->ChooseAccount(RuleSide::Debit, debit));
     }
     if (credit) {
-      EXPECT_TRUE(e->ChooseAccount(Side::Credit, credit));
+      EXPECT_TRUE(e->ChooseAccount(RuleSide::Credit, credit));
     }
     return e;
   }
@@ -182,7 +182,7 @@ TEST_F(IntegrationRuleEditorTest, TheFirstRuleOfACodeChoosesTheDetailsAndTheOthe
   EXPECT_EQ(pending(*e),
             (QStringList{QStringLiteral("Você precisa lançar contas de grau superior a \" 3 \" !!! "),
                          kDocuments}));
-  ASSERT_TRUE(e->ChooseAccount(Side::Credit, 6));
+  ASSERT_TRUE(e->ChooseAccount(RuleSide::Credit, 6));
   type(*e, "IN_DETALHAMENTO", QStringLiteral("2"));
   type(*e, "IN_CONDICAO_3", QStringLiteral("NF"));
   ASSERT_TRUE(e->acSave()) << pendingText(*e);

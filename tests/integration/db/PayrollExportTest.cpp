@@ -3,6 +3,7 @@
 // empty period, and what happens on a too-wide value or a missing procedure.
 
 #include "integration/PayrollExport.h"
+#include "tests/support/QStringPrinter.h"
 
 #include "exchange/TransferFields.h"
 #include "platform/Win1252.h"
@@ -19,11 +20,6 @@
 #include <ostream>
 
 #include <gtest/gtest.h>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
 
 using namespace ld;
 using integration::PayrollExport;

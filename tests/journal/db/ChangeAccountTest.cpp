@@ -12,7 +12,7 @@ using namespace ld::test::journal;
 
 namespace {
 
-const QDate kMarch(2024, 3, 31);
+const QDate kChangeMarch(2024, 3, 31);
 
 class ChangeAccountTest : public EntryGroupsDb {
 protected:
@@ -37,7 +37,7 @@ protected:
   }
 
   // Debit/credit of an account's month row, "0,00/0,00" when missing.
-  QString totals(int plano, QDate month = kMarch) {
+  QString totals(int plano, QDate month = kChangeMarch) {
     const std::optional<Totals> t = EntryGroupsDb::plano(2, plano, month);
     return t ? (*t)[0].toString(2) + QLatin1Char('/') + (*t)[1].toString(2) : QStringLiteral("0,00/0,00");
   }
@@ -94,7 +94,7 @@ TEST_F(ChangeAccountTest, MovesEachSideHoldingTheAccountWithItsBalances) {
   EXPECT_EQ(totals(account(2, 1)), QStringLiteral("0,00/0,00")); // A's grade-1 ancestor lost it all
   EXPECT_EQ(totals(other), before4);
   // The entry on branch 2 moved its branch's rows.
-  EXPECT_EQ(custo(2, 2, b, 1, kMarch)->at(1), money("7"));
+  EXPECT_EQ(custo(2, 2, b, 1, kChangeMarch)->at(1), money("7"));
 
   const QStringList audit = auditRows();
   ASSERT_EQ(audit.size(), 4);
@@ -189,7 +189,7 @@ TEST_F(ChangeAccountTest, ClosingAndDepreciationEntriesAreLeftAndCounted) {
   const Posted normal = entry(batch, QDate(2024, 3, 4), "100", {a}, {other});
   const Posted closing = entry(batch, QDate(2024, 3, 31), "40", {a}, {other}, QStringLiteral("E"));
   const Posted depreciation = entry(batch, QDate(2024, 3, 31), "3", {other}, {a}, QStringLiteral("D"));
-  const std::optional<Totals> before = plano(2, a, kMarch);
+  const std::optional<Totals> before = plano(2, a, kChangeMarch);
   ASSERT_TRUE(before);
 
   const ChangeAccountResult result =
@@ -201,7 +201,7 @@ TEST_F(ChangeAccountTest, ClosingAndDepreciationEntriesAreLeftAndCounted) {
                                    "2 lançamento(s) de Encerramento ou Depreciação não foram alterados.")});
   EXPECT_EQ(sides(closing).first, a);
   EXPECT_EQ(sides(depreciation).second, a);
-  const Totals after = *plano(2, a, kMarch);
+  const Totals after = *plano(2, a, kChangeMarch);
   EXPECT_EQ(after[0], Money());      // the typed entry left
   EXPECT_EQ(after[2], (*before)[2]); // depreciation pair as it was
   EXPECT_EQ(after[3], (*before)[3]);

@@ -19,7 +19,7 @@ const QString kCloseQuestion =
 const QString kUndoQuestion =
     QStringLiteral("O sistema desfez o encerramento do período!!!\nDeja gravar definitivamente?");
 
-const QDate kYearEnd(2024, 12, 31);
+const QDate kClosingYearEnd(2024, 12, 31);
 
 class ClosingRunTest : public ClosingDb {
 protected:
@@ -92,9 +92,10 @@ TEST_F(ClosingRunTest, ClosingTheYearTransfersEveryLinkAndTheResultToProfit) {
             4);
   for (const auto& [local, side] :
        {std::pair{kRevenue, "P"}, std::pair{kExpense, "A"}, std::pair{kResult, "P"}})
-    EXPECT_EQ(balance(1, local, side, kYearEnd), Money()) << local;
-  EXPECT_EQ(balance(1, kProfit, "P", kYearEnd), money("900"));
-  EXPECT_EQ(scalar(QStringLiteral("select IT_DATA from SP_CHECK_LAST_ENCERRAMENTO(1)")).toDate(), kYearEnd);
+    EXPECT_EQ(balance(1, local, side, kClosingYearEnd), Money()) << local;
+  EXPECT_EQ(balance(1, kProfit, "P", kClosingYearEnd), money("900"));
+  EXPECT_EQ(scalar(QStringLiteral("select IT_DATA from SP_CHECK_LAST_ENCERRAMENTO(1)")).toDate(),
+            kClosingYearEnd);
   EXPECT_EQ(auditTexts(1), QStringList{QStringLiteral(
                                "Encerramento Rarorivu: [Período:=01/01/2024 a 31/12/2024; Lançamentos "
                                "excluídos:=0; Lançamentos incluídos:=4]")});
@@ -109,7 +110,7 @@ TEST_F(ClosingRunTest, ACompanyWithoutAGradeCountClosesItsFifthGrade) {
   run = std::make_unique<ClosingRun>(modules, session, presenter);
   ASSERT_TRUE(run->load());
   EXPECT_EQ(closeYear(), 4);
-  EXPECT_EQ(balance(1, kProfit, "P", kYearEnd), money("900"));
+  EXPECT_EQ(balance(1, kProfit, "P", kClosingYearEnd), money("900"));
 }
 
 TEST_F(ClosingRunTest, InBatchModeOneClosingBatchAndTheResultSitsOnTheHeadOffice) {
@@ -150,7 +151,7 @@ TEST_F(ClosingRunTest, ALossGoesToAccumulatedLossWithTheCompanysHistory) {
   EXPECT_EQ(closingItems(1).at(2),
             QStringLiteral("20/1/1 > 44/1/1 1850,50 31/12/2024 TRANSFERENCIA PARA RESULTADO"));
   EXPECT_EQ(closingItems(1).last(), QStringLiteral("22/1/1 > 20/1/1 350,50 31/12/2024 PREJUIZO DO ANO"));
-  EXPECT_EQ(balance(1, kLoss, "A", kYearEnd), money("350.5"));
+  EXPECT_EQ(balance(1, kLoss, "A", kClosingYearEnd), money("350.5"));
   EXPECT_EQ(invariant(), QString());
 }
 
@@ -163,7 +164,7 @@ TEST_F(ClosingRunTest, ClosingAgainReplacesTheEarlierClosing) {
   EXPECT_EQ(closingItems(2), first);
   EXPECT_EQ(count(QStringLiteral("select count(*) from LANCAMENTO where ID_EMPRESA = 2 and LA_TIPO = 'E'")),
             1);
-  EXPECT_EQ(balance(2, kProfit, "P", kYearEnd), money("900"));
+  EXPECT_EQ(balance(2, kProfit, "P", kClosingYearEnd), money("900"));
   EXPECT_EQ(auditTexts(2).last(), QStringLiteral("Encerramento Rarorivu: [Período:=01/01/2024 a 31/12/2024; "
                                                  "Lançamentos excluídos:=4; Lançamentos incluídos:=4]"));
   EXPECT_EQ(invariant(), QString());
@@ -249,7 +250,7 @@ TEST_F(ClosingRunTest, WhileTheQuestionIsOpenOtherSavesGoThroughAndAChangeOfTheP
   run = std::make_unique<ClosingRun>(modules, session, presenter);
   ASSERT_TRUE(run->load());
   EXPECT_EQ(closeYear(), 4);
-  EXPECT_EQ(balance(1, kProfit, "P", kYearEnd), money("1400"));
+  EXPECT_EQ(balance(1, kProfit, "P", kClosingYearEnd), money("1400"));
   EXPECT_EQ(invariant(), QString());
 }
 
@@ -310,7 +311,7 @@ TEST_F(ClosingRunTest, UndoWithYesRemovesTheClosingAndItsTotals) {
             .toMoney(),
         Money())
         << table;
-  EXPECT_EQ(balance(2, kRevenue, "P", kYearEnd), money("1500"));
+  EXPECT_EQ(balance(2, kRevenue, "P", kClosingYearEnd), money("1500"));
   EXPECT_TRUE(scalar(QStringLiteral("select IT_DATA from SP_CHECK_LAST_ENCERRAMENTO(2)")).isNull());
   EXPECT_EQ(auditTexts(2).last(), QStringLiteral("Desfazer Encerramento Rarorivu: [Período:=01/01/2024 a "
                                                  "31/12/2024; Lançamentos excluídos:=4]"));
@@ -430,8 +431,8 @@ TEST_F(ClosingRunTest, ACompanyWithoutHeadOfficeIsTold) {
 
 TEST_F(ClosingRunTest, TheProcedureRefusesAMissingDateAndPostsNothing) {
   postYear(1);
-  for (const auto& [first, last] :
-       {std::pair{db::Value(), db::Value(kYearEnd)}, std::pair{db::Value(QDate(2024, 1, 1)), db::Value()}}) {
+  for (const auto& [first, last] : {std::pair{db::Value(), db::Value(kClosingYearEnd)},
+                                    std::pair{db::Value(QDate(2024, 1, 1)), db::Value()}}) {
     db::TransactionGuard tx(*conn);
     db::StoredProc sp(*conn, QStringLiteral("SP_ENCERRAMENTO_ROVEVOZO"));
     sp.setParam(QStringLiteral("PID_EMPRESA"), 1);
@@ -439,7 +440,7 @@ TEST_F(ClosingRunTest, TheProcedureRefusesAMissingDateAndPostsNothing) {
     sp.setParam(QStringLiteral("PDATA_FIM"), last);
     sp.setParam(QStringLiteral("PLAST_GRAU"), QStringLiteral("5"));
     sp.setParam(QStringLiteral("PEXERCICIO"), QDate(2024, 1, 1));
-    sp.setParam(QStringLiteral("PEXERCICIO_M"), kYearEnd);
+    sp.setParam(QStringLiteral("PEXERCICIO_M"), kClosingYearEnd);
     sp.setParam(QStringLiteral("PID_USUARIO"), 1);
     sp.setParam(QStringLiteral("PCUSTO_PADRAO"), 1);
     sp.setParam(QStringLiteral("PFILIAL_PADRAO"), 1);

@@ -12,8 +12,8 @@
 #include "masterdata/DemoData.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "tests/platform/unit/QStringPrinter.h"
 #include "tests/support/JournalInvariant.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestDatabase.h"
 

@@ -15,7 +15,7 @@ using namespace ld::test::journal;
 
 namespace {
 
-const QString kDone = QStringLiteral("Operação concluída !!!");
+const QString kDepreciationDone = QStringLiteral("Operação concluída !!!");
 const QString kNothing = QStringLiteral("Não foi depreciado nenhum Bem !!!");
 const QString kQuestion =
     QStringLiteral("O sistema desfez a depreciação/correção do período!!!\nDeja gravar definitivamente?");
@@ -63,7 +63,7 @@ TEST_F(DepreciationRunTest, MarchPostsTheMonthsRateOnceEvenWhenRunAgain) {
     for (int pass = 0; pass < 2; ++pass) {
       presenter.clear();
       EXPECT_TRUE(run(months(3, 3)));
-      EXPECT_EQ(presenter.texts(), QStringList({kDone}));
+      EXPECT_EQ(presenter.texts(), QStringList({kDepreciationDone}));
       // 10 % a year: 0.833 % a month of 12 000,00.
       EXPECT_EQ(depreciationItems(company), QStringList({"31/03 19 14/7 99,96"}));
       EXPECT_EQ(twinMonth(company, QDate(2024, 3, 31)), totals("0", "0", "0", "99.96"));
@@ -111,7 +111,7 @@ TEST_P(DepreciationProRatingTest, CountsTheDaysLeftInTheMonth) {
   if (c.posted) {
     EXPECT_EQ(depreciationItems(1),
               QStringList({QStringLiteral("31/03 19 14/7 ") + QLatin1String(c.posted)}));
-    EXPECT_EQ(presenter.texts(), QStringList({kDone}));
+    EXPECT_EQ(presenter.texts(), QStringList({kDepreciationDone}));
   } else {
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(presenter.texts(), QStringList({kNothing}));

@@ -10,7 +10,7 @@
 #include "journal/JournalWriter.h"
 #include "journal/LoadFoundEntry.h"
 #include "tests/journal/db/JournalFixture.h"
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/RecordingPresenter.h"
 
 using namespace ld;

@@ -20,7 +20,7 @@ using namespace ld::test::journal;
 
 namespace {
 
-const QString kQuestion =
+const QString kImportUndoQuestion =
     QStringLiteral("O sistema desfez a importação do período!!!\nDeja gravar definitivamente?");
 const QString kNone = QStringLiteral("Nenhum lançamento importado no período.");
 
@@ -171,7 +171,7 @@ TEST_F(ImportUndoTest, FiscalTakesOnlyItsImportsOfThePeriodAndEmptyBatchesGo) {
                      [&steps](int done, int total) { steps.emplace_back(done, total); }),
             3);
   // Asked after the entries were really found, told how many went after the commit.
-  EXPECT_EQ(presenter.texts(), QStringList({kQuestion, removedText(3)}));
+  EXPECT_EQ(presenter.texts(), QStringList({kImportUndoQuestion, removedText(3)}));
   EXPECT_EQ(presenter.last().kind, MessageKind::Information);
   EXPECT_EQ(remaining(), QStringLiteral("a1 f4 o1 r1 r2 t1 t2 x1 z1"));
   EXPECT_FALSE(batchExists("f1"));
@@ -213,7 +213,7 @@ TEST_F(ImportUndoTest, AnsweringNoLeavesEveryTableAndTriggerAsItWas) {
     presenter.answerNo();
     ImportUndo undo(modules, session, presenter);
     EXPECT_EQ(undo.run(march(system)), std::nullopt);
-    EXPECT_EQ(presenter.texts(), QStringList({kQuestion}));
+    EXPECT_EQ(presenter.texts(), QStringList({kImportUndoQuestion}));
   }
   EXPECT_EQ(snapshot(), before);
 }
@@ -243,7 +243,7 @@ TEST_P(ImportUndoSystems, EachSystemTakesItsOwnEntries) {
   EXPECT_EQ(invariant(), QString());
   // A period without such entries asks nothing and says so.
   QStringList expectedTexts = {kNone};
-  if (c.removed > 0) expectedTexts = {kQuestion, removedText(c.removed)};
+  if (c.removed > 0) expectedTexts = {kImportUndoQuestion, removedText(c.removed)};
   if (c.system == ImportSystem::Ofx)
     expectedTexts.last().prepend(QStringLiteral("Imoprtação OFX desfeita com sucesso!!\n"));
   EXPECT_EQ(presenter.texts(), expectedTexts);
@@ -338,7 +338,7 @@ TEST_F(ImportUndoTest, EntriesChangedWhileTheQuestionIsOpenAreNotRemoved) {
     };
     presenter.answerYes();
     EXPECT_EQ(ImportUndo(modules, session, presenter).run(march(ImportSystem::Fiscal)), std::nullopt);
-    EXPECT_EQ(presenter.texts(), QStringList({kQuestion, planChangedText()}));
+    EXPECT_EQ(presenter.texts(), QStringList({kImportUndoQuestion, planChangedText()}));
     EXPECT_EQ(presenter.last().kind, MessageKind::Warning);
     EXPECT_EQ(snapshot(), before);
   }

@@ -12,7 +12,7 @@ using namespace ld::test::journal;
 
 namespace {
 
-const QDate kMarch(2024, 3, 31);
+const QDate kLimitsMarch(2024, 3, 31);
 
 class JournalAmountLimits : public JournalDb {
 protected:
@@ -71,7 +71,7 @@ TEST_F(JournalAmountLimits, AmountsAndBalancesPastTheColumnsRangeAreRefusedAndNo
       {"a balance move by an amount past the range",
        {},
        [&](db::Transaction& tx) {
-         saldos(tx, 1, kMarch, caixa, money("1000000000000"), Money(), {}, Money(), Money(),
+         saldos(tx, 1, kLimitsMarch, caixa, money("1000000000000"), Money(), {}, Money(), Money(),
                 QStringLiteral("N"));
        },
        pastAmount},
@@ -131,12 +131,12 @@ TEST_F(JournalAmountLimits, AnEntryStoredPastTheRangeCanStillBeRemoved) {
   ASSERT_EQ(invariant(), QString());
 
   EXPECT_EQ(refusal([&](db::Transaction& tx) {
-              deleteItem(tx, 1, kMarch, p.batch, p.item, QStringLiteral("S"), QStringLiteral("N"));
+              deleteItem(tx, 1, kLimitsMarch, p.batch, p.item, QStringLiteral("S"), QStringLiteral("N"));
             }),
             QString());
   EXPECT_EQ(entries(), 0);
-  EXPECT_EQ(plano(1, account(1, 5), kMarch), totals("0", "0"));
-  EXPECT_EQ(plano(1, account(1, 1), kMarch), totals("0", "0"));
+  EXPECT_EQ(plano(1, account(1, 5), kLimitsMarch), totals("0", "0"));
+  EXPECT_EQ(plano(1, account(1, 1), kLimitsMarch), totals("0", "0"));
   EXPECT_EQ(invariant(), QString());
 }
 

@@ -7,8 +7,8 @@ using namespace ld::test::journal;
 
 namespace {
 
-const QDate kMarch(2024, 3, 31);
-const QDate kApril(2024, 4, 30);
+const QDate kBalancesMarch(2024, 3, 31);
+const QDate kBalancesApril(2024, 4, 30);
 
 class JournalBalances : public JournalDb {};
 
@@ -23,9 +23,9 @@ TEST_F(JournalBalances, ADepreciationDebitCreatesItsRowsUpTheChainAndALaterNorma
   for (int local = 1; local <= 5; ++local) {
     SCOPED_TRACE(local);
     const int id = account(1, local);
-    EXPECT_EQ(plano(1, id, kMarch), totals("0", "0", "100"));
-    EXPECT_EQ(filial(1, 1, id, kMarch), totals("0", "0", "100"));
-    EXPECT_EQ(custo(1, 1, id, 1, kMarch), totals("0", "0", "100"));
+    EXPECT_EQ(plano(1, id, kBalancesMarch), totals("0", "0", "100"));
+    EXPECT_EQ(filial(1, 1, id, kBalancesMarch), totals("0", "0", "100"));
+    EXPECT_EQ(custo(1, 1, id, 1, kBalancesMarch), totals("0", "0", "100"));
   }
   // Only those: one side, no asset, nothing on the credit side's accounts.
   EXPECT_EQ(balanceRows(1), 15);
@@ -34,8 +34,8 @@ TEST_F(JournalBalances, ADepreciationDebitCreatesItsRowsUpTheChainAndALaterNorma
   n.amount = money("50");
   n.type = QStringLiteral("N");
   post(n);
-  EXPECT_EQ(plano(1, account(1, 1), kMarch), totals("50", "0", "100"));
-  EXPECT_EQ(custo(1, 1, account(1, 5), 1, kMarch), totals("50", "0", "100"));
+  EXPECT_EQ(plano(1, account(1, 1), kBalancesMarch), totals("50", "0", "100"));
+  EXPECT_EQ(custo(1, 1, account(1, 5), 1, kBalancesMarch), totals("50", "0", "100"));
   EXPECT_EQ(balanceRows(1), 15);
   EXPECT_EQ(invariant(), QString());
 }
@@ -136,15 +136,15 @@ TEST_F(JournalBalances, AnEntryMovedToAprilAndDeletedWithAWrongMonthAndTypeLeave
     Entry moved = e;
     moved.date = QDate(2024, 4, 2);
     updateItem(*tx, p.batch, p.item, moved);
-    saldos(*tx, 1, kMarch, e.debit, Money(), money("80"), e.credit, Money(), money("80"),
+    saldos(*tx, 1, kBalancesMarch, e.debit, Money(), money("80"), e.credit, Money(), money("80"),
            QStringLiteral("N"));
-    saldos(*tx, 1, kApril, e.debit, money("80"), Money(), e.credit, money("80"), Money(),
+    saldos(*tx, 1, kBalancesApril, e.debit, money("80"), Money(), e.credit, money("80"), Money(),
            QStringLiteral("N"));
     tx.commit();
   }
-  EXPECT_EQ(plano(1, account(1, 1), kMarch), totals("0", "0"));
-  EXPECT_EQ(plano(1, account(1, 1), kApril), totals("80", "0"));
-  EXPECT_EQ(plano(1, account(1, 7), kApril), totals("0", "80"));
+  EXPECT_EQ(plano(1, account(1, 1), kBalancesMarch), totals("0", "0"));
+  EXPECT_EQ(plano(1, account(1, 1), kBalancesApril), totals("80", "0"));
+  EXPECT_EQ(plano(1, account(1, 7), kBalancesApril), totals("0", "80"));
   EXPECT_EQ(invariant(), QString());
 
   {

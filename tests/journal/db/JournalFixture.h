@@ -5,7 +5,7 @@
 // balance rows and check the journal's invariant.
 
 // Before any test code: texts print as text in failure messages.
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"

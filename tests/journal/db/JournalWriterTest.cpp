@@ -9,7 +9,7 @@
 #include "journal/BalanceRebuild.h"
 #include "journal/EntryGroups.h"
 #include "tests/journal/db/JournalFixture.h"
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/RecordingPresenter.h"
 
 #include <ibase.h>
@@ -137,8 +137,8 @@ protected:
   }
 };
 
-const QDate kMarch(2024, 3, 31);
-const QDate kApril(2024, 4, 30);
+const QDate kWriterMarch(2024, 3, 31);
+const QDate kWriterApril(2024, 4, 30);
 using Month = std::array<QString, 3>;
 const Month kEmpty = {QStringLiteral("0,00/0,00"), QStringLiteral("0,00/0,00"), QStringLiteral("0,00/0,00")};
 
@@ -149,8 +149,8 @@ TEST_F(JournalWriterTest, PostEditAndDeleteInABatchMoveTheBalancesAndAuditEachCh
   EntryDraft d = page(1, 1, QDate(2024, 3, 15), "100");
   WriteResult r = writer.SaveEntry(d, context);
   ASSERT_TRUE(r.written) << presenter.texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(month(kMarch), (Month{QStringLiteral("100,00/0,00"), QStringLiteral("100,00/0,00"),
-                                  QStringLiteral("0,00/100,00")}));
+  EXPECT_EQ(month(kWriterMarch), (Month{QStringLiteral("100,00/0,00"), QStringLiteral("100,00/0,00"),
+                                        QStringLiteral("0,00/100,00")}));
   EXPECT_EQ(invariant(), QString());
   EXPECT_EQ(auditRows(),
             QStringList{QStringLiteral(
@@ -176,9 +176,9 @@ TEST_F(JournalWriterTest, PostEditAndDeleteInABatchMoveTheBalancesAndAuditEachCh
   d.date = QDate(2024, 4, 10);
   r = writer.SaveEntry(d, context);
   ASSERT_TRUE(r.written) << presenter.texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(month(kMarch), kEmpty);
-  EXPECT_EQ(month(kApril), (Month{QStringLiteral("40,00/0,00"), QStringLiteral("40,00/0,00"),
-                                  QStringLiteral("0,00/40,00")}));
+  EXPECT_EQ(month(kWriterMarch), kEmpty);
+  EXPECT_EQ(month(kWriterApril), (Month{QStringLiteral("40,00/0,00"), QStringLiteral("40,00/0,00"),
+                                        QStringLiteral("0,00/40,00")}));
   EXPECT_EQ(invariant(), QString());
   EXPECT_EQ(auditRows().size(), 2);
   EXPECT_TRUE(auditRows().contains(QStringLiteral(
@@ -196,8 +196,8 @@ TEST_F(JournalWriterTest, PostEditAndDeleteInABatchMoveTheBalancesAndAuditEachCh
   ASSERT_TRUE(r.written) << presenter.texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(presenter.texts(),
             QStringList{QStringLiteral("Tem certeza que deseja excluir este LANÇAMENTO ??? ")});
-  EXPECT_EQ(month(kMarch), kEmpty);
-  EXPECT_EQ(month(kApril), kEmpty);
+  EXPECT_EQ(month(kWriterMarch), kEmpty);
+  EXPECT_EQ(month(kWriterApril), kEmpty);
   EXPECT_EQ(invariant(), QString());
   EXPECT_EQ(entries(), 0);
   // The deletion names the stored history, and it went with its commit.
@@ -252,10 +252,10 @@ TEST_F(JournalWriterTest, EditsMoveOnlyWhatChanged) {
     c.change(d);
     ASSERT_TRUE(writer.SaveEntry(d, context).written)
         << presenter.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(month(kMarch), c.march);
-    EXPECT_EQ(month(kApril), c.april);
+    EXPECT_EQ(month(kWriterMarch), c.march);
+    EXPECT_EQ(month(kWriterApril), c.april);
     if (!c.creditAccount.isEmpty()) {
-      const std::optional<Totals> t = plano(2, account(2, 13), kMarch);
+      const std::optional<Totals> t = plano(2, account(2, 13), kWriterMarch);
       ASSERT_TRUE(t.has_value());
       EXPECT_EQ((*t)[0].toString(2) + QLatin1Char('/') + (*t)[1].toString(2), c.creditAccount);
     }
@@ -305,10 +305,10 @@ TEST_F(JournalWriterTest, AnEntryChangedOrRemovedElsewhereIsNotOverwritten) {
         e.history = QStringLiteral("PAGAMENTO");
         e.user = kBruno;
         updateItem(*tx, batch, 1, e);
-        saldos(*tx, 2, kMarch, e.debit, money("70"), money("100"), e.credit, money("70"), money("100"),
+        saldos(*tx, 2, kWriterMarch, e.debit, money("70"), money("100"), e.credit, money("70"), money("100"),
                QStringLiteral("N"));
       } else {
-        deleteItem(*tx, 2, kMarch, batch, 1, QStringLiteral("N"), QStringLiteral("N"));
+        deleteItem(*tx, 2, kWriterMarch, batch, 1, QStringLiteral("N"), QStringLiteral("N"));
       }
       tx.commit();
     }
@@ -327,7 +327,7 @@ TEST_F(JournalWriterTest, AnEntryChangedOrRemovedElsewhereIsNotOverwritten) {
         c.other == Other::Changed
             ? Month{QStringLiteral("70,00/0,00"), QStringLiteral("70,00/0,00"), QStringLiteral("0,00/70,00")}
             : kEmpty;
-    EXPECT_EQ(month(kMarch), other);
+    EXPECT_EQ(month(kWriterMarch), other);
     EXPECT_EQ(invariant(), QString());
     EXPECT_EQ(auditRows().size(), 1); // the insert's only
     // The page keeps the entry as typed, still in edit mode.
@@ -346,7 +346,8 @@ TEST_F(JournalWriterTest, AnEntryRewrittenWithoutAStampSinceItWasReadIsRefused) 
   enum class Action { Edit, Delete, GridDelete };
   const auto synchronise = [this](bool rounding) {
     return [this, rounding](int) {
-      BalanceRebuild(modules, presenter).updateMonthlyBalances(2, kMarch, kMarch, rounding, QString());
+      BalanceRebuild(modules, presenter)
+          .updateMonthlyBalances(2, kWriterMarch, kWriterMarch, rounding, QString());
     };
   };
   const auto ungroup = [this](int batch) {
@@ -448,10 +449,10 @@ TEST_F(JournalWriterTest, AGridDeleteOfRowsChangedSinceTheyWereListedRemovesNoth
         e.history = QStringLiteral("ENCERRAMENTO");
         e.user = kBruno;
         updateItem(*tx, batch, 2, e);
-        saldos(*tx, 2, kMarch, e.debit, money("0"), money("100"), e.credit, money("0"), money("100"),
+        saldos(*tx, 2, kWriterMarch, e.debit, money("0"), money("100"), e.credit, money("0"), money("100"),
                QStringLiteral("N"));
       } else if (c.since == Since::Removed) {
-        deleteItem(*tx, 2, kMarch, batch, 2, QStringLiteral("N"), QStringLiteral("N"));
+        deleteItem(*tx, 2, kWriterMarch, batch, 2, QStringLiteral("N"), QStringLiteral("N"));
       }
       tx.commit();
     }
@@ -519,8 +520,8 @@ TEST_F(JournalWriterTest, AmountsPastTheLargestAreRefusedAndTheLargestPosts) {
   d.amount = money("1000000000000");
   EXPECT_FALSE(writer.SaveEntry(d, context).written);
   EXPECT_EQ(presenter.texts(), QStringList{limit});
-  EXPECT_EQ(month(kMarch), (Month{QStringLiteral("100,00/0,00"), QStringLiteral("100,00/0,00"),
-                                  QStringLiteral("0,00/100,00")}));
+  EXPECT_EQ(month(kWriterMarch), (Month{QStringLiteral("100,00/0,00"), QStringLiteral("100,00/0,00"),
+                                        QStringLiteral("0,00/100,00")}));
   EXPECT_EQ(invariant(), QString());
 }
 

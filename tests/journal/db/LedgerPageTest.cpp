@@ -8,7 +8,7 @@
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
 #include "tests/journal/db/JournalFixture.h"
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/RecordingPresenter.h"
 
 using namespace ld;

@@ -24,8 +24,8 @@ using ld::journal::JournalWriteRetry;
 
 namespace {
 
-constexpr int kWriters = 8;
-constexpr int kEntriesEach = 300;
+constexpr int kServerWriters = 8;
+constexpr int kServerEntriesEach = 300;
 
 class JournalWritersServer : public JournalServerFixture {};
 
@@ -64,23 +64,23 @@ TEST_F(JournalWritersServer, EightWritersPostEveryEntryOnceAndTheBalancesAddUp) 
   }
 
   std::vector<std::unique_ptr<db::Connection>> connections;
-  connections.reserve(kWriters);
-  for (int w = 0; w < kWriters; ++w)
+  connections.reserve(kServerWriters);
+  for (int w = 0; w < kServerWriters; ++w)
     connections.push_back(connect());
-  std::vector<int> retries(kWriters, 0);
-  std::vector<int> worst(kWriters, 0);
-  std::vector<std::string> errors(kWriters);
-  std::latch start(kWriters);
+  std::vector<int> retries(kServerWriters, 0);
+  std::vector<int> worst(kServerWriters, 0);
+  std::vector<std::string> errors(kServerWriters);
+  std::latch start(kServerWriters);
   std::vector<std::thread> threads;
-  threads.reserve(kWriters);
-  for (int w = 0; w < kWriters; ++w)
+  threads.reserve(kServerWriters);
+  for (int w = 0; w < kServerWriters; ++w)
     threads.emplace_back([&, w] {
       const auto i = static_cast<size_t>(w);
       std::mt19937 random(static_cast<unsigned>(1000 + w));
       JournalWriteRetry retry(*connections[i]);
       start.arrive_and_wait();
       try {
-        for (int n = 0; n < kEntriesEach; ++n) {
+        for (int n = 0; n < kServerEntriesEach; ++n) {
           const Entry e = entryFor(w, n, random, sharedBatch);
           worst[i] = std::max(worst[i], retry.run([&](db::Transaction& tx) { insertItem(tx, e); }));
         }
@@ -93,18 +93,18 @@ TEST_F(JournalWritersServer, EightWritersPostEveryEntryOnceAndTheBalancesAddUp) 
     t.join();
 
   int total = 0;
-  for (int w = 0; w < kWriters; ++w) {
+  for (int w = 0; w < kServerWriters; ++w) {
     const auto i = static_cast<size_t>(w);
     EXPECT_EQ(errors[i], std::string()) << "writer " << w;
     EXPECT_LT(worst[i], JournalWriteRetry::kMaxAttempts) << "writer " << w;
     total += retries[i];
     std::printf("writer %d: %d retries, at most %d attempts for one entry\n", w, retries[i], worst[i]);
   }
-  std::printf("%d retries for %d entries (%.1f %%)\n", total, kWriters * kEntriesEach,
-              100.0 * total / (kWriters * kEntriesEach));
+  std::printf("%d retries for %d entries (%.1f %%)\n", total, kServerWriters * kServerEntriesEach,
+              100.0 * total / (kServerWriters * kServerEntriesEach));
 
   auto c = connect();
-  const qint64 posted = kWriters * kEntriesEach;
+  const qint64 posted = kServerWriters * kServerEntriesEach;
   EXPECT_EQ(scalar(*c, QStringLiteral("select count(*) from ITEM_LANCAMENTO")), posted);
   EXPECT_EQ(scalar(*c, QStringLiteral("select count(distinct IT_HISTORICO) from ITEM_LANCAMENTO")), posted);
   // Numbers run on without gaps: across company 1, within the shared batch

@@ -2,7 +2,7 @@
 // the code edits beside the account lookups and what they return. With
 // LD_SCREENSHOT_DIR set, Screenshot saves a picture of each there.
 
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include "journal/ui/DlgConfiguracaoFCont.h"
 #include "journal/ui/DlgParametroLalur.h"

@@ -3,7 +3,7 @@
 // the dialogs' edits find a row and which keys a code edit takes, the check
 // of the locate dialog and the caption of the period-difference dialog.
 
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include "journal/AccountLinkChoice.h"
 #include "journal/ChoiceLists.h"
@@ -13,7 +13,7 @@
 #include <Qt>
 
 using namespace ld::journal;
-using Kind = AccountLinkList::Kind;
+using LinkKind = AccountLinkList::Kind;
 
 namespace {
 
@@ -24,7 +24,7 @@ struct ListCase {
   bool branches;
   int fixedBranch;
   int fixedCostCentre;
-  Kind kind;
+  LinkKind kind;
   QStringList columns;
   const char* caption;
   const char* comment;
@@ -42,15 +42,15 @@ const QString CUSTO = QStringLiteral("CUSTO");
 
 TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
   const ListCase cases[] = {
-      {"nothing in use", false, false, false, 0, 0, Kind::None, {}, "", "", {}},
-      {"nothing in use, values fixed", false, false, false, 2, 3, Kind::None, {}, "", "", {}},
+      {"nothing in use", false, false, false, 0, 0, LinkKind::None, {}, "", "", {}},
+      {"nothing in use, values fixed", false, false, false, 2, 3, LinkKind::None, {}, "", "", {}},
       {"branches only",
        false,
        false,
        true,
        0,
        0,
-       Kind::Branch,
+       LinkKind::Branch,
        {IDF, FL},
        "Filial",
        "Selecione uma Filial",
@@ -61,7 +61,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        true,
        2,
        3,
-       Kind::Branch,
+       LinkKind::Branch,
        {IDF, FL},
        "Filial",
        "Selecione uma Filial",
@@ -72,7 +72,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        true,
        2,
        0,
-       Kind::CostCentre,
+       LinkKind::CostCentre,
        {IDC, CU},
        "Centro de Custo",
        "Selecione um Centro de Custo",
@@ -83,7 +83,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        true,
        2,
        3,
-       Kind::CostCentre,
+       LinkKind::CostCentre,
        {IDC, CU},
        "Centro de Custo",
        "Selecione um Centro de Custo",
@@ -94,7 +94,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        true,
        0,
        0,
-       Kind::CostCentre,
+       LinkKind::CostCentre,
        {IDC, CU, FL},
        "Centro de Custo",
        "Selecione um Centro de Custo",
@@ -105,7 +105,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        false,
        0,
        0,
-       Kind::CostCentre,
+       LinkKind::CostCentre,
        {IDC, CU},
        "Centro de Custo",
        "Selecione um Centro de Custo",
@@ -116,7 +116,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        true,
        0,
        3,
-       Kind::Branch,
+       LinkKind::Branch,
        {IDF, FL},
        "Filial",
        "Selecione uma Filial",
@@ -127,7 +127,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        true,
        2,
        3,
-       Kind::Asset,
+       LinkKind::Asset,
        {IDP, PA},
        "Patrimônio",
        "Selecione um Patrimônio",
@@ -138,7 +138,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        true,
        2,
        0,
-       Kind::Asset,
+       LinkKind::Asset,
        {IDP, PA, CU},
        "Patrimônio",
        "Selecione um Patrimônio",
@@ -149,7 +149,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        true,
        2,
        0,
-       Kind::Asset,
+       LinkKind::Asset,
        {IDP, PA},
        "Patrimônio",
        "Selecione um Patrimônio",
@@ -160,7 +160,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        true,
        0,
        0,
-       Kind::Asset,
+       LinkKind::Asset,
        {IDP, PA, FL, CU},
        "Patrimônio",
        "Selecione um Patrimônio",
@@ -171,7 +171,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        false,
        0,
        0,
-       Kind::Asset,
+       LinkKind::Asset,
        {IDP, PA},
        "Patrimônio",
        "Selecione um Patrimônio",
@@ -182,7 +182,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        true,
        0,
        3,
-       Kind::Asset,
+       LinkKind::Asset,
        {IDP, PA, FL},
        "Patrimônio",
        "Selecione um Patrimônio",
@@ -193,7 +193,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
        false,
        0,
        3,
-       Kind::Asset,
+       LinkKind::Asset,
        {IDP, PA},
        "Patrimônio",
        "Selecione um Patrimônio",
@@ -207,7 +207,7 @@ TEST(AccountLinkListTest, TheSwitchesAndFixedValuesChooseTheList) {
     EXPECT_EQ(list.columns, c.columns);
     EXPECT_EQ(list.caption, QString::fromUtf8(c.caption));
     EXPECT_EQ(list.comment, QString::fromUtf8(c.comment));
-    if (c.kind == Kind::None) continue;
+    if (c.kind == LinkKind::None) continue;
     EXPECT_EQ(list.titles.size(), list.columns.size());
     // The company and the account always travel as parameters, as do the
     // fixed values that filter, and nothing is spliced into the text.

@@ -8,7 +8,7 @@ using namespace ld::journal;
 
 TEST(EntryKeyFlow, EachKeyLeadsToItsField) {
   struct Case {
-    EntryKey key;
+    EntryKeyEvent key;
     EntryFlowState state;
     FocusMove expected;
   };
@@ -16,21 +16,21 @@ TEST(EntryKeyFlow, EachKeyLeadsToItsField) {
   const EntryFlowState lists{false, false, false};
   const EntryFlowState creditShown{true, true, false};
   const Case cases[] = {
-      {EntryKey::DebitEmptyEnter, codes, {EntryField::CreditCode, false}},
-      {EntryKey::DebitEmptyEnter, lists, {EntryField::CreditList, false}},
-      {EntryKey::CreditEmptyEnter, codes, {EntryField::Date, false}},
-      {EntryKey::DebitTreeEnter, codes, {EntryField::CreditCode, false}},
-      {EntryKey::DebitTreeEnter, creditShown, {EntryField::CreditTree, false}},
-      {EntryKey::CreditTreeEnter, codes, {EntryField::Date, false}},
-      {EntryKey::DebitTreeDelete, lists, {EntryField::DebitList, false}},
-      {EntryKey::CreditTreeDelete, codes, {EntryField::CreditCode, false}},
-      {EntryKey::DateEnter, codes, {EntryField::Amount, false}},
-      {EntryKey::AmountEnter, codes, {EntryField::HistoryCode, false}},
-      {EntryKey::AmountEnter, lists, {EntryField::History, true}},
-      {EntryKey::HistoryCodeBelow1, codes, {EntryField::History, false}},
-      {EntryKey::HistoryCodeFound, codes, {EntryField::History, true}},
-      {EntryKey::HistoryCodeUnknown, codes, {EntryField::History, false}},
-      {EntryKey::CreditSideFailed, lists, {EntryField::CreditList, false}},
+      {EntryKeyEvent::DebitEmptyEnter, codes, {EntryField::CreditCode, false}},
+      {EntryKeyEvent::DebitEmptyEnter, lists, {EntryField::CreditList, false}},
+      {EntryKeyEvent::CreditEmptyEnter, codes, {EntryField::Date, false}},
+      {EntryKeyEvent::DebitTreeEnter, codes, {EntryField::CreditCode, false}},
+      {EntryKeyEvent::DebitTreeEnter, creditShown, {EntryField::CreditTree, false}},
+      {EntryKeyEvent::CreditTreeEnter, codes, {EntryField::Date, false}},
+      {EntryKeyEvent::DebitTreeDelete, lists, {EntryField::DebitList, false}},
+      {EntryKeyEvent::CreditTreeDelete, codes, {EntryField::CreditCode, false}},
+      {EntryKeyEvent::DateEnter, codes, {EntryField::Amount, false}},
+      {EntryKeyEvent::AmountEnter, codes, {EntryField::HistoryCode, false}},
+      {EntryKeyEvent::AmountEnter, lists, {EntryField::History, true}},
+      {EntryKeyEvent::HistoryCodeBelow1, codes, {EntryField::History, false}},
+      {EntryKeyEvent::HistoryCodeFound, codes, {EntryField::History, true}},
+      {EntryKeyEvent::HistoryCodeUnknown, codes, {EntryField::History, false}},
+      {EntryKeyEvent::CreditSideFailed, lists, {EntryField::CreditList, false}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(nextFocus(c.key, c.state), c.expected) << static_cast<int>(c.key);

@@ -1,7 +1,7 @@
 // The LALUR mark's dialog item and text, and what the FCont dialog proposes
 // and returns.
 
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include "journal/EntryLalurFCont.h"
 

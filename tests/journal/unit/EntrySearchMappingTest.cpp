@@ -3,7 +3,7 @@
 // the legend and status texts, the account code typed on the "Conta"
 // sub-page, and the difference page's checks and calls.
 
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include "journal/DifferenceFinder.h"
 #include "journal/EntrySearch.h"

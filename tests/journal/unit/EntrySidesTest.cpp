@@ -4,7 +4,7 @@
 
 #include "journal/EntrySides.h"
 
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/RecordingPresenter.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "journal/EntryTotals.h"
 
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/RecordingPresenter.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ const char* name(FocusTarget f) {
   return "?";
 }
 
-struct Case {
+struct CheckCase {
   const char* label;
   std::function<void(EntryDraft&, WorkbenchContext&)> change;
   const char* text; // nullptr: the chain passes
@@ -90,11 +90,11 @@ struct Case {
   int sideCode = 0;
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
+void PrintTo(const CheckCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class EntryValidatorChecks : public ::testing::TestWithParam<Case> {
+class EntryValidatorChecks : public ::testing::TestWithParam<CheckCase> {
 protected:
   EntryValidatorChecks() { session.setWriteBackOnDestroy(false); }
 
@@ -105,7 +105,7 @@ protected:
 };
 
 TEST_P(EntryValidatorChecks, RefusesWithTheTextAndFocusOrPasses) {
-  const Case& c = GetParam();
+  const CheckCase& c = GetParam();
   EntryDraft draft = completeDraft();
   WorkbenchContext context = fullContext();
   c.change(draft, context);
@@ -139,192 +139,196 @@ const char* const kAmountLimitText =
 
 INSTANTIATE_TEST_SUITE_P(
     Rights, EntryValidatorChecks,
-    ::testing::Values(Case{"edit without the edit right",
-                           [](D& d, C& c) {
-                             edit(d, c, "N", 7);
-                             c.CanEdit = false;
-                           },
-                           "Usuário não tem acesso para alterar Lancamentos Contábeis !!!"},
-                      Case{"insert without the insert right", [](D&, C& c) { c.CanInsert = false; },
-                           "Usuário não tem acesso para incluir Lancamentos Contábeis !!!"},
+    ::testing::Values(CheckCase{"edit without the edit right",
+                                [](D& d, C& c) {
+                                  edit(d, c, "N", 7);
+                                  c.CanEdit = false;
+                                },
+                                "Usuário não tem acesso para alterar Lancamentos Contábeis !!!"},
+                      CheckCase{"insert without the insert right", [](D&, C& c) { c.CanInsert = false; },
+                                "Usuário não tem acesso para incluir Lancamentos Contábeis !!!"},
                       // The side's focus is set before the rights refuse.
-                      Case{"insert without the right, debit branch missing",
-                           [](D& d, C& c) {
-                             c.CanInsert = false;
-                             d.debit.branch = -1;
-                           },
-                           "Usuário não tem acesso para incluir Lancamentos Contábeis !!!",
-                           FocusTarget::DebitTree, -2},
-                      Case{"browse mode needs no right",
-                           [](D&, C& c) {
-                             c.Mode = WorkbenchMode::Browse;
-                             c.CanInsert = c.CanEdit = c.CanBrowse = false;
-                           },
-                           nullptr},
-                      Case{"no head office", [](D&, C& c) { c.HeadOfficeBranch = 0; },
-                           "Você precisa informar uma matriz !!! "}));
+                      CheckCase{"insert without the right, debit branch missing",
+                                [](D& d, C& c) {
+                                  c.CanInsert = false;
+                                  d.debit.branch = -1;
+                                },
+                                "Usuário não tem acesso para incluir Lancamentos Contábeis !!!",
+                                FocusTarget::DebitTree, -2},
+                      CheckCase{"browse mode needs no right",
+                                [](D&, C& c) {
+                                  c.Mode = WorkbenchMode::Browse;
+                                  c.CanInsert = c.CanEdit = c.CanBrowse = false;
+                                },
+                                nullptr},
+                      CheckCase{"no head office", [](D&, C& c) { c.HeadOfficeBranch = 0; },
+                                "Você precisa informar uma matriz !!! "}));
 
 INSTANTIATE_TEST_SUITE_P(
     AccountSides, EntryValidatorChecks,
     ::testing::Values(
-        Case{"-11 loaded correction entry, before any side check",
-             [](D& d, C& c) {
-               edit(d, c, "D", 7);
-               d.debit.account = d.credit.account = 0;
-             },
-             "Você não pode alterar lancamentos de Correção !!!", FocusTarget::None, -11},
-        Case{"-10 loaded closing entry", [](D& d, C& c) { edit(d, c, "E", 7); },
-             "Você não pode alterar lançamentos de Encerramento !!!", FocusTarget::None, -10},
-        Case{"-1 no account on either side",
-             [](D& d, C&) {
-               d.debit.clear();
-               d.credit.clear();
-             },
-             kNoAccountText, FocusTarget::DebitTree, -1},
-        Case{"-1 both sides unconfirmed",
-             [](D& d, C&) { d.debit.account = d.credit.account = DraftSide::kUnconfirmed; }, kNoAccountText,
-             FocusTarget::DebitTree, -1},
-        Case{"-9 debit tree shown, account unconfirmed, before the credit side's checks",
-             [](D& d, C&) {
-               d.debit.account = DraftSide::kUnconfirmed;
-               d.credit.branch = -1;
-             },
-             "Você precisa Informar corretamente a conta DÉBITO !!! \n"
-             "provavelmente você não selecionou os sub-itens.",
-             FocusTarget::DebitTree, -9},
-        Case{"-8 credit tree shown, account unconfirmed",
-             [](D& d, C&) { d.credit.account = DraftSide::kUnconfirmed; },
-             "Você precisa Informar corretamente a conta CRÉDITO !!!\n"
-             "provavelmente você não selecionou os sub-itens.",
-             FocusTarget::CreditTree, -8},
-        Case{"-6 debit asset before the debit branch",
-             [](D& d, C&) {
-               d.debit.hasAssets = true;
-               d.debit.asset = -1;
-               d.debit.branch = -1;
-             },
-             "Você precisa Informar um Patrimônio para a conta Débito !!!", FocusTarget::DebitTree, -6},
-        Case{"-2 debit branch before the debit cost centre",
-             [](D& d, C&) {
-               d.debit.branch = -1;
-               d.debit.costCentre = -1;
-             },
-             "Você precisa Informar uma filial para a conta Débito !!!", FocusTarget::DebitTree, -2},
-        Case{"-4 debit cost centre before the credit side",
-             [](D& d, C&) {
-               d.debit.costCentre = -1;
-               d.credit.branch = -1;
-             },
-             "Você precisa Informar um Centro de Custos para a conta Débito !!!", FocusTarget::DebitTree, -4},
-        Case{"-7 credit asset missing, debit complete",
-             [](D& d, C&) {
-               d.credit.hasAssets = true;
-               d.credit.asset = -1;
-             },
-             "Você precisa Informar um Patrimônio para a conta Crédito !!!", FocusTarget::CreditTree, -7},
-        Case{"-3 credit branch", [](D& d, C&) { d.credit.branch = -1; },
-             "Você precisa Informar uma filial para a conta Crédito !!!", FocusTarget::CreditTree, -3},
-        Case{"-5 credit cost centre", [](D& d, C&) { d.credit.costCentre = -1; },
-             "Você precisa Informar um Centro de Custos para a conta Crédito !!!", FocusTarget::CreditTree,
-             -5},
-        Case{"a side without an account is not checked",
-             [](D& d, C&) {
-               d.debit.clear();
-               d.debit.branch = d.debit.costCentre = -1;
-             },
-             nullptr},
-        Case{"switches off: missing branch, cost centre and asset pass",
-             [](D& d, C& c) {
-               c.UseBranches = c.UseCostCentres = c.UseAssets = false;
-               d.debit.branch = d.credit.costCentre = -1;
-               d.debit.hasAssets = true;
-               d.debit.asset = -1;
-             },
-             nullptr},
-        Case{"an account without assets needs none", [](D& d, C&) { d.debit.asset = d.credit.asset = -1; },
-             nullptr},
-        Case{"a loaded normal entry of the user passes", [](D& d, C& c) { edit(d, c, "N", 7); }, nullptr},
-        Case{"a loaded imported entry passes", [](D& d, C& c) { edit(d, c, "I", 7); }, nullptr}));
+        CheckCase{"-11 loaded correction entry, before any side check",
+                  [](D& d, C& c) {
+                    edit(d, c, "D", 7);
+                    d.debit.account = d.credit.account = 0;
+                  },
+                  "Você não pode alterar lancamentos de Correção !!!", FocusTarget::None, -11},
+        CheckCase{"-10 loaded closing entry", [](D& d, C& c) { edit(d, c, "E", 7); },
+                  "Você não pode alterar lançamentos de Encerramento !!!", FocusTarget::None, -10},
+        CheckCase{"-1 no account on either side",
+                  [](D& d, C&) {
+                    d.debit.clear();
+                    d.credit.clear();
+                  },
+                  kNoAccountText, FocusTarget::DebitTree, -1},
+        CheckCase{"-1 both sides unconfirmed",
+                  [](D& d, C&) { d.debit.account = d.credit.account = DraftSide::kUnconfirmed; },
+                  kNoAccountText, FocusTarget::DebitTree, -1},
+        CheckCase{"-9 debit tree shown, account unconfirmed, before the credit side's checks",
+                  [](D& d, C&) {
+                    d.debit.account = DraftSide::kUnconfirmed;
+                    d.credit.branch = -1;
+                  },
+                  "Você precisa Informar corretamente a conta DÉBITO !!! \n"
+                  "provavelmente você não selecionou os sub-itens.",
+                  FocusTarget::DebitTree, -9},
+        CheckCase{"-8 credit tree shown, account unconfirmed",
+                  [](D& d, C&) { d.credit.account = DraftSide::kUnconfirmed; },
+                  "Você precisa Informar corretamente a conta CRÉDITO !!!\n"
+                  "provavelmente você não selecionou os sub-itens.",
+                  FocusTarget::CreditTree, -8},
+        CheckCase{"-6 debit asset before the debit branch",
+                  [](D& d, C&) {
+                    d.debit.hasAssets = true;
+                    d.debit.asset = -1;
+                    d.debit.branch = -1;
+                  },
+                  "Você precisa Informar um Patrimônio para a conta Débito !!!", FocusTarget::DebitTree, -6},
+        CheckCase{"-2 debit branch before the debit cost centre",
+                  [](D& d, C&) {
+                    d.debit.branch = -1;
+                    d.debit.costCentre = -1;
+                  },
+                  "Você precisa Informar uma filial para a conta Débito !!!", FocusTarget::DebitTree, -2},
+        CheckCase{"-4 debit cost centre before the credit side",
+                  [](D& d, C&) {
+                    d.debit.costCentre = -1;
+                    d.credit.branch = -1;
+                  },
+                  "Você precisa Informar um Centro de Custos para a conta Débito !!!", FocusTarget::DebitTree,
+                  -4},
+        CheckCase{"-7 credit asset missing, debit complete",
+                  [](D& d, C&) {
+                    d.credit.hasAssets = true;
+                    d.credit.asset = -1;
+                  },
+                  "Você precisa Informar um Patrimônio para a conta Crédito !!!", FocusTarget::CreditTree,
+                  -7},
+        CheckCase{"-3 credit branch", [](D& d, C&) { d.credit.branch = -1; },
+                  "Você precisa Informar uma filial para a conta Crédito !!!", FocusTarget::CreditTree, -3},
+        CheckCase{"-5 credit cost centre", [](D& d, C&) { d.credit.costCentre = -1; },
+                  "Você precisa Informar um Centro de Custos para a conta Crédito !!!",
+                  FocusTarget::CreditTree, -5},
+        CheckCase{"a side without an account is not checked",
+                  [](D& d, C&) {
+                    d.debit.clear();
+                    d.debit.branch = d.debit.costCentre = -1;
+                  },
+                  nullptr},
+        CheckCase{"switches off: missing branch, cost centre and asset pass",
+                  [](D& d, C& c) {
+                    c.UseBranches = c.UseCostCentres = c.UseAssets = false;
+                    d.debit.branch = d.credit.costCentre = -1;
+                    d.debit.hasAssets = true;
+                    d.debit.asset = -1;
+                  },
+                  nullptr},
+        CheckCase{"an account without assets needs none",
+                  [](D& d, C&) { d.debit.asset = d.credit.asset = -1; }, nullptr},
+        CheckCase{"a loaded normal entry of the user passes", [](D& d, C& c) { edit(d, c, "N", 7); },
+                  nullptr},
+        CheckCase{"a loaded imported entry passes", [](D& d, C& c) { edit(d, c, "I", 7); }, nullptr}));
 
 INSTANTIATE_TEST_SUITE_P(
     HistoryAmountDate, EntryValidatorChecks,
     ::testing::Values(
-        Case{"blank history", [](D& d, C&) { d.history = QStringLiteral("   "); },
-             "Você precisa Informar um Histórico !!!", FocusTarget::History},
-        Case{"amount 0", [](D& d, C&) { d.amount = Money(); }, "Você precisa informar algum valor !!! ",
-             FocusTarget::Amount},
-        Case{"a negative amount passes", [](D& d, C&) { d.amount = Money::fromInt(-5); }, nullptr},
-        Case{"the largest amount passes (here negative)",
-             [](D& d, C&) { d.amount = *Money::parse("-999.999.999.999,99", ','); }, nullptr},
-        Case{"a cent past the largest amount",
-             [](D& d, C&) { d.amount = *Money::parse("1000000000000", '.'); }, kAmountLimitText,
-             FocusTarget::Amount},
-        Case{"a negative amount past it", [](D& d, C&) { d.amount = *Money::parse("-1000000000000", '.'); },
-             kAmountLimitText, FocusTarget::Amount},
+        CheckCase{"blank history", [](D& d, C&) { d.history = QStringLiteral("   "); },
+                  "Você precisa Informar um Histórico !!!", FocusTarget::History},
+        CheckCase{"amount 0", [](D& d, C&) { d.amount = Money(); }, "Você precisa informar algum valor !!! ",
+                  FocusTarget::Amount},
+        CheckCase{"a negative amount passes", [](D& d, C&) { d.amount = Money::fromInt(-5); }, nullptr},
+        CheckCase{"the largest amount passes (here negative)",
+                  [](D& d, C&) { d.amount = *Money::parse("-999.999.999.999,99", ','); }, nullptr},
+        CheckCase{"a cent past the largest amount",
+                  [](D& d, C&) { d.amount = *Money::parse("1000000000000", '.'); }, kAmountLimitText,
+                  FocusTarget::Amount},
+        CheckCase{"a negative amount past it",
+                  [](D& d, C&) { d.amount = *Money::parse("-1000000000000", '.'); }, kAmountLimitText,
+                  FocusTarget::Amount},
         // A text that is no amount reads 0, but is not taken for a missing
         // amount.
-        Case{"an amount field that holds no amount",
-             [](D& d, C&) {
-               d.amount = Money();
-               d.amountUnreadable = true;
-             },
-             kAmountLimitText, FocusTarget::Amount},
-        Case{"the history is checked before an unreadable amount",
-             [](D& d, C&) {
-               d.amountUnreadable = true;
-               d.history.clear();
-             },
-             "Você precisa Informar um Histórico !!!", FocusTarget::History},
-        Case{"date before the exercise", [](D& d, C& c) { c.ExerciseStart = d.date.addDays(1); },
-             "Você precisa informar uma data válida !!! ", FocusTarget::Date},
-        Case{"no date", [](D& d, C&) { d.date = QDate(); }, "Você precisa informar uma data válida !!! ",
-             FocusTarget::Date},
-        Case{"the exercise's first day passes", [](D& d, C& c) { c.ExerciseStart = d.date; }, nullptr},
+        CheckCase{"an amount field that holds no amount",
+                  [](D& d, C&) {
+                    d.amount = Money();
+                    d.amountUnreadable = true;
+                  },
+                  kAmountLimitText, FocusTarget::Amount},
+        CheckCase{"the history is checked before an unreadable amount",
+                  [](D& d, C&) {
+                    d.amountUnreadable = true;
+                    d.history.clear();
+                  },
+                  "Você precisa Informar um Histórico !!!", FocusTarget::History},
+        CheckCase{"date before the exercise", [](D& d, C& c) { c.ExerciseStart = d.date.addDays(1); },
+                  "Você precisa informar uma data válida !!! ", FocusTarget::Date},
+        CheckCase{"no date", [](D& d, C&) { d.date = QDate(); }, "Você precisa informar uma data válida !!! ",
+                  FocusTarget::Date},
+        CheckCase{"the exercise's first day passes", [](D& d, C& c) { c.ExerciseStart = d.date; }, nullptr},
         // An exercise that began in the year before the working year.
-        Case{"date in the exercise but not in the working year",
-             [](D& d, C& c) {
-               c.ExerciseStart = QDate(2023, 7, 1);
-               d.date = QDate(2023, 12, 10);
-             },
-             "ATENÇÃO !!! A data do lançamento está fora do exercício selecionado."}));
+        CheckCase{"date in the exercise but not in the working year",
+                  [](D& d, C& c) {
+                    c.ExerciseStart = QDate(2023, 7, 1);
+                    d.date = QDate(2023, 12, 10);
+                  },
+                  "ATENÇÃO !!! A data do lançamento está fora do exercício selecionado."}));
 
 INSTANTIATE_TEST_SUITE_P(OwnerAndSides, EntryValidatorChecks,
-                         ::testing::Values(Case{"another user's entry, not supervisor",
-                                                [](D& d, C& c) { edit(d, c, "N", 8); }, kOwnerText},
-                                           Case{"another user's entry, supervisor",
-                                                [](D& d, C& c) {
-                                                  edit(d, c, "N", 8);
-                                                  c.IsSupervisor = true;
-                                                },
-                                                nullptr},
-                                           Case{"another user's entry loaded, posting a new one",
-                                                [](D& d, C& c) {
-                                                  edit(d, c, "N", 8);
-                                                  c.Mode = WorkbenchMode::Insert;
-                                                },
-                                                nullptr},
-                                           Case{"equal account, branch and cost centre",
-                                                [](D& d, C&) { d.credit = d.debit; }, kEqualText},
-                                           Case{"equal sides with different assets",
-                                                [](D& d, C&) {
-                                                  d.credit = d.debit;
-                                                  d.debit.hasAssets = d.credit.hasAssets = true;
-                                                  d.debit.asset = 1;
-                                                  d.credit.asset = 2;
-                                                },
-                                                kEqualText},
-                                           Case{"equal account, another cost centre",
-                                                [](D& d, C&) {
-                                                  d.credit = d.debit;
-                                                  d.credit.costCentre = 2;
-                                                },
-                                                nullptr},
-                                           Case{"equal account, another branch",
-                                                [](D& d, C&) {
-                                                  d.credit = d.debit;
-                                                  d.credit.branch = 2;
-                                                },
-                                                nullptr}));
+                         ::testing::Values(CheckCase{"another user's entry, not supervisor",
+                                                     [](D& d, C& c) { edit(d, c, "N", 8); }, kOwnerText},
+                                           CheckCase{"another user's entry, supervisor",
+                                                     [](D& d, C& c) {
+                                                       edit(d, c, "N", 8);
+                                                       c.IsSupervisor = true;
+                                                     },
+                                                     nullptr},
+                                           CheckCase{"another user's entry loaded, posting a new one",
+                                                     [](D& d, C& c) {
+                                                       edit(d, c, "N", 8);
+                                                       c.Mode = WorkbenchMode::Insert;
+                                                     },
+                                                     nullptr},
+                                           CheckCase{"equal account, branch and cost centre",
+                                                     [](D& d, C&) { d.credit = d.debit; }, kEqualText},
+                                           CheckCase{"equal sides with different assets",
+                                                     [](D& d, C&) {
+                                                       d.credit = d.debit;
+                                                       d.debit.hasAssets = d.credit.hasAssets = true;
+                                                       d.debit.asset = 1;
+                                                       d.credit.asset = 2;
+                                                     },
+                                                     kEqualText},
+                                           CheckCase{"equal account, another cost centre",
+                                                     [](D& d, C&) {
+                                                       d.credit = d.debit;
+                                                       d.credit.costCentre = 2;
+                                                     },
+                                                     nullptr},
+                                           CheckCase{"equal account, another branch",
+                                                     [](D& d, C&) {
+                                                       d.credit = d.debit;
+                                                       d.credit.branch = 2;
+                                                     },
+                                                     nullptr}));
 
 // The cursor stop comes before every other check and shows nothing.
 TEST(EntryValidatorCursorStop, SelectsTheFirstAtSignAndStops) {

@@ -5,7 +5,7 @@
 
 #include "journal/LedgerPage.h"
 #include "journal/WorkbenchContext.h"
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

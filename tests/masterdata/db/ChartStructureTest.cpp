@@ -19,11 +19,11 @@ namespace {
 using masterdata::ChartStructure;
 using masterdata::NewAccountData;
 
-const QDate kExercise(2024, 1, 1);
+const QDate kStructureExercise(2024, 1, 1);
 const QDate kLastExercise(2023, 1, 1);
 constexpr int kLastGrade = 4;
 
-std::string joined(const QStringList& list) {
+std::string joinedCodes(const QStringList& list) {
   return list.join(QStringLiteral("; ")).toStdString();
 }
 
@@ -93,7 +93,7 @@ protected:
     tx.commit();
   }
 
-  std::string journalProblems() { return joined(journalInvariantProblems(modules.VantorServer(), 1)); }
+  std::string journalProblems() { return joinedCodes(journalInvariantProblems(modules.VantorServer(), 1)); }
 
   // A depreciation account `id` (credit, at `code`) of `source`, given the
   // source's links and twin assets as the editor does.
@@ -102,14 +102,17 @@ protected:
                {{"PL_TAXA", Money::fromInt(10)}, {"ID_PLANO_DEPRECIACAO", source}});
     exec(QStringLiteral("update PLANO_CONTA set PL_SINAL = 'C' where ID_EMPRESA = 1 and ID_PLANO = :P"),
          {{"P", id}});
-    ASSERT_EQ(result(call(QStringLiteral("SP_INSERT_CONTA_ORIGEM_DEP"), {{"PID_EMPRESA", 1},
-                                                                         {"PID_CONTA_ORIGEM", source},
-                                                                         {"PID_CONTA_DEP", id},
-                                                                         {"PEXERCICIO", kExercise}})),
-              1);
+    ASSERT_EQ(
+        result(call(QStringLiteral("SP_INSERT_CONTA_ORIGEM_DEP"), {{"PID_EMPRESA", 1},
+                                                                   {"PID_CONTA_ORIGEM", source},
+                                                                   {"PID_CONTA_DEP", id},
+                                                                   {"PEXERCICIO", kStructureExercise}})),
+        1);
   }
 
-  ChartStructure structure() { return ChartStructure(modules, control, presenter, kLastGrade, kExercise); }
+  ChartStructure structure() {
+    return ChartStructure(modules, control, presenter, kLastGrade, kStructureExercise);
+  }
 
   // The model of the chart as `codes` places it (id -> classified code;
   // accounts left out are gone), with the same links and typed balances.
@@ -155,14 +158,14 @@ protected:
       {7, "1.01.004", 'D'}, {8, "1.02", 'D'},          {9, "1.02.003", 'D'},
       {10, "10", 'D'},      {11, "10.01", 'D'},        {12, "2", 'C'},
       {13, "2.01", 'C'}};
-  const std::vector<Typing> typings{{5, 1, 1, 100, kExercise}, {5, 1, 2, 40, kExercise},
-                                    {6, 1, 1, 30, kExercise},  {3, 1, 1, 50, kExercise},
-                                    {9, 1, 1, 20, kExercise},  {11, 1, 1, 9, kExercise},
-                                    {13, 1, 1, 70, kExercise}, {5, 1, 1, 7, kLastExercise}};
+  const std::vector<Typing> typings{{5, 1, 1, 100, kStructureExercise}, {5, 1, 2, 40, kStructureExercise},
+                                    {6, 1, 1, 30, kStructureExercise},  {3, 1, 1, 50, kStructureExercise},
+                                    {9, 1, 1, 20, kStructureExercise},  {11, 1, 1, 9, kStructureExercise},
+                                    {13, 1, 1, 70, kStructureExercise}, {5, 1, 1, 7, kLastExercise}};
 };
 
 TEST_F(ChartStructureTest, TheModelHoldsBeforeAnyEdit) {
-  EXPECT_EQ(joined(openingBalanceDifferences(modules.VantorServer(), modelOf(codesNow()))), "");
+  EXPECT_EQ(joinedCodes(openingBalanceDifferences(modules.VantorServer(), modelOf(codesNow()))), "");
   EXPECT_EQ(accountBalance(4), "110.00"); // 100 + 40 debit less 30 credit
   EXPECT_EQ(accountBalance(2), "160.00");
 }
@@ -173,14 +176,15 @@ TEST_F(ChartStructureTest, MovingASubtreeRenumbersItAndMovesItsBalances) {
   ASSERT_TRUE(r.done) << r.error.toStdString();
   EXPECT_EQ(r.newCode, QStringLiteral("1.02.004"));
   EXPECT_EQ(r.accounts, 3);
-  EXPECT_EQ(joined(rows(QStringLiteral("select ID_PLANO, PL_COD_ORDEM, PL_COD_ORDEM_PARENTE from PLANO_CONTA "
-                                       "where ID_EMPRESA = 1 and ID_PLANO in (4, 5, 6) order by ID_PLANO"))),
-            joined({"4|1.02.004|1.02", "5|1.02.004.0001|1.02.004", "6|1.02.004.0002|1.02.004"}));
+  EXPECT_EQ(
+      joinedCodes(rows(QStringLiteral("select ID_PLANO, PL_COD_ORDEM, PL_COD_ORDEM_PARENTE from PLANO_CONTA "
+                                      "where ID_EMPRESA = 1 and ID_PLANO in (4, 5, 6) order by ID_PLANO"))),
+      joinedCodes({"4|1.02.004|1.02", "5|1.02.004.0001|1.02.004", "6|1.02.004.0002|1.02.004"}));
   // "10" and its sub-account are not part of "1"'s subtree and stay.
   EXPECT_EQ(codesNow().at(11), QStringLiteral("10.01"));
 
   std::map<int, QString> expected = codesNow();
-  EXPECT_EQ(joined(openingBalanceDifferences(modules.VantorServer(), modelOf(expected))), "");
+  EXPECT_EQ(joinedCodes(openingBalanceDifferences(modules.VantorServer(), modelOf(expected))), "");
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
   // The entries of 5 and 6 now climb through 1.02: their totals went along.
   EXPECT_EQ(journalProblems(), "");
@@ -197,7 +201,7 @@ TEST_F(ChartStructureTest, AnOldParentLeftWithoutSubAccountsLosesTheirSums) {
   ASSERT_TRUE(structure().MoveAccount(9, 2).done);
   EXPECT_EQ(accountBalance(8), "0.00");
   EXPECT_EQ(centreBalance(8, 1, 1), "0.00");
-  EXPECT_EQ(joined(openingBalanceDifferences(modules.VantorServer(), modelOf(codesNow()))), "");
+  EXPECT_EQ(joinedCodes(openingBalanceDifferences(modules.VantorServer(), modelOf(codesNow()))), "");
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
   EXPECT_EQ(journalProblems(), "");
 }
@@ -217,30 +221,31 @@ TEST_F(ChartStructureTest, CopyingGivesNewIdsAndNoBalancesAndKeepsThePairsOfAsse
   const masterdata::ChartEditResult r = structure().CopyAccount(4, 8);
   ASSERT_TRUE(r.done) << r.error.toStdString();
   ASSERT_EQ(r.newIds, std::vector<int>({16, 17, 18, 19, 20}));
-  EXPECT_EQ(joined(rows(
+  EXPECT_EQ(joinedCodes(rows(
                 QStringLiteral("select ID_PLANO, PL_COD_ORDEM, PL_COD_ORDEM_PARENTE, PL_GRAU, PL_SINAL, "
                                "ID_PLANO_DEPRECIACAO from PLANO_CONTA where ID_EMPRESA = 1 and ID_PLANO > 15 "
                                "order by ID_PLANO"))),
-            joined({"16|1.02.004|1.02|3|D|<null>", "17|1.02.004.0001|1.02.004|4|D|<null>",
-                    "18|1.02.004.0002|1.02.004|4|C|<null>", "19|1.02.004.0003|1.02.004|4|C|17",
-                    "20|1.02.004.0004|1.02.004|4|C|0"}));
+            joinedCodes({"16|1.02.004|1.02|3|D|<null>", "17|1.02.004.0001|1.02.004|4|D|<null>",
+                         "18|1.02.004.0002|1.02.004|4|C|<null>", "19|1.02.004.0003|1.02.004|4|C|17",
+                         "20|1.02.004.0004|1.02.004|4|C|0"}));
   // The assets keep their values; the copied twin mirrors the copy of CARRO,
   // the twin whose source stayed behind mirrors nothing.
-  EXPECT_EQ(joined(rows(QStringLiteral(
-                "select ID_PLANO, ID_FILIAL, ID_CUSTO, ID_PATRIMONIO, PA_DESCRICAO, PA_AQUISICAO, "
-                "PA_VALOR_AQUISICAO, ID_PATRIMONIO_ORIGEM from PATRIMONIO where ID_EMPRESA = 1 and "
-                "ID_PLANO > 15 order by 1, 2, 3, 4"))),
-            joined({"17|1|1|1|CARRO|01/03/2022|1500.00|0", "19|1|1|1|CARRO DEP. (-)|01/03/2022|1500.00|1",
-                    "20|1|1|1|PREDIO DEP. (-)|<null>|900.00|0"}));
-  EXPECT_EQ(joined(rows(
+  EXPECT_EQ(
+      joinedCodes(rows(
+          QStringLiteral("select ID_PLANO, ID_FILIAL, ID_CUSTO, ID_PATRIMONIO, PA_DESCRICAO, PA_AQUISICAO, "
+                         "PA_VALOR_AQUISICAO, ID_PATRIMONIO_ORIGEM from PATRIMONIO where ID_EMPRESA = 1 and "
+                         "ID_PLANO > 15 order by 1, 2, 3, 4"))),
+      joinedCodes({"17|1|1|1|CARRO|01/03/2022|1500.00|0", "19|1|1|1|CARRO DEP. (-)|01/03/2022|1500.00|1",
+                   "20|1|1|1|PREDIO DEP. (-)|<null>|900.00|0"}));
+  EXPECT_EQ(joinedCodes(rows(
                 QStringLiteral("select ID_FILIAL, ID_CUSTO from PLANO_CENTRO_CUSTO where ID_EMPRESA = 1 and "
                                "ID_PLANO = 17 order by 1, 2"))),
-            joined({"1|1", "1|2"}));
+            joinedCodes({"1|1", "1|2"}));
   // The originals keep theirs; the copies hold none, and every sum holds.
   EXPECT_EQ(accountBalance(17), "0.00");
   EXPECT_EQ(accountBalance(4), "110.00");
   EXPECT_EQ(accountBalance(8), "20.00");
-  EXPECT_EQ(joined(openingBalanceDifferences(modules.VantorServer(), modelOf(codesNow()))), "");
+  EXPECT_EQ(joinedCodes(openingBalanceDifferences(modules.VantorServer(), modelOf(codesNow()))), "");
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
   EXPECT_EQ(journalProblems(), "");
 }
@@ -261,13 +266,14 @@ TEST_F(ChartStructureTest, DeletingASyntheticAccountTakesItsSubtreeAndFreesItsDe
               0)
         << table;
   // The depreciation account stays, with neither source nor origin.
-  EXPECT_EQ(joined(rows(QStringLiteral("select ID_PLANO_DEPRECIACAO from PLANO_CONTA where ID_EMPRESA = 1 "
-                                       "and ID_PLANO = 15"))),
-            "0");
-  EXPECT_EQ(joined(rows(QStringLiteral("select PA_DESCRICAO, ID_PATRIMONIO_ORIGEM from PATRIMONIO where "
-                                       "ID_EMPRESA = 1 and ID_PLANO = 15"))),
+  EXPECT_EQ(
+      joinedCodes(rows(QStringLiteral("select ID_PLANO_DEPRECIACAO from PLANO_CONTA where ID_EMPRESA = 1 "
+                                      "and ID_PLANO = 15"))),
+      "0");
+  EXPECT_EQ(joinedCodes(rows(QStringLiteral("select PA_DESCRICAO, ID_PATRIMONIO_ORIGEM from PATRIMONIO where "
+                                            "ID_EMPRESA = 1 and ID_PLANO = 15"))),
             "PREDIO DEP. (-)|0");
-  EXPECT_EQ(joined(openingBalanceDifferences(modules.VantorServer(), modelOf(codesNow()))), "");
+  EXPECT_EQ(joinedCodes(openingBalanceDifferences(modules.VantorServer(), modelOf(codesNow()))), "");
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
   EXPECT_EQ(journalProblems(), "");
   EXPECT_EQ(auditRows(), audits + 1);
@@ -298,7 +304,7 @@ TEST_F(ChartStructureTest, RefusedDeletesChangeNothing) {
     const std::vector<std::string> before = balanceRows();
     const qint64 audits = auditRows();
     presenter.clear();
-    ChartStructure s(modules, control, presenter, c.account == 9 ? 3 : kLastGrade, kExercise);
+    ChartStructure s(modules, control, presenter, c.account == 9 ? 3 : kLastGrade, kStructureExercise);
     EXPECT_FALSE(s.DeleteAccount(c.account).done);
     ASSERT_EQ(presenter.calls().size(), 1u);
     EXPECT_EQ(presenter.last().kind, c.kind);
@@ -320,7 +326,7 @@ TEST_F(ChartStructureTest, AUserWithoutTheRightIsRefused) {
   EXPECT_FALSE(structure().MoveAccount(4, 8).done);
   EXPECT_FALSE(structure().CopyAccount(4, 8).done);
   EXPECT_FALSE(structure().DeleteAccount(4).done);
-  EXPECT_EQ(joined(presenter.texts()), "Acesso negado !; Acesso negado !; Acesso negado !");
+  EXPECT_EQ(joinedCodes(presenter.texts()), "Acesso negado !; Acesso negado !; Acesso negado !");
   EXPECT_EQ(codesNow().size(), chart.size());
   EXPECT_EQ(balanceRows(), before);
 }
@@ -409,25 +415,26 @@ TEST_F(ChartNewAccountTest, AnAnalyticAccountWithARateGetsItsLinksAndAnAutomatic
   const std::optional<int> id = write(data);
   ASSERT_TRUE(id);
   EXPECT_EQ(*id, 14);
+  EXPECT_EQ(joinedCodes(
+                rows(QStringLiteral("select ID_FILIAL, PF_EXIBIR from PLANO_FILIAL where ID_EMPRESA = 1 and "
+                                    "ID_PLANO = 14"))),
+            "1|N");
   EXPECT_EQ(
-      joined(rows(QStringLiteral("select ID_FILIAL, PF_EXIBIR from PLANO_FILIAL where ID_EMPRESA = 1 and "
-                                 "ID_PLANO = 14"))),
-      "1|N");
-  EXPECT_EQ(joined(rows(QStringLiteral("select ID_FILIAL, ID_CUSTO, PC_EXIBIR from PLANO_CENTRO_CUSTO where "
-                                       "ID_EMPRESA = 1 and ID_PLANO = 14"))),
-            "1|1|N");
-  EXPECT_EQ(
-      joined(rows(QStringLiteral("select ID_PATRIMONIO, PA_DESCRICAO, PA_REFERENCIA, PA_OBSERVACAO, PA_TAXA "
-                                 "from PATRIMONIO where ID_EMPRESA = 1 and ID_PLANO = 14"))),
-      "1|VEICULOS|VEICULOS|PATRIMÔNIO CRIADO PELO SISTEMA|10.00");
+      joinedCodes(rows(QStringLiteral("select ID_FILIAL, ID_CUSTO, PC_EXIBIR from PLANO_CENTRO_CUSTO where "
+                                      "ID_EMPRESA = 1 and ID_PLANO = 14"))),
+      "1|1|N");
+  EXPECT_EQ(joinedCodes(rows(
+                QStringLiteral("select ID_PATRIMONIO, PA_DESCRICAO, PA_REFERENCIA, PA_OBSERVACAO, PA_TAXA "
+                               "from PATRIMONIO where ID_EMPRESA = 1 and ID_PLANO = 14"))),
+            "1|VEICULOS|VEICULOS|PATRIMÔNIO CRIADO PELO SISTEMA|10.00");
   EXPECT_EQ(assetBalance(14, 1, 1, 1), "500.00");
   EXPECT_EQ(accountBalance(14), "500.00");
   EXPECT_EQ(accountBalance(4), "610.00"); // 110 + 500
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
   EXPECT_EQ(auditRows(), audits + 1);
-  EXPECT_EQ(
-      joined(rows(QStringLiteral("select LG_HISTORICO from LOG_RECORD where LG_TABELA = 'PLANO_CONTA'"))),
-      "Inclusão: [Conta:=1.01.002.0003 - VEICULOS; Código:=14]");
+  EXPECT_EQ(joinedCodes(
+                rows(QStringLiteral("select LG_HISTORICO from LOG_RECORD where LG_TABELA = 'PLANO_CONTA'"))),
+            "Inclusão: [Conta:=1.01.002.0003 - VEICULOS; Código:=14]");
 }
 
 TEST_F(ChartNewAccountTest, ADepreciationAccountTakesItsSourcesLinksAndTwins) {
@@ -436,12 +443,12 @@ TEST_F(ChartNewAccountTest, ADepreciationAccountTakesItsSourcesLinksAndTwins) {
   data.depreciationSource = 5;
   data.sign = QStringLiteral("C");
   ASSERT_TRUE(write(data));
-  EXPECT_EQ(joined(rows(
+  EXPECT_EQ(joinedCodes(rows(
                 QStringLiteral("select ID_FILIAL, ID_CUSTO from PLANO_CENTRO_CUSTO where ID_EMPRESA = 1 and "
                                "ID_PLANO = 14 order by 1, 2"))),
             "1|1; 1|2");
-  EXPECT_EQ(joined(rows(QStringLiteral("select PA_DESCRICAO, ID_PATRIMONIO_ORIGEM from PATRIMONIO where "
-                                       "ID_EMPRESA = 1 and ID_PLANO = 14"))),
+  EXPECT_EQ(joinedCodes(rows(QStringLiteral("select PA_DESCRICAO, ID_PATRIMONIO_ORIGEM from PATRIMONIO where "
+                                            "ID_EMPRESA = 1 and ID_PLANO = 14"))),
             "CAMINHAO DEP. (-)|1");
   EXPECT_EQ(levelProblems(), std::vector<std::string>());
   EXPECT_EQ(journalProblems(), "");

@@ -14,8 +14,8 @@ namespace {
 const QString kQuestion = QStringLiteral("Deseja excluir o(s) Histórico(s) selecionado(s) ??? ");
 
 // Another workstation: its own connection to the same database.
-struct Workstation {
-  explicit Workstation(const test::TestDatabase& database) : connection(database.connect()) {
+struct HistoryWorkstation {
+  explicit HistoryWorkstation(const test::TestDatabase& database) : connection(database.connect()) {
     tx = std::make_unique<db::Transaction>(*connection);
     tx->start();
   }
@@ -188,7 +188,7 @@ TEST_F(HistoricoEditorTest, NoneIsDeletedWhenOneCannotBe) {
 
   // Another workstation holds the last one: the same.
   presenter.clear();
-  Workstation other(database);
+  HistoryWorkstation other(database);
   other.exec(QStringLiteral(
       "update HISTORICO set HI_DESCRICAO = 'OCUPADO' where ID_EMPRESA = 1 and ID_HISTORICO = 2"));
   presenter.answerYes();

@@ -21,7 +21,7 @@ namespace {
 
 using Model = OpeningBalanceModel;
 
-const QDate kExercise(2024, 1, 1);
+const QDate kModelRunExercise(2024, 1, 1);
 const QDate kNextExercise(2025, 1, 1);
 constexpr int kSteps = 320;
 constexpr unsigned kSeeds[] = {11, 23, 37, 41, 53, 67, 79, 97, 131, 151};
@@ -60,7 +60,7 @@ protected:
     std::mt19937& rng = r.rng;
     const int company = r.company;
     exec(QStringLiteral("insert into EMPRESA (ID_EMPRESA, EM_NOMERAZAO, EM_EXERCICIO) values (:E, :N, :X)"),
-         {{"E", company}, {"N", QStringLiteral("EMPRESA %1").arg(r.seed)}, {"X", kExercise}});
+         {{"E", company}, {"N", QStringLiteral("EMPRESA %1").arg(r.seed)}, {"X", kModelRunExercise}});
     const int branches = 1 + pick(rng, 3);
     for (int b = 1; b <= branches; ++b) {
       addBranch(company, b, QStringLiteral("FILIAL %1").arg(b));
@@ -157,7 +157,7 @@ protected:
     std::mt19937& rng = r.rng;
     Model& model = r.model;
     const int e = r.company;
-    const QDate ex = pick(rng, 8) == 0 ? kNextExercise : kExercise;
+    const QDate ex = pick(rng, 8) == 0 ? kNextExercise : kModelRunExercise;
     const int acc = pickOf(rng, r.analytic);
     const int branch = 1 + pick(rng, static_cast<int>(model.branches().size()));
     const int costCentre = 1 + pick(rng, static_cast<int>(model.costCentres().size()));

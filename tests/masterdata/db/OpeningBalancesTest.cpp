@@ -20,9 +20,9 @@ using masterdata::OpeningBalanceSave;
 using masterdata::OpeningBalanceSwitches;
 using Level = OpeningBalanceSave::Level;
 
-const QDate kExercise(2024, 1, 1);
+const QDate kOpeningExercise(2024, 1, 1);
 
-Money m(int64_t whole) {
+Money openingAmount(int64_t whole) {
   return Money::fromInt(whole);
 }
 
@@ -108,65 +108,65 @@ TEST_F(OpeningBalancesTest, EachBranchOfTheDecisionTable) {
        Level::None, QStringLiteral("O Sistema não pôde verificar o Tipo da conta !!!"), nullptr},
       {"asset typed",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches&) {
-         r.asset = {DetailState::Insert, true, 3, 1, 1, 1, m(100)};
-         r.costCentre = {DetailState::Edit, true, 3, 1, 2, m(5)}; // an asset row comes first
+         r.asset = {DetailState::Insert, true, 3, 1, 1, 1, openingAmount(100)};
+         r.costCentre = {DetailState::Edit, true, 3, 1, 2, openingAmount(5)}; // an asset row comes first
        },
        Level::Asset, QString(),
        [](OpeningBalances& ob) {
-         EXPECT_EQ(ob.assetBalance(3, 1, 1, 1), m(100));
-         EXPECT_EQ(ob.costCentreBalance(3, 1, 1), m(100));
+         EXPECT_EQ(ob.assetBalance(3, 1, 1, 1), openingAmount(100));
+         EXPECT_EQ(ob.costCentreBalance(3, 1, 1), openingAmount(100));
          EXPECT_EQ(ob.costCentreBalance(3, 1, 2), Money());
-         EXPECT_EQ(ob.branchBalance(3, 1), m(100));
-         EXPECT_EQ(ob.accountBalance(1), m(100));
+         EXPECT_EQ(ob.branchBalance(3, 1), openingAmount(100));
+         EXPECT_EQ(ob.accountBalance(1), openingAmount(100));
        }},
       {"asset row not posted by a typing: the cost centre's turn",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches&) {
-         r.asset = {DetailState::Browse, true, 3, 1, 1, 1, m(100)};
-         r.costCentre = {DetailState::Edit, true, 3, 1, 2, m(20)};
+         r.asset = {DetailState::Browse, true, 3, 1, 1, 1, openingAmount(100)};
+         r.costCentre = {DetailState::Edit, true, 3, 1, 2, openingAmount(20)};
        },
        Level::CostCentre, QString(),
        [](OpeningBalances& ob) {
          EXPECT_EQ(ob.assetBalance(3, 1, 1, 1), Money());
-         EXPECT_EQ(ob.costCentreBalance(3, 1, 2), m(20));
-         EXPECT_EQ(ob.branchBalance(3, 1), m(20));
-         EXPECT_EQ(ob.accountBalance(2), m(20));
+         EXPECT_EQ(ob.costCentreBalance(3, 1, 2), openingAmount(20));
+         EXPECT_EQ(ob.branchBalance(3, 1), openingAmount(20));
+         EXPECT_EQ(ob.accountBalance(2), openingAmount(20));
        }},
       {"cost centre with assets",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches&) {
-         r.costCentre = {DetailState::Edit, true, 3, 1, 1, m(20)};
+         r.costCentre = {DetailState::Edit, true, 3, 1, 1, openingAmount(20)};
        },
        Level::CostCentre, costCentreText, nullptr},
       {"cost centre, balance not changed: the branch's turn",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches&) {
-         r.costCentre = {DetailState::Edit, false, 3, 1, 2, m(20)};
-         r.branch = {DetailState::Edit, true, 3, 1, m(9)};
+         r.costCentre = {DetailState::Edit, false, 3, 1, 2, openingAmount(20)};
+         r.branch = {DetailState::Edit, true, 3, 1, openingAmount(9)};
        },
        Level::Branch, branchText, nullptr},
       {"branch without cost-centre control: cost centre 1, which has assets",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches& s) {
          s.costCentreControl = false;
-         r.branch = {DetailState::Insert, true, 3, 1, m(9)};
+         r.branch = {DetailState::Insert, true, 3, 1, openingAmount(9)};
        },
        Level::Branch, branchText, nullptr},
       {"branch without cost-centre control on an account without links",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches& s) {
          s.costCentreControl = false;
-         r.branch = {DetailState::Insert, true, 4, 2, m(9)};
+         r.branch = {DetailState::Insert, true, 4, 2, openingAmount(9)};
        },
        Level::Branch, QString(),
        [](OpeningBalances& ob) {
-         EXPECT_EQ(ob.costCentreBalance(4, 2, 1), m(9));
-         EXPECT_EQ(ob.branchBalance(4, 2), m(9));
-         EXPECT_EQ(ob.accountBalance(2), m(-9)); // a credit sub-account of a debit account
+         EXPECT_EQ(ob.costCentreBalance(4, 2, 1), openingAmount(9));
+         EXPECT_EQ(ob.branchBalance(4, 2), openingAmount(9));
+         EXPECT_EQ(ob.accountBalance(2), openingAmount(-9)); // a credit sub-account of a debit account
        }},
       {"branch of an account without cost-centre links, with the control on",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches&) {
-         r.branch = {DetailState::Edit, true, 4, 2, m(7)};
+         r.branch = {DetailState::Edit, true, 4, 2, openingAmount(7)};
        },
        Level::Branch, QString(),
        [](OpeningBalances& ob) {
-         EXPECT_EQ(ob.branchBalance(4, 2), m(7));
-         EXPECT_EQ(ob.accountBalance(4), m(7));
+         EXPECT_EQ(ob.branchBalance(4, 2), openingAmount(7));
+         EXPECT_EQ(ob.accountBalance(4), openingAmount(7));
        }},
       {"a detail row's save never types the account",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches&) {
@@ -177,31 +177,31 @@ TEST_F(OpeningBalancesTest, EachBranchOfTheDecisionTable) {
       {"synthetic account",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches&) {
          r.selectedCode = QStringLiteral("1.01");
-         r.account = {false, true, false, 2, QStringLiteral("1.01"), m(5)};
+         r.account = {false, true, false, 2, QStringLiteral("1.01"), openingAmount(5)};
        },
        Level::Account, accountText, nullptr},
       {"analytic account with branch links",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches&) {
-         r.account = {false, true, false, 3, QStringLiteral("1.01.001"), m(5)};
+         r.account = {false, true, false, 3, QStringLiteral("1.01.001"), openingAmount(5)};
        },
        Level::Account, accountText, nullptr},
       {"analytic account without controls whose cost centre 1 has assets",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches& s) {
          s = {false, false, 1, 3};
-         r.account = {false, true, false, 3, QStringLiteral("1.01.001"), m(5)};
+         r.account = {false, true, false, 3, QStringLiteral("1.01.001"), openingAmount(5)};
        },
        Level::Account, accountText, nullptr},
       {"analytic account without controls",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches& s) {
          s = {false, false, 1, 3};
-         r.account = {false, true, false, 4, QStringLiteral("1.01.002"), m(30)};
+         r.account = {false, true, false, 4, QStringLiteral("1.01.002"), openingAmount(30)};
        },
        Level::Account, QString(),
        [](OpeningBalances& ob) {
-         EXPECT_EQ(ob.costCentreBalance(4, 1, 1), m(30));
-         EXPECT_EQ(ob.branchBalance(4, 1), m(30));
-         EXPECT_EQ(ob.accountBalance(4), m(30));
-         EXPECT_EQ(ob.accountBalance(1), m(-30));
+         EXPECT_EQ(ob.costCentreBalance(4, 1, 1), openingAmount(30));
+         EXPECT_EQ(ob.branchBalance(4, 1), openingAmount(30));
+         EXPECT_EQ(ob.accountBalance(4), openingAmount(30));
+         EXPECT_EQ(ob.accountBalance(1), openingAmount(-30));
        }},
       {"analytic account without links, controls on",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches&) {
@@ -211,7 +211,7 @@ TEST_F(OpeningBalancesTest, EachBranchOfTheDecisionTable) {
        Level::Account, QString(), [](OpeningBalances& ob) { EXPECT_EQ(ob.accountBalance(5), Money()); }},
       {"nothing changed",
        [](OpeningBalanceRows& r, OpeningBalanceSwitches&) {
-         r.account = {false, false, false, 4, QStringLiteral("1.01.002"), m(30)};
+         r.account = {false, false, false, 4, QStringLiteral("1.01.002"), openingAmount(30)};
        },
        Level::None, QString(), nullptr},
   };
@@ -223,7 +223,7 @@ TEST_F(OpeningBalancesTest, EachBranchOfTheDecisionTable) {
     c.rows(rows, s);
     db::TransactionGuard tx(modules.VantorServer());
     const QStringList before = balanceRows(*tx);
-    OpeningBalances ob(modules.VantorServer(), *tx, 1, kExercise);
+    OpeningBalances ob(modules.VantorServer(), *tx, 1, kOpeningExercise);
     const OpeningBalanceSave result = ob.SaveOpeningBalances(rows, s);
     EXPECT_EQ(result.level, c.level);
     EXPECT_EQ(result.stop, c.stop);
@@ -265,8 +265,9 @@ TEST_F(OpeningBalancesTest, NullBalanceCountsAsZeroAtEveryLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     db::TransactionGuard tx(modules.VantorServer());
-    OpeningBalances ob(modules.VantorServer(), *tx, 1, kExercise);
-    for (const std::optional<Money>& value : {std::optional<Money>(m(50)), std::optional<Money>()}) {
+    OpeningBalances ob(modules.VantorServer(), *tx, 1, kOpeningExercise);
+    for (const std::optional<Money>& value :
+         {std::optional<Money>(openingAmount(50)), std::optional<Money>()}) {
       OpeningBalanceRows rows;
       rows.selectedCode = QStringLiteral("1.01.001");
       c.type(rows, value);
@@ -283,15 +284,15 @@ TEST_F(OpeningBalancesTest, SignChangeRecomputesFromTheFirstSubAccount) {
   // 1.01.001 (D) 100 and 1.01.002 (C) 30 under the debit 1.01: 70.
   OpeningBalanceRows rows;
   rows.selectedCode = QStringLiteral("1.01.001");
-  rows.costCentre = {DetailState::Edit, true, 3, 1, 2, m(100)};
+  rows.costCentre = {DetailState::Edit, true, 3, 1, 2, openingAmount(100)};
   db::TransactionGuard tx(modules.VantorServer());
-  OpeningBalances ob(modules.VantorServer(), *tx, 1, kExercise);
+  OpeningBalances ob(modules.VantorServer(), *tx, 1, kOpeningExercise);
   ASSERT_FALSE(ob.SaveOpeningBalances(rows, switches()).stopped());
   rows = {};
   rows.selectedCode = QStringLiteral("1.01.002");
-  rows.account = {false, true, false, 4, QStringLiteral("1.01.002"), m(30)};
+  rows.account = {false, true, false, 4, QStringLiteral("1.01.002"), openingAmount(30)};
   ASSERT_FALSE(ob.SaveOpeningBalances(rows, switches()).stopped());
-  ASSERT_EQ(ob.accountBalance(2), m(70));
+  ASSERT_EQ(ob.accountBalance(2), openingAmount(70));
 
   // The account is saved with the sign "C", its balance untouched.
   db::Statement(modules.VantorServer(), *tx,
@@ -299,24 +300,24 @@ TEST_F(OpeningBalancesTest, SignChangeRecomputesFromTheFirstSubAccount) {
       .execute(*tx);
   rows = {};
   rows.selectedCode = QStringLiteral("1.01");
-  rows.account = {false, false, true, 2, QStringLiteral("1.01"), m(70)};
+  rows.account = {false, false, true, 2, QStringLiteral("1.01"), openingAmount(70)};
   const OpeningBalanceSave result = ob.SaveOpeningBalances(rows, switches());
   EXPECT_FALSE(result.stopped()) << result.stop.toStdString();
-  EXPECT_EQ(ob.accountBalance(2), m(-70));
-  EXPECT_EQ(ob.accountBalance(1), m(70)); // the credit 1.01 in the debit 1: 0 - (-70)
-  EXPECT_EQ(ob.costCentreBalance(2, 1, 2), m(-100));
-  EXPECT_EQ(ob.accountBalance(3), m(100));
+  EXPECT_EQ(ob.accountBalance(2), openingAmount(-70));
+  EXPECT_EQ(ob.accountBalance(1), openingAmount(70)); // the credit 1.01 in the debit 1: 0 - (-70)
+  EXPECT_EQ(ob.costCentreBalance(2, 1, 2), openingAmount(-100));
+  EXPECT_EQ(ob.accountBalance(3), openingAmount(100));
   tx.commit();
 
   // An analytic account posts its own balance again.
   exec(QStringLiteral("update PLANO_CONTA set PL_SINAL = 'D' where ID_EMPRESA = 1 and ID_PLANO = 4"));
   db::TransactionGuard tx2(modules.VantorServer());
-  OpeningBalances ob2(modules.VantorServer(), *tx2, 1, kExercise);
+  OpeningBalances ob2(modules.VantorServer(), *tx2, 1, kOpeningExercise);
   rows.selectedCode = QStringLiteral("1.01.002");
-  rows.account = {false, false, true, 4, QStringLiteral("1.01.002"), m(30)};
+  rows.account = {false, false, true, 4, QStringLiteral("1.01.002"), openingAmount(30)};
   EXPECT_FALSE(ob2.SaveOpeningBalances(rows, switches()).stopped());
-  EXPECT_EQ(ob2.accountBalance(4), m(30));
-  EXPECT_EQ(ob2.accountBalance(2), m(-130)); // 1.01 (C): credits 0 minus debits 100 + 30
+  EXPECT_EQ(ob2.accountBalance(4), openingAmount(30));
+  EXPECT_EQ(ob2.accountBalance(2), openingAmount(-130)); // 1.01 (C): credits 0 minus debits 100 + 30
 }
 
 TEST_F(OpeningBalancesTest, SignChangeReachesTheCompanysOtherExercises) {
@@ -324,16 +325,16 @@ TEST_F(OpeningBalancesTest, SignChangeReachesTheCompanysOtherExercises) {
   const QDate previous(2023, 1, 1);
   const QDate next(2025, 1, 1);
   db::TransactionGuard tx(modules.VantorServer());
-  for (const auto& [ex, caixa, provisao] :
-       std::vector<std::tuple<QDate, int, int>>{{previous, 40, 10}, {kExercise, 100, 30}, {next, 5, 8}}) {
+  for (const auto& [ex, caixa, provisao] : std::vector<std::tuple<QDate, int, int>>{
+           {previous, 40, 10}, {kOpeningExercise, 100, 30}, {next, 5, 8}}) {
     OpeningBalances ob(modules.VantorServer(), *tx, 1, ex);
     OpeningBalanceRows rows;
     rows.selectedCode = QStringLiteral("1.01.001");
-    rows.costCentre = {DetailState::Edit, true, 3, 1, 2, m(caixa)};
+    rows.costCentre = {DetailState::Edit, true, 3, 1, 2, openingAmount(caixa)};
     ASSERT_FALSE(ob.SaveOpeningBalances(rows, switches()).stopped());
     rows = {};
     rows.selectedCode = QStringLiteral("1.01.002");
-    rows.account = {false, true, false, 4, QStringLiteral("1.01.002"), m(provisao)};
+    rows.account = {false, true, false, 4, QStringLiteral("1.01.002"), openingAmount(provisao)};
     ASSERT_FALSE(ob.SaveOpeningBalances(rows, switches()).stopped());
   }
 
@@ -341,19 +342,19 @@ TEST_F(OpeningBalancesTest, SignChangeReachesTheCompanysOtherExercises) {
   db::Statement(modules.VantorServer(), *tx,
                 QStringLiteral("update PLANO_CONTA set PL_SINAL = 'C' where ID_EMPRESA = 1 and ID_PLANO = 2"))
       .execute(*tx);
-  OpeningBalances editor(modules.VantorServer(), *tx, 1, kExercise);
+  OpeningBalances editor(modules.VantorServer(), *tx, 1, kOpeningExercise);
   OpeningBalanceRows rows;
   rows.selectedCode = QStringLiteral("1.01");
-  rows.account = {false, false, true, 2, QStringLiteral("1.01"), m(70)};
+  rows.account = {false, false, true, 2, QStringLiteral("1.01"), openingAmount(70)};
   ASSERT_FALSE(editor.SaveOpeningBalances(rows, switches()).stopped());
 
   for (const auto& [ex, credit, centre] : std::vector<std::tuple<QDate, int, int>>{
-           {previous, -30, -40}, {kExercise, -70, -100}, {next, 3, -5}}) {
+           {previous, -30, -40}, {kOpeningExercise, -70, -100}, {next, 3, -5}}) {
     SCOPED_TRACE(ex.year());
     OpeningBalances ob(modules.VantorServer(), *tx, 1, ex);
-    EXPECT_EQ(ob.accountBalance(2), m(credit));
-    EXPECT_EQ(ob.costCentreBalance(2, 1, 2), m(centre));
-    EXPECT_EQ(ob.accountBalance(1), m(-credit)); // the credit 1.01 seen from the debit 1
+    EXPECT_EQ(ob.accountBalance(2), openingAmount(credit));
+    EXPECT_EQ(ob.costCentreBalance(2, 1, 2), openingAmount(centre));
+    EXPECT_EQ(ob.accountBalance(1), openingAmount(-credit)); // the credit 1.01 seen from the debit 1
   }
 }
 
@@ -361,7 +362,7 @@ TEST_F(OpeningBalancesTest, ErrorWhileRecomputingAfterASignChangeStopsTheSave) {
   db::TransactionOptions readOnly;
   readOnly.readOnly = true;
   db::TransactionGuard tx(modules.VantorServer(), readOnly);
-  OpeningBalances ob(modules.VantorServer(), *tx, 1, kExercise);
+  OpeningBalances ob(modules.VantorServer(), *tx, 1, kOpeningExercise);
   OpeningBalanceRows rows;
   rows.selectedCode = QStringLiteral("1.01");
   rows.account = {false, false, true, 2, QStringLiteral("1.01"), Money()};
@@ -395,48 +396,48 @@ TEST_F(OpeningBalancesTest, SavedBalancesAgreeWithTheModel) {
   model.insertAsset(3, 1, 1, 1, {QStringLiteral("CARRO"), QStringLiteral("CARRO"), QString(), Money(), 0});
 
   db::TransactionGuard tx(modules.VantorServer());
-  OpeningBalances ob(modules.VantorServer(), *tx, 1, kExercise);
+  OpeningBalances ob(modules.VantorServer(), *tx, 1, kOpeningExercise);
   OpeningBalanceRows rows;
   rows.selectedCode = QStringLiteral("1.01.001");
-  rows.asset = {DetailState::Edit, true, 3, 1, 1, 1, m(150)};
+  rows.asset = {DetailState::Edit, true, 3, 1, 1, 1, openingAmount(150)};
   ob.SaveOpeningBalances(rows, switches());
-  model.updateAsset(3, 1, 1, 1, m(150), kExercise);
+  model.updateAsset(3, 1, 1, 1, openingAmount(150), kOpeningExercise);
   rows = {};
   rows.selectedCode = QStringLiteral("1.01.001");
   rows.costCentre = {DetailState::Edit, true, 3, 1, 2, std::nullopt};
   ob.SaveOpeningBalances(rows, switches());
-  model.updateCostCentre(3, 1, 2, Money(), kExercise, true);
+  model.updateCostCentre(3, 1, 2, Money(), kOpeningExercise, true);
   rows = {};
   rows.selectedCode = QStringLiteral("2.01.001");
-  rows.account = {false, true, false, 7, QStringLiteral("2.01.001"), m(120)};
+  rows.account = {false, true, false, 7, QStringLiteral("2.01.001"), openingAmount(120)};
   ob.SaveOpeningBalances(rows, switches());
-  model.updateAccount(7, m(120), kExercise, true);
+  model.updateAccount(7, openingAmount(120), kOpeningExercise, true);
   rows = {};
   rows.selectedCode = QStringLiteral("1.01.002");
-  rows.branch = {DetailState::Insert, true, 4, 2, m(30)};
+  rows.branch = {DetailState::Insert, true, 4, 2, openingAmount(30)};
   ob.SaveOpeningBalances(rows, switches());
-  model.updateBranch(4, 2, m(30), kExercise, true);
+  model.updateBranch(4, 2, openingAmount(30), kOpeningExercise, true);
   tx.commit();
 
   EXPECT_EQ(openingBalanceDifferences(modules.VantorServer(), model), QStringList());
-  EXPECT_EQ(model.ruleBreaches(kExercise), QStringList());
-  EXPECT_EQ(model.accountBalance(1, kExercise), m(120));
+  EXPECT_EQ(model.ruleBreaches(kOpeningExercise), QStringList());
+  EXPECT_EQ(model.accountBalance(1, kOpeningExercise), openingAmount(120));
 }
 
 TEST_F(OpeningBalancesTest, DifferenceLabel) {
   // Grade 1: assets 1000 and liabilities 1000, then 900.
   db::TransactionGuard tx(modules.VantorServer());
-  OpeningBalances ob(modules.VantorServer(), *tx, 1, kExercise);
+  OpeningBalances ob(modules.VantorServer(), *tx, 1, kOpeningExercise);
   OpeningBalanceRows rows;
   rows.selectedCode = QStringLiteral("1.01.002");
-  rows.account = {false, true, false, 4, QStringLiteral("1.01.002"), m(-1000)};
+  rows.account = {false, true, false, 4, QStringLiteral("1.01.002"), openingAmount(-1000)};
   ob.SaveOpeningBalances(rows, switches());
   rows.selectedCode = QStringLiteral("2.01.001");
-  rows.account = {false, true, false, 7, QStringLiteral("2.01.001"), m(1000)};
+  rows.account = {false, true, false, 7, QStringLiteral("2.01.001"), openingAmount(1000)};
   ob.SaveOpeningBalances(rows, switches());
   EXPECT_EQ(ob.difference(), Money());
   EXPECT_EQ(OpeningBalances::differenceLabel(ob.difference(), QLatin1Char(','), QLatin1Char('.')), QString());
-  rows.account.balance = m(900);
+  rows.account.balance = openingAmount(900);
   ob.SaveOpeningBalances(rows, switches());
   EXPECT_EQ(OpeningBalances::differenceLabel(ob.difference(), QLatin1Char(','), QLatin1Char('.')),
             QStringLiteral("Existe uma diferença de : 100,00\nNo saldo anterior das contas"));
@@ -450,7 +451,7 @@ TEST_F(OpeningBalancesTest, DifferenceLabel) {
   for (const Case& c :
        std::vector<Case>{{Money::fromUnits(12345675000), ",", ".", QStringLiteral("1.234.567,50")},
                          {Money::fromUnits(12345675000), ".", ",", QStringLiteral("1,234,567.50")},
-                         {m(-100), ",", ".", QStringLiteral("-100,00")}}) {
+                         {openingAmount(-100), ",", ".", QStringLiteral("-100,00")}}) {
     control.DecimalSeparator = c.decimal;
     control.ThousandSeparator = c.thousand;
     EXPECT_EQ(OpeningBalances::differenceLabel(c.amount, control),
@@ -467,7 +468,7 @@ TEST(OpeningBalanceKind, LetterOfTheAccountGroup) {
 
 TEST_F(OpeningBalancesTest, ReadersGiveZeroWithoutARow) {
   db::TransactionGuard tx(modules.VantorServer());
-  OpeningBalances ob(modules.VantorServer(), *tx, 1, kExercise);
+  OpeningBalances ob(modules.VantorServer(), *tx, 1, kOpeningExercise);
   EXPECT_EQ(ob.accountBalance(3), Money());
   EXPECT_EQ(ob.branchBalance(3, 1), Money());
   EXPECT_EQ(ob.costCentreBalance(3, 1, 1), Money());
@@ -476,10 +477,10 @@ TEST_F(OpeningBalancesTest, ReadersGiveZeroWithoutARow) {
   OpeningBalances next(modules.VantorServer(), *tx, 1, QDate(2025, 1, 1));
   OpeningBalanceRows rows;
   rows.selectedCode = QStringLiteral("1.01.001");
-  rows.asset = {DetailState::Edit, true, 3, 1, 1, 1, m(8)};
+  rows.asset = {DetailState::Edit, true, 3, 1, 1, 1, openingAmount(8)};
   next.SaveOpeningBalances(rows, switches());
-  EXPECT_EQ(next.assetBalance(3, 1, 1, 1), m(8));
-  EXPECT_EQ(next.accountBalance(1), m(8));
+  EXPECT_EQ(next.assetBalance(3, 1, 1, 1), openingAmount(8));
+  EXPECT_EQ(next.accountBalance(1), openingAmount(8));
   EXPECT_EQ(ob.assetBalance(3, 1, 1, 1), Money());
   EXPECT_EQ(ob.accountBalance(1), Money());
 }

@@ -19,7 +19,7 @@ using ld::masterdata::PlanoContasEditor;
 namespace {
 
 const QString kInvalid = QStringLiteral("Código de ordem inválido! informe apenas o último digito.");
-const QString kDuplicate = QStringLiteral("Código de Ordem duplicado !!!!");
+const QString kChartDuplicate = QStringLiteral("Código de Ordem duplicado !!!!");
 const QString kSelfSource = QStringLiteral("Uma conta não pode ser depreciadora dela mesma !!!!");
 const QString kNoSource = QStringLiteral("Você precisa selecionar uma conta Depreciadora!!!");
 const QString kTypeQuestion =
@@ -130,9 +130,9 @@ TEST_F(PlanoContasEditorTest, RefusedNumbersAndNamesChangeNothing) {
       {"letters", 3, QStringLiteral("7a"), QString(), kInvalid},
       {"empty", 3, QString(), QString(), kInvalid},
       {"signed", 3, QStringLiteral("-7"), QString(), kInvalid},
-      {"a sibling's number", 3, QStringLiteral("4"), QString(), kDuplicate},
-      {"a sibling's number padded", 3, QStringLiteral("004"), QString(), kDuplicate},
-      {"a top account's number", 1, QStringLiteral("10"), QString(), kDuplicate},
+      {"a sibling's number", 3, QStringLiteral("4"), QString(), kChartDuplicate},
+      {"a sibling's number padded", 3, QStringLiteral("004"), QString(), kChartDuplicate},
+      {"a top account's number", 1, QStringLiteral("10"), QString(), kChartDuplicate},
       {"a sibling's name", 3, QStringLiteral("3"), QStringLiteral("CLIENTES"),
        QStringLiteral("Não pode existir duas Sub-Contas: CLIENTES na Conta : CIRCULANTE !!!")},
   };

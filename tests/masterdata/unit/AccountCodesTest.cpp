@@ -4,7 +4,7 @@
 
 #include "masterdata/AccountCodes.h"
 
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "masterdata/HistoryMacros.h"
 
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,11 @@
 
 #include "ofx/AcbrOfx.h"
 #include "tests/support/Golden.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QString>
 
 #include <ostream>
-
-// Lets GoogleTest print QStrings as text in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace ld::ofx::test {
 

@@ -1,6 +1,6 @@
 #include "platform/FormulaEvaluator.h"
 
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

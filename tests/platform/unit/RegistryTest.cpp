@@ -1,5 +1,5 @@
 #include "platform/Registry.h"
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,5 @@
 #include "platform/Win1252.h"
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +12,7 @@ namespace win1252 = ld::win1252;
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
+QByteArray fileBytes(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
@@ -65,7 +65,7 @@ TEST(Win1252, FilesRoundTrip) {
   const QString path = dir.filePath(QStringLiteral("texto.txt"));
   const QString text = QString::fromUtf8("ÇÃÕÉ ação\r\n€ 1,00\n");
   win1252::writeFile(path, text);
-  EXPECT_EQ(readBytes(path), QByteArray("\xC7\xC3\xD5\xC9 a\xE7\xE3o\r\n\x80 1,00\n"));
+  EXPECT_EQ(fileBytes(path), QByteArray("\xC7\xC3\xD5\xC9 a\xE7\xE3o\r\n\x80 1,00\n"));
   EXPECT_EQ(win1252::readFile(path), text);
 }
 

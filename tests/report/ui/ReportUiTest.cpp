@@ -4,6 +4,7 @@
 #include "platform/report/ui/PageViewer.h"
 #include "platform/report/ui/ReportPrinting.h"
 #include "platform/report/ui/TemplateEditor.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,10 +20,6 @@
 using namespace ld;
 using namespace ld::report;
 using namespace ld::report::ui;
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

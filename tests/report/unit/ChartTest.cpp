@@ -13,7 +13,7 @@ using namespace ld::report;
 
 namespace {
 
-Money units(qint64 whole, int cents = 0) {
+Money chartUnits(qint64 whole, int cents = 0) {
   return Money::fromInt(whole) + Money::fromScaled(cents, 2, Rounding::HalfAwayFromZero);
 }
 
@@ -48,10 +48,10 @@ Coloured coloured(const QImage& image, const QColor& colour) {
 }
 
 TEST(ChartTest, ValuesSharesAndLegendTexts) {
-  const ChartData counts = chart(ChartKind::Pie, {{QString::fromUtf8("março"), units(2)},
-                                                  {QStringLiteral("junho"), units(1)},
-                                                  {QStringLiteral("setembro"), units(0)},
-                                                  {QStringLiteral("dezembro"), units(-3)}});
+  const ChartData counts = chart(ChartKind::Pie, {{QString::fromUtf8("março"), chartUnits(2)},
+                                                  {QStringLiteral("junho"), chartUnits(1)},
+                                                  {QStringLiteral("setembro"), chartUnits(0)},
+                                                  {QStringLiteral("dezembro"), chartUnits(-3)}});
   struct Case {
     std::size_t index;
     const char* share;
@@ -70,9 +70,9 @@ TEST(ChartTest, ValuesSharesAndLegendTexts) {
   }
   EXPECT_EQ(chartLegendText(counts, 9), QString());
 
-  const ChartData amounts = chart(ChartKind::Bar, {{QStringLiteral("a"), units(1234, 50)}}, 2);
-  EXPECT_EQ(chartValueText(amounts, units(1234, 50)), QStringLiteral("1.234,50"));
-  EXPECT_EQ(chartValueText(amounts, -units(150)), QStringLiteral("-150,00"));
+  const ChartData amounts = chart(ChartKind::Bar, {{QStringLiteral("a"), chartUnits(1234, 50)}}, 2);
+  EXPECT_EQ(chartValueText(amounts, chartUnits(1234, 50)), QStringLiteral("1.234,50"));
+  EXPECT_EQ(chartValueText(amounts, -chartUnits(150)), QStringLiteral("-150,00"));
   EXPECT_EQ(chartShareText(amounts, 0), QStringLiteral("100,0%"));
   // Nothing positive: no shares at all, and no division by zero.
   const ChartData zeros =
@@ -81,17 +81,17 @@ TEST(ChartTest, ValuesSharesAndLegendTexts) {
 }
 
 TEST(ChartTest, BarsAreAsLongAsTheirValuesAndNegativeBarsGoLeft) {
-  const QImage bars = renderChart(
-      chart(ChartKind::Bar, {{QStringLiteral("um"), units(10)}, {QStringLiteral("dois"), units(5)}}),
-      QSize(600, 300));
+  const QImage bars = renderChart(chart(ChartKind::Bar, {{QStringLiteral("um"), chartUnits(10)},
+                                                         {QStringLiteral("dois"), chartUnits(5)}}),
+                                  QSize(600, 300));
   const Coloured first = coloured(bars, chartColor(0));
   const Coloured second = coloured(bars, chartColor(1));
   ASSERT_GT(second.count, 200);
   EXPECT_NEAR(double(first.count) / second.count, 2.0, 0.2);
 
-  const QImage signs = renderChart(
-      chart(ChartKind::Bar, {{QStringLiteral("mais"), units(5)}, {QStringLiteral("menos"), -units(5)}}),
-      QSize(600, 300));
+  const QImage signs = renderChart(chart(ChartKind::Bar, {{QStringLiteral("mais"), chartUnits(5)},
+                                                          {QStringLiteral("menos"), -chartUnits(5)}}),
+                                   QSize(600, 300));
   const Coloured plus = coloured(signs, chartColor(0));
   const Coloured minus = coloured(signs, chartColor(1));
   ASSERT_GT(minus.count, 200);
@@ -101,7 +101,7 @@ TEST(ChartTest, BarsAreAsLongAsTheirValuesAndNegativeBarsGoLeft) {
 
 TEST(ChartTest, PieSlicesFollowTheValuesAndAnEmptyChartDrawsNoSlice) {
   const QImage pie = renderChart(
-      chart(ChartKind::Pie, {{QStringLiteral("três"), units(3)}, {QStringLiteral("um"), units(1)}}),
+      chart(ChartKind::Pie, {{QStringLiteral("três"), chartUnits(3)}, {QStringLiteral("um"), chartUnits(1)}}),
       QSize(600, 400));
   const Coloured big = coloured(pie, chartColor(0));
   const Coloured small = coloured(pie, chartColor(1));
@@ -116,7 +116,7 @@ TEST(ChartTest, PieSlicesFollowTheValuesAndAnEmptyChartDrawsNoSlice) {
 
 TEST(ChartTest, SavesAnImageOrReportsTheFailureLeavingNoFile) {
   QTemporaryDir dir;
-  const ChartData c = chart(ChartKind::Bar, {{QStringLiteral("um"), units(1)}});
+  const ChartData c = chart(ChartKind::Bar, {{QStringLiteral("um"), chartUnits(1)}});
   for (const char* name : {"grafico.png", "grafico.bmp"}) {
     const QString file = dir.filePath(QString::fromLatin1(name));
     ASSERT_TRUE(saveChart(c, QSize(320, 200), file)) << name;

@@ -32,7 +32,7 @@ protected:
     m_reports = m_dir.path() + QStringLiteral("/Reports");
     QDir().mkpath(m_reports);
     m_template = m_reports + QStringLiteral("/rbCusto.rtm");
-    ASSERT_TRUE(QFile::copy(test::testDataRoot().filePath("data/rbCusto.rtm"), m_template));
+    ASSERT_TRUE(QFile::copy(ld::report::test::testDataRoot().filePath("data/rbCusto.rtm"), m_template));
     const char* names[] = {"Administração", "Produção", "Comercialização", "Manutenção", "Logística"};
     for (int i = 1; i <= 80; ++i) {
       const QString description = QString::fromUtf8(names[i % 5]) + QStringLiteral(" %1").arg(i);

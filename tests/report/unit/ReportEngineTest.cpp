@@ -129,13 +129,13 @@ report rbLancamentos
 end
 )TPL";
 
-struct Listing {
+struct EngineListing {
   Report report;
   MemoryDataSource rows{{"CONTA", "DATA", "HISTORICO", "VALOR"}};
   Money groupTotal;
   Money total;
 
-  Listing() {
+  EngineListing() {
     report.setTemplate(parseTemplate(QString::fromUtf8(kGroupedListing), "inline"));
     report.setDataSource("BDELanc", &rows);
     auto& hooks = report.hooks();
@@ -168,7 +168,7 @@ struct Listing {
 };
 
 TEST(ReportEngine, GroupsHooksSwitchedBandsAndBlankWhenZero) {
-  Listing l;
+  EngineListing l;
   l.add("Caixa", QDate(2024, 1, 2), "Venda à vista", "1500.5");
   l.add("Caixa", QDate(2024, 1, 3), "Tarifa", "0");
   l.add("Caixa", QDate(2024, 1, 4), "Devolução", "-200");
@@ -194,7 +194,7 @@ TEST(ReportEngine, GroupsHooksSwitchedBandsAndBlankWhenZero) {
 }
 
 TEST(ReportEngine, PagesBreakWithHeadersFootersAndGroupNewPage) {
-  Listing l;
+  EngineListing l;
   for (int i = 0; i < 120; ++i)
     l.add(i < 100 ? "Caixa" : "Bancos", QDate(2024, 1, 1).addDays(i % 28), "Linha", "10");
   l.report.hooks().onReportBeforePrint([&](ReportContext& c) {
@@ -222,7 +222,7 @@ TEST(ReportEngine, PagesBreakWithHeadersFootersAndGroupNewPage) {
 }
 
 TEST(ReportEngine, EmptyDataStillPrintsHeaderTitleAndSummary) {
-  Listing l;
+  EngineListing l;
   const auto pages = runAll(l.report);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pageLines(pages[0]), (QStringList{QString::fromUtf8("0001 - Comércio São João | 00001"),
@@ -230,7 +230,7 @@ TEST(ReportEngine, EmptyDataStillPrintsHeaderTitleAndSummary) {
 }
 
 TEST(ReportEngine, EachRunStartsFromTheTemplateAsWritten) {
-  Listing l;
+  EngineListing l;
   l.add("Caixa", QDate(2024, 1, 2), "Um", "1");
   l.report.hooks().onComponentPrint("ppTitulo", [](ReportContext& c) {
     EXPECT_EQ(c.self().text(), QString::fromUtf8("Lançamentos"));
@@ -307,7 +307,7 @@ TEST(ReportEngine, SubReportsFollowTheMasterRowThroughTheStartHook) {
 
 TEST(ReportEngine, WordWrapStretchesTheBandAndGeometryChangesPerRow) {
   Report report;
-  report.setTemplate(loadTemplate(test::testDataRoot().filePath("data/rbCusto.rtm")));
+  report.setTemplate(loadTemplate(ld::report::test::testDataRoot().filePath("data/rbCusto.rtm")));
   MemoryDataSource rows({"ID_CUSTO", "CU_DESCRICAO", "CU_OBSERVACAO"});
   rows.addRow({1, "Administração", QString("palavra ").repeated(40).trimmed()});
   rows.addRow({2, "Produção", QString()});

@@ -9,7 +9,7 @@ using namespace ld::report;
 
 namespace {
 
-Money money(const char* text) {
+Money formatMoneyOf(const char* text) {
   return *Money::parse(std::string_view(text), '.');
 }
 
@@ -43,7 +43,7 @@ TEST(ReportFormat, NumberFormatsWithBrazilianSeparators) {
       {"922337203685477.5807", "#,0.00", "922.337.203.685.477,58"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(formatMoney(money(c.amount), c.format, br), QString::fromUtf8(c.expected))
+    EXPECT_EQ(formatMoney(formatMoneyOf(c.amount), c.format, br), QString::fromUtf8(c.expected))
         << c.amount << " with " << c.format;
 }
 
@@ -53,10 +53,10 @@ TEST(ReportFormat, SeparatorsComeFromEachReport) {
   us.thousandSeparator = u',';
   FormatSettings none;
   none.thousandSeparator = QChar();
-  EXPECT_EQ(formatMoney(money("-1234567.891"), "#,0.00;(#,0.00)", us), "(1,234,567.89)");
-  EXPECT_EQ(formatMoney(money("1234567.891"), ",0.00", none), "1234567,89");
+  EXPECT_EQ(formatMoney(formatMoneyOf("-1234567.891"), "#,0.00;(#,0.00)", us), "(1,234,567.89)");
+  EXPECT_EQ(formatMoney(formatMoneyOf("1234567.891"), ",0.00", none), "1234567,89");
   // The two settings live side by side: nothing process-wide changed.
-  EXPECT_EQ(formatMoney(money("1234.5"), ",0.00", FormatSettings()), "1.234,50");
+  EXPECT_EQ(formatMoney(formatMoneyOf("1234.5"), ",0.00", FormatSettings()), "1.234,50");
   EXPECT_EQ(formatInt(42, "00000", us), "00042");
 }
 
@@ -78,15 +78,15 @@ TEST(ReportFormat, DatesAndTimes) {
 TEST(ReportFormat, ValuesOfEveryKind) {
   const FormatSettings s;
   EXPECT_EQ(formatValue(db::Value(), "#,0.00", s), "");
-  EXPECT_EQ(formatValue(db::Value(money("0")), "#,0.00", s, true), "");
-  EXPECT_EQ(formatValue(db::Value(money("0")), "#,0.00", s, false), "0,00");
+  EXPECT_EQ(formatValue(db::Value(formatMoneyOf("0")), "#,0.00", s, true), "");
+  EXPECT_EQ(formatValue(db::Value(formatMoneyOf("0")), "#,0.00", s, false), "0,00");
   EXPECT_EQ(formatValue(db::Value(0), "0000", s, true), "");
   EXPECT_EQ(formatValue(db::Value(12), "0000", s), "0012");
   EXPECT_EQ(formatValue(db::Value(2.5), ",0.00", s), "2,50");
   EXPECT_EQ(formatValue(db::Value(QDate(2024, 1, 31)), "", s), "31/01/2024");
   EXPECT_EQ(formatValue(db::Value(QString::fromUtf8("Administração")), "#,0.00", s),
             QString::fromUtf8("Administração"));
-  EXPECT_EQ(toDecimal(db::Value(money("-12.5")))->toPlainString(), "-12.5000");
+  EXPECT_EQ(toDecimal(db::Value(formatMoneyOf("-12.5")))->toPlainString(), "-12.5000");
 }
 
 } // namespace

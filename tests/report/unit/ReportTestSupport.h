@@ -1,14 +1,10 @@
 #pragma once
 
+#include "tests/support/QStringPrinter.h"
 #include <QDir>
 #include <QString>
 
 #include <ostream>
-
-// Lets GoogleTest print QStrings as text in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace ld::report::test {
 

@@ -14,7 +14,7 @@ using namespace ld::report;
 namespace {
 
 TEST(TemplateIo, ShippedTemplateIsAlreadyInCanonicalForm) {
-  const QString path = test::testDataRoot().filePath("data/rbCusto.rtm");
+  const QString path = ld::report::test::testDataRoot().filePath("data/rbCusto.rtm");
   const ReportTemplate report = loadTemplate(path);
   EXPECT_EQ(report.name, "rbCusto");
   EXPECT_EQ(report.body.dataSource, "BDECusto");

@@ -4,8 +4,8 @@
 // LD_UPDATE_GOLDEN=1 to rewrite the expected file after a deliberate change.
 #include "sped/ecf/EcfEnums.h"
 #include "sped/ecf/EcfWriter.h"
-#include "tests/platform/unit/QStringPrinter.h"
 #include "tests/support/Golden.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/SpedFileChecker.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "sped/ecf/EcfWriter.h"
 
 #include "sped/TxtClass.h"
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/SpedFileChecker.h"
 
 #include <QFile>

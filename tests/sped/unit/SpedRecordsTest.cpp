@@ -3,7 +3,7 @@
 
 #include "sped/SpedRecords.h"
 #include "sped/ecf/EcfEnums.h"
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-QString errorOf(const std::function<void()>& action) {
+QString txtErrorOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const EACBrTXTClassErro& e) {
@@ -46,9 +46,9 @@ void configure(TACBrTXTClass& txt, const QString& fileName, int buffer) {
 
 // A device that accepts being opened and then refuses every write, like a
 // disk that fills up in the middle of a run.
-class FailingDevice : public QBuffer {
+class FailingBuffer : public QBuffer {
 public:
-  FailingDevice() { open(QIODevice::WriteOnly); }
+  FailingBuffer() { open(QIODevice::WriteOnly); }
 
 protected:
   qint64 writeData(const char*, qint64) override {
@@ -57,7 +57,7 @@ protected:
   }
 };
 
-QStringList filesIn(const QTemporaryDir& dir) {
+QStringList txtFilesIn(const QTemporaryDir& dir) {
   return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
@@ -114,9 +114,9 @@ TEST(TxtClassFile, TheBufferIsFlushedEveryLinhasBufferLines) {
 TEST(TxtClassFile, NoFileNameIsRefusedWithItsText) {
   TACBrTXTClass txt;
   txt.Add(QStringLiteral("|A|"), false);
-  EXPECT_EQ(errorOf([&] { txt.WriteBuffer(); }), QStringLiteral("\"NomeArquivo\" não especificado"));
-  EXPECT_EQ(errorOf([&] { txt.SaveToFile(); }), QStringLiteral("\"NomeArquivo\" não especificado"));
-  EXPECT_EQ(errorOf([&] { txt.LoadFromFile(); }), QStringLiteral("\"Nome do Arquivo\" não especificado"));
+  EXPECT_EQ(txtErrorOf([&] { txt.WriteBuffer(); }), QStringLiteral("\"NomeArquivo\" não especificado"));
+  EXPECT_EQ(txtErrorOf([&] { txt.SaveToFile(); }), QStringLiteral("\"NomeArquivo\" não especificado"));
+  EXPECT_EQ(txtErrorOf([&] { txt.LoadFromFile(); }), QStringLiteral("\"Nome do Arquivo\" não especificado"));
   EXPECT_EQ(txt.Conteudo().size(), 1);
 }
 
@@ -125,7 +125,7 @@ TEST(TxtClassFile, AFileThatCannotBeOpenedKeepsTheLines) {
   TACBrTXTClass txt;
   configure(txt, dir.filePath(QStringLiteral("no/such/folder/out.txt")), 5);
   txt.Add(QStringLiteral("|A"));
-  EXPECT_NE(errorOf([&] { txt.WriteBuffer(); }), QStringLiteral("(no error)"));
+  EXPECT_NE(txtErrorOf([&] { txt.WriteBuffer(); }), QStringLiteral("(no error)"));
   EXPECT_EQ(txt.Conteudo(), QStringList(QStringLiteral("|A|")));
 }
 
@@ -146,7 +146,7 @@ TEST(TxtClassFile, AWriteFailureMidRunLeavesNoFile) {
       file->open(QIODevice::WriteOnly | QIODevice::Append);
       return file;
     }
-    return std::make_unique<FailingDevice>();
+    return std::make_unique<FailingBuffer>();
   });
   QString error;
   {
@@ -172,7 +172,7 @@ TEST(TxtClassFile, AWriteFailureMidRunLeavesNoFile) {
   }
   EXPECT_EQ(opened, 2);
   EXPECT_TRUE(error.contains(QStringLiteral("disco cheio"))) << error.toStdString();
-  EXPECT_EQ(filesIn(dir), QStringList());
+  EXPECT_EQ(txtFilesIn(dir), QStringList());
 }
 
 TEST(TxtClassFile, ACompleteRunReplacesTheTarget) {
@@ -191,7 +191,7 @@ TEST(TxtClassFile, ACompleteRunReplacesTheTarget) {
     EXPECT_TRUE(out.committed());
   }
   EXPECT_EQ(readBytes(target), QByteArray("|0000|LECF|\r\n"));
-  EXPECT_EQ(filesIn(dir), QStringList(QStringLiteral("SPED_ECF.txt")));
+  EXPECT_EQ(txtFilesIn(dir), QStringList(QStringLiteral("SPED_ECF.txt")));
 }
 
 // The finished file is an ordinary file: the permissions any new file gets
@@ -221,7 +221,7 @@ TEST(TxtClassFile, TheFinishedFileKeepsOrdinaryPermissions) {
 
 TEST(TxtClassFile, ATemporaryFileThatCannotBeCreatedIsRefused) {
   QTemporaryDir dir;
-  EXPECT_NE(errorOf([&] { TxtTemporaryFile out(dir.filePath(QStringLiteral("missing/SPED_ECF.txt"))); }),
+  EXPECT_NE(txtErrorOf([&] { TxtTemporaryFile out(dir.filePath(QStringLiteral("missing/SPED_ECF.txt"))); }),
             QStringLiteral("(no error)"));
-  EXPECT_EQ(filesIn(dir), QStringList());
+  EXPECT_EQ(txtFilesIn(dir), QStringList());
 }

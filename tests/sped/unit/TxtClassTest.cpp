@@ -24,7 +24,7 @@ Money money(const char* text) {
   return *Money::parse(std::string_view(text), '.');
 }
 
-QByteArray readBytes(const QString& path) {
+QByteArray txtBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -209,7 +209,7 @@ TEST(TxtClassLines, TextsAreCleanedAndReportedWithTheirRegister) {
                                          "|0010|Rua A  Sala 2|xy|\r\n" // Add trims the line before closing it
                                          "|0030|\x80 ? ? fim|\r\n"
                                          "|0035|a b|\r\n");
-  EXPECT_EQ(readBytes(txt.NomeArquivo()).toStdString(), expected.toStdString());
+  EXPECT_EQ(txtBytes(txt.NomeArquivo()).toStdString(), expected.toStdString());
 }
 
 TEST(TxtClassLines, WithoutReplacementTheDelimiterIsKept) {

@@ -24,8 +24,8 @@
 #include "statements/DemoStatements.h"
 #include "statements/IncomeStatementReport.h"
 #include "statements/StatementPrintReport.h"
-#include "tests/platform/unit/QStringPrinter.h"
 #include "tests/support/JournalInvariant.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestDatabase.h"
 
@@ -61,7 +61,7 @@ protected:
     const QDate today(2024, 3, 20);
     data = masterdata::createDemoData(*connection, QStringLiteral("Xy7pQ2"), today);
     journal::createDemoEntries(*connection, data.supervisorId, today);
-    statements::createDemoStatements(*connection, data.supervisorId, today);
+    ld::statements::createDemoStatements(*connection, data.supervisorId, today);
     session.setWriteBackOnDestroy(false);
     session.UserId = static_cast<uint16_t>(data.supervisorId);
     session.Ano = 2024;
@@ -179,7 +179,7 @@ TEST_F(DemoDatabaseTest, DepreciationClosingAndTheirUndosRunInBothCompanies) {
 
 TEST_F(DemoDatabaseTest, TheIncomeStatementAndTheUsersStatementShowTheQuarter) {
   selectCompany(data.companyId);
-  statements::IncomeStatementReport dre(session, modules);
+  ld::statements::IncomeStatementReport dre(session, modules);
   dre.FormCreate();
   dre.def_datInicial = QDate(2024, 1, 1);
   dre.def_datFinal = QDate(2024, 3, 31);
@@ -195,9 +195,9 @@ TEST_F(DemoDatabaseTest, TheIncomeStatementAndTheUsersStatementShowTheQuarter) {
         "PROVISAO PARA CONTRIBUICAO", "LUCRO LIQUIDO DO PERIODO = >"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(caption))) << caption << "\n" << text.toStdString();
 
-  statements::StatementPrintReport statement(session, modules);
+  ld::statements::StatementPrintReport statement(session, modules);
   statement.FormCreate();
-  ASSERT_TRUE(statement.selectStatement(statements::kDemoStatement));
+  ASSERT_TRUE(statement.selectStatement(ld::statements::kDemoStatement));
   statement.def_datInicial = QDate(2024, 1, 1);
   statement.def_datFinal = QDate(2024, 3, 31);
   ASSERT_TRUE(statement.ValidateParameters()) << presenter.texts().join(u'|').toStdString();

@@ -11,7 +11,7 @@ namespace {
 
 using ld::statements::DoarReport;
 
-Money m(const char* text) {
+Money doarAmount(const char* text) {
   return *Money::parse(QString::fromLatin1(text), u'.');
 }
 
@@ -81,7 +81,7 @@ TEST_F(DoarReportDb, FormulasBecomeLinesInGroupOrderWithTheirNamesCut) {
   EXPECT_EQ(printed(*r), (QStringList{"ZERO|Operações|0.00", "LITERAL|Operações|1500.50",
                                       "CAIXA|Aplicações|1250.25", "UM NOME COM VINTE E |Acionista|0.00",
                                       "CAPITAL|Terceiros|500.00", "SEM GRUPO||1.50"}));
-  EXPECT_EQ(r->workingCapital().total, m("3252.25"));
+  EXPECT_EQ(r->workingCapital().total, doarAmount("3252.25"));
   // C(1005) twice in one formula is read once; C(1013) once.
   EXPECT_EQ(r->CalcularExpressao(QStringLiteral("C(1005)-C(1005)")), QStringLiteral("(1250.25)-(1250.25)"));
   EXPECT_EQ(r->accountReads(), 3 + 1);
@@ -162,14 +162,18 @@ TEST_F(DoarReportDb, TheEarlierFieldsComeFromTheSameMonthAYearBeforeAndThePeriod
   const auto& w = r->workingCapital();
   // Credito, Credito_Depreciado, Credito_Encerrado, Debito, Debito_Depreciado, Debito_Encerrado
   using Sums = ld::statements::DoarWorkingCapital::Sums;
-  EXPECT_EQ(w.atAnt, (Sums{m("120"), m("0"), m("0"), m("300"), m("50"), m("0")}));
-  EXPECT_EQ(w.pasAnt, (Sums{m("300"), m("0"), m("0"), m("120"), m("0"), m("0")}));
+  EXPECT_EQ(w.atAnt, (Sums{doarAmount("120"), doarAmount("0"), doarAmount("0"), doarAmount("300"),
+                           doarAmount("50"), doarAmount("0")}));
+  EXPECT_EQ(w.pasAnt, (Sums{doarAmount("300"), doarAmount("0"), doarAmount("0"), doarAmount("120"),
+                            doarAmount("0"), doarAmount("0")}));
   // A period ending on the 15th keeps its month's accumulators.
-  EXPECT_EQ(w.at, (Sums{m("0"), m("0"), m("0"), m("1000"), m("0"), m("0")}));
-  EXPECT_EQ(w.pas, (Sums{m("1000"), m("0"), m("0"), m("0"), m("0"), m("0")}));
+  EXPECT_EQ(w.at, (Sums{doarAmount("0"), doarAmount("0"), doarAmount("0"), doarAmount("1000"),
+                        doarAmount("0"), doarAmount("0")}));
+  EXPECT_EQ(w.pas, (Sums{doarAmount("1000"), doarAmount("0"), doarAmount("0"), doarAmount("0"),
+                         doarAmount("0"), doarAmount("0")}));
   // Assets: R1 = 120 - 300 = -180, with depreciation P3 = -180 + 0 - 50 = -230.
-  EXPECT_EQ(w.saldoAtivoAnt, m("-230"));
-  EXPECT_EQ(w.saldoPassivoAnt, m("-180"));
+  EXPECT_EQ(w.saldoAtivoAnt, doarAmount("-230"));
+  EXPECT_EQ(w.saldoPassivoAnt, doarAmount("-180"));
   ASSERT_EQ(r->MemoryData_AT_PAS().rowCount(), 1);
 
   const auto whole = run({2017, 3, 1}, {2017, 3, 31});
@@ -178,8 +182,8 @@ TEST_F(DoarReportDb, TheEarlierFieldsComeFromTheSameMonthAYearBeforeAndThePeriod
   // Both end months whole, nothing of the months around them.
   entry({2017, 2, 5}, 5, 11, "40");
   entry({2017, 4, 3}, 5, 11, "2");
-  EXPECT_EQ(run({2017, 2, 20}, {2017, 3, 15})->workingCapital().at[3], m("1040"));
-  EXPECT_EQ(run({2017, 3, 16}, {2017, 3, 20})->workingCapital().at[3], m("1000"));
+  EXPECT_EQ(run({2017, 2, 20}, {2017, 3, 15})->workingCapital().at[3], doarAmount("1040"));
+  EXPECT_EQ(run({2017, 3, 16}, {2017, 3, 20})->workingCapital().at[3], doarAmount("1000"));
   // 29 February compares with 28 February.
   EXPECT_EQ(run({2016, 2, 1}, {2016, 2, 29})->PreviousDate, QDate(2015, 2, 28));
 }

@@ -22,7 +22,7 @@ protected:
     return c;
   }
 
-  static QList<int> ids(const std::vector<statements::DreGroupRow>& rows) {
+  static QList<int> ids(const std::vector<ld::statements::DreGroupRow>& rows) {
     QList<int> out;
     for (const auto& r : rows)
       out << r.account;

@@ -13,7 +13,7 @@
 namespace ld::test::statements {
 namespace {
 
-Money m(const char* text) {
+Money dreDbAmount(const char* text) {
   return *Money::parse(QString::fromLatin1(text), u'.');
 }
 
@@ -59,20 +59,20 @@ TEST_F(IncomeStatementDb, OpensOnTheWorkingMonthAndPrintsTheDlpaFromTheEarlierRe
 
   dre.chkImprimirDLPA = true;
   dre.chkInfoSaldoAntDLPA = true;
-  dre.edtDLPA = m("100");
+  dre.edtDLPA = dreDbAmount("100");
   ASSERT_TRUE(dre.OpenReportData()) << presenter.texts().join(u'|').toStdString();
   dre.PrintTextMode();
   EXPECT_TRUE(presenter.texts().isEmpty()) << presenter.texts().join(u'|').toStdString();
   // The accounts' balances count from the exercise start: 1500 of revenue
   // less 400 of cost and the provision of 20.
-  EXPECT_EQ(dre.periodResult(), m("1080"));
+  EXPECT_EQ(dre.periodResult(), dreDbAmount("1080"));
   // 100 typed + January's 600.
-  EXPECT_EQ(dre.dlpa().prior, m("700"));
+  EXPECT_EQ(dre.dlpa().prior, dreDbAmount("700"));
   // The final line already holds January, so the DLPA's period line is
   // February alone (500 less the provision of 20) and January counts once
   // in the accumulated line: 100 + 1080.
-  EXPECT_EQ(dre.dlpa().period, m("480"));
-  EXPECT_EQ(dre.dlpa().accumulated(), m("1180"));
+  EXPECT_EQ(dre.dlpa().period, dreDbAmount("480"));
+  EXPECT_EQ(dre.dlpa().accumulated(), dreDbAmount("1180"));
   const auto& pages = dre.def_TextPrint.pages();
   ASSERT_EQ(pages.size(), 2u);
   const QString first = report::toPlainText(pages[0], dre.def_TextPrint.options());
@@ -87,9 +87,9 @@ TEST_F(IncomeStatementDb, OpensOnTheWorkingMonthAndPrintsTheDlpaFromTheEarlierRe
   dre.def_datInicial = QDate(2024, 1, 1);
   ASSERT_TRUE(dre.OpenReportData()) << presenter.texts().join(u'|').toStdString();
   dre.PrintTextMode();
-  EXPECT_EQ(dre.dlpa().prior, m("100"));
-  EXPECT_EQ(dre.dlpa().period, m("1080"));
-  EXPECT_EQ(dre.dlpa().accumulated(), m("1180"));
+  EXPECT_EQ(dre.dlpa().prior, dreDbAmount("100"));
+  EXPECT_EQ(dre.dlpa().period, dreDbAmount("1080"));
+  EXPECT_EQ(dre.dlpa().accumulated(), dreDbAmount("1180"));
 }
 
 TEST_F(IncomeStatementDb, PrintedPagesCaptionTheTotalsAndFilterGradesButNotTheProvisions) {

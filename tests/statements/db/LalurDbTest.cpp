@@ -11,6 +11,7 @@
 #include "platform/report/ReportEngine.h"
 #include "statements/LalurReport.h"
 #include "tests/statements/db/DreFixture.h"
+#include "tests/support/GuiApplication.h"
 #include "tests/support/RecordingPresenter.h"
 
 #include <QGuiApplication>
@@ -178,13 +179,6 @@ TEST_F(LalurDb, WithoutMarkedItemsTheTotalsAreZeroAndTheTaxableProfitIsTheResult
 // --- The report -----------------------------------------------------------------------------------
 
 // Laying out the template measures texts: a GUI application must exist.
-void ensureGuiApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "statements_db_tests";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);
-}
 
 struct Printed {
   QString component;
@@ -205,7 +199,7 @@ protected:
   }
 
   std::vector<Printed> print(LalurReport& r) {
-    ensureGuiApplication();
+    ld::test::ensureGuiApplication();
     report::Report& rep = r.report();
     rep.setTemplateFileName(QStringLiteral(LD_TEST_SOURCE_DIR "/statements/reports/rbLALUR.rtm"));
     rep.loadTemplate();

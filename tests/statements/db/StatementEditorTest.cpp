@@ -368,7 +368,7 @@ TEST_F(StatementEditorTest, TreeActionsFollowSelectionAndRights) {
   struct Case {
     fw::TSecurityOptions rights;
     int select; // 0 group line, 1 formula line, 2 formula
-    statements::StatementTreeActions expected;
+    ld::statements::StatementTreeActions expected;
   };
   const fw::TSecurityOptions all{taBrowse, taInsert, taEdit, taDelete};
   const QList<Case> cases{

@@ -6,15 +6,13 @@
 
 #include "statements/StatementEditor.h"
 #include "tests/masterdata/db/ChartFixture.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QStringList>
 
 #include <ostream>
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
 
 namespace ld::test {
 
@@ -81,16 +79,16 @@ protected:
     return out;
   }
 
-  std::unique_ptr<statements::StatementEditor>
+  std::unique_ptr<ld::statements::StatementEditor>
   openStatement(int code,
                 fw::TSecurityOptions options = {fw::taBrowse, fw::taInsert, fw::taEdit, fw::taDelete}) {
-    auto e = open<statements::StatementEditor>(options);
+    auto e = open<ld::statements::StatementEditor>(options);
     load(*e, QStringLiteral("ID_DEMONSTRATIVO"), code);
     e->rebuildTree();
     return e;
   }
 
-  static statements::TTreeDemo* child(statements::TTreeDemo* node, int index) {
+  static ld::statements::TTreeDemo* child(ld::statements::TTreeDemo* node, int index) {
     return node->children.at(static_cast<size_t>(index)).get();
   }
 };

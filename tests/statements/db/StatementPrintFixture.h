@@ -20,29 +20,29 @@
 namespace ld::test {
 
 // Current and year-earlier balances by account number.
-class FixedAccounts : public statements::StatementAccountSource {
+class FixedAccounts : public ld::statements::StatementAccountSource {
 public:
   explicit FixedAccounts(std::map<int, std::pair<Money, Money>> values) : m_values(std::move(values)) {}
-  std::optional<statements::AccountValues> lookup(int account, const QDate&, const QDate& end) override {
+  std::optional<ld::statements::AccountValues> lookup(int account, const QDate&, const QDate& end) override {
     const auto it = m_values.find(account);
     if (it == m_values.end()) return std::nullopt;
     // The balance before the period is the same figure: a ratio's divisor
     // is then never 0 in one kind only.
     const Money value = end.year() == 2024 ? it->second.first : it->second.second;
-    return statements::AccountValues{value, value};
+    return ld::statements::AccountValues{value, value};
   }
 
 private:
   std::map<int, std::pair<Money, Money>> m_values;
 };
 
-class TestPrintReport : public statements::StatementPrintReport {
+class TestPrintReport : public ld::statements::StatementPrintReport {
 public:
   using StatementPrintReport::StatementPrintReport;
   std::map<int, std::pair<Money, Money>> accounts;
 
 protected:
-  std::unique_ptr<statements::StatementAccountSource> accountSource() override {
+  std::unique_ptr<ld::statements::StatementAccountSource> accountSource() override {
     return std::make_unique<FixedAccounts>(accounts);
   }
 };

@@ -4,6 +4,7 @@
 // appended statement).
 
 #include "tests/statements/db/StatementPrintFixture.h"
+#include "tests/support/CountingReportOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,16 +14,6 @@ namespace ld::test::statements {
 namespace {
 
 using report::HAlign;
-
-struct Output : fw::ReportFormOutput {
-  int runs = 0;
-  bool raisePreview() override { return false; }
-  void showPreview(std::shared_ptr<report::PreviewDocument>, const QString&, bool) override { ++runs; }
-  void stopPreviewGeneration() override {}
-  void printReport(report::PageProducer&) override { ++runs; }
-  void printText(const std::vector<report::TextPage>&, const report::TextPrinterOptions&) override { ++runs; }
-  void openDesigner() override {}
-};
 
 class StatementPrintTest : public StatementPrintFixture {
 protected:
@@ -230,7 +221,7 @@ TEST_F(StatementPrintTest, TemplateNameWithAPathIsRefusedAndNothingPrints) {
   statement(1, "02", "rbDoar.rtm");
   line(1, {1, "1", "ORIGENS", "1"}, {"C(1)"});
   auto r = openReport();
-  Output output;
+  ld::test::CountingReportOutput output;
   r->setOutput(&output);
   const QString folder = r->reportsFolder();
   const char* const refused[] = {"../x.rtm",   "..\\x.rtm", "sub/x.rtm", "C:x.rtm",
@@ -263,7 +254,7 @@ TEST_F(StatementPrintTest, FormulaErrorDuringTheBuildStopsThePrint) {
   statement(1, "02", "rbDoar.rtm");
   line(1, {1, "1", "ORIGENS", "1"}, {"C(1) / C(9)"});
   auto r = openReport();
-  Output output;
+  ld::test::CountingReportOutput output;
   r->setOutput(&output);
   ASSERT_TRUE(r->selectStatement(1));
   r->def_btnVisualizarClick();

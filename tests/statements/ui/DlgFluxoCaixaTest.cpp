@@ -25,8 +25,8 @@
 #include <QToolBar>
 
 using namespace ld;
-using statements::TsysDlgFluxoCaixa;
-using statements::TsysRepSelGrafico;
+using ld::statements::TsysDlgFluxoCaixa;
+using ld::statements::TsysRepSelGrafico;
 using test::journal::account;
 
 namespace {
@@ -63,7 +63,7 @@ protected:
     addLine(3, 4, 0, "2", "Caixa / Disponível %", "( I(2) * 100 / I(1) )");
     addLine(3, 5, 0, "3", "Sem movimento", "( C(" + QString::number(account(company, 6)) + ") )");
     addLine(3, 6, 0, "4", "Ajuste", "( 100 - 100 )");
-    statements::registerStatementsScreens();
+    ld::statements::registerStatementsScreens();
   }
   void TearDown() override {
     EXPECT_EQ(test::journalInvariantProblems(modules.VantorServer(), company), QStringList());
@@ -240,7 +240,7 @@ TEST_F(DlgFluxoCaixaTest, SelectionChecksInOrder) {
         << c.name;
   }
   // The selection as handed over.
-  const statements::ChartSelection& s = form->lastSelection();
+  const ld::statements::ChartSelection& s = form->lastSelection();
   EXPECT_EQ(s.statement, 3);
   EXPECT_EQ(s.name, QStringLiteral("Fluxo de Caixa"));
   EXPECT_EQ(s.start, QDate(2024, 3, 1));

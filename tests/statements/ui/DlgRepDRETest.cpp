@@ -37,17 +37,17 @@ protected:
                 reportsFolder() + QStringLiteral("rbDRE.rtm"));
     modules.setMainConnection(database.connect());
     test::journal::createCompany(modules.VantorServer(), company, false);
-    statements::registerStatementsScreens();
+    ld::statements::registerStatementsScreens();
   }
   void TearDown() override {
     ShellFixture::TearDown();
     fw::UnregisterScreenClass(QStringLiteral("TsysDlgRepDRE"));
   }
 
-  statements::TsysDlgRepDRE* open() {
+  ld::statements::TsysDlgRepDRE* open() {
     if (!window) mainWindow();
     runCommand(QStringLiteral("PluginDRE"));
-    return qobject_cast<statements::TsysDlgRepDRE*>(window->pageControl()->currentWidget());
+    return qobject_cast<ld::statements::TsysDlgRepDRE*>(window->pageControl()->currentWidget());
   }
 
   // One account of the chart into a DRE group.

@@ -36,7 +36,7 @@ protected:
                 reportsFolder() + QStringLiteral("rbDOAR_A1.rtm"));
     modules.setMainConnection(database.connect());
     test::journal::createCompany(modules.VantorServer(), company, false);
-    statements::registerStatementsScreens();
+    ld::statements::registerStatementsScreens();
   }
   void TearDown() override {
     ShellFixture::TearDown();
@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(DoarScreensTest, AGroupsPlusOpensThePanelAndTheSavedLineJoinsItsTree) {
-  auto* d = open<statements::TsysDlgConfigDOAR>("PluginConfiguracaoDOAR");
+  auto* d = open<ld::statements::TsysDlgConfigDOAR>("PluginConfiguracaoDOAR");
   ASSERT_NE(d, nullptr) << presenter.texts().join('|').toStdString();
   EXPECT_FALSE(d->pnlDoar->isEnabled());
   d->addButtons.at(1)->click(); // Aplicações
@@ -134,7 +134,7 @@ TEST_F(DoarScreensTest, TheStatementPrintsThroughItsTemplate) {
   exec(
       QStringLiteral("insert into CONFIGURACAO_DOAR (ID_EMPRESA, CD_TIPO, CD_NOME, CD_FORMULA, CD_DESCRICAO, "
                      "TIPO) values (12, '0', 'LUCRO', '1500.50', '', '0')"));
-  auto* form = open<statements::TsysReportDOAR>("PluginRepDOAR");
+  auto* form = open<ld::statements::TsysReportDOAR>("PluginRepDOAR");
   ASSERT_NE(form, nullptr) << presenter.texts().join('|').toStdString();
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Relatório D.O.A.R."));
   EXPECT_EQ(form->def_datInicial->date(), QDate(2024, 3, 1));
@@ -159,7 +159,7 @@ TEST_F(DoarScreensTest, ScreenshotDoarScreens) {
     exec(QStringLiteral("insert into CONFIGURACAO_DOAR (ID_EMPRESA, CD_TIPO, CD_NOME, CD_FORMULA, "
                         "CD_DESCRICAO, TIPO) values (12, '%1', '%2', '%3', '', '0')")
              .arg(QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2])));
-  auto* d = open<statements::TsysDlgConfigDOAR>("PluginConfiguracaoDOAR");
+  auto* d = open<ld::statements::TsysDlgConfigDOAR>("PluginConfiguracaoDOAR");
   ASSERT_NE(d, nullptr);
   QTreeWidget* tree = d->groupTree(QStringLiteral("1"));
   tree->setCurrentItem(tree->topLevelItem(0));
@@ -167,7 +167,7 @@ TEST_F(DoarScreensTest, ScreenshotDoarScreens) {
   QCoreApplication::processEvents();
   window->grab().save(QDir(shots).filePath(QStringLiteral("doar-config.png")));
 
-  auto* form = open<statements::TsysReportDOAR>("PluginRepDOAR");
+  auto* form = open<ld::statements::TsysReportDOAR>("PluginRepDOAR");
   ASSERT_NE(form, nullptr);
   QCoreApplication::processEvents();
   window->grab().save(QDir(shots).filePath(QStringLiteral("doar-report.png")));

@@ -38,7 +38,7 @@ protected:
                 reportsFolder() + QStringLiteral("rbLALUR.rtm"));
     modules.setMainConnection(database.connect());
     test::journal::createCompany(modules.VantorServer(), company, false);
-    statements::registerStatementsScreens();
+    ld::statements::registerStatementsScreens();
   }
   void TearDown() override {
     ShellFixture::TearDown();
@@ -53,9 +53,9 @@ protected:
   }
 
   // The dialog with every right, outside the menu.
-  std::unique_ptr<statements::TDlgCorrecaoMonetaria> indicesWithAllRights() {
+  std::unique_ptr<ld::statements::TDlgCorrecaoMonetaria> indicesWithAllRights() {
     control.Ano = 2016;
-    auto d = std::make_unique<statements::TDlgCorrecaoMonetaria>(modules, control, presenter);
+    auto d = std::make_unique<ld::statements::TDlgCorrecaoMonetaria>(modules, control, presenter);
     d->setAttribute(Qt::WA_DeleteOnClose, false);
     d->setRightsItem(&allRights);
     d->show();
@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(LalurIndicesScreensTest, LalurOpensOnTheWorkingYearAndQuarterAndPrintsPartA) {
-  auto* form = open<statements::TsysRepDlgLALUR>("PluginLALUR");
+  auto* form = open<ld::statements::TsysRepDlgLALUR>("PluginLALUR");
   ASSERT_NE(form, nullptr) << presenter.texts().join('|').toStdString();
   QTabWidget* pages = window->pageControl();
   EXPECT_EQ(pages->tabText(pages->currentIndex()),
@@ -98,7 +98,7 @@ TEST_F(LalurIndicesScreensTest, LalurOpensOnTheWorkingYearAndQuarterAndPrintsPar
 }
 
 TEST_F(LalurIndicesScreensTest, IndicesFromTheMenuFollowTheUsersBrowseRight) {
-  auto* form = open<statements::TDlgCorrecaoMonetaria>("PluginCorrecaoMonetaria");
+  auto* form = open<ld::statements::TDlgCorrecaoMonetaria>("PluginCorrecaoMonetaria");
   ASSERT_NE(form, nullptr) << presenter.texts().join('|').toStdString();
   EXPECT_EQ(form->cboAno->currentText(), QStringLiteral("2024"));
   EXPECT_EQ(form->cboAno->itemText(0), QStringLiteral("1995"));
@@ -174,7 +174,7 @@ TEST_F(LalurIndicesScreensTest, GeneratingAYearFillsTheGridAndABrowseOnlyUserCha
 TEST_F(LalurIndicesScreensTest, Screenshot) {
   const QString shots = qEnvironmentVariable("LD_SCREENSHOT_DIR");
   if (shots.isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";
-  auto* form = open<statements::TsysRepDlgLALUR>("PluginLALUR");
+  auto* form = open<ld::statements::TsysRepDlgLALUR>("PluginLALUR");
   ASSERT_NE(form, nullptr);
   QCoreApplication::processEvents();
   window->grab().save(QDir(shots).filePath(QStringLiteral("lalur.png")));

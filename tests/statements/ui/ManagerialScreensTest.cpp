@@ -43,7 +43,7 @@ protected:
         "insert into CONFIGURACAO_DRE (ID_EMPRESA, ID_PLANO, CD_TIPO) values (12, 12002, '1')"));
     exec(QStringLiteral(
         "insert into CONFIGURACAO_DRE (ID_EMPRESA, ID_PLANO, CD_TIPO) values (12, 12008, '0')"));
-    statements::registerStatementsScreens();
+    ld::statements::registerStatementsScreens();
   }
   void TearDown() override {
     ShellFixture::TearDown();
@@ -84,7 +84,7 @@ protected:
 };
 
 TEST_F(ManagerialScreensTest, GroupedCommandShowsTheColumnsAndTheHeadOffice) {
-  auto* form = open<statements::TsysDlgRepDREGerencial>("PluginDREGerencialAgrupado");
+  auto* form = open<ld::statements::TsysDlgRepDREGerencial>("PluginDREGerencialAgrupado");
   ASSERT_NE(form, nullptr) << presenter.texts().join('|').toStdString();
   QTabWidget* pages = window->pageControl();
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Demonstração de Resultado Gerencial Agrupado"));
@@ -107,7 +107,7 @@ TEST_F(ManagerialScreensTest, GroupedCommandShowsTheColumnsAndTheHeadOffice) {
 }
 
 TEST_F(ManagerialScreensTest, RatiosWithoutConfigurationPrintNothing) {
-  auto* form = open<statements::TsysRepDlgAnaliseFinanceira>("PluginAnaliseFinanceira");
+  auto* form = open<ld::statements::TsysRepDlgAnaliseFinanceira>("PluginAnaliseFinanceira");
   ASSERT_NE(form, nullptr) << presenter.texts().join('|').toStdString();
   form->def_btnPrinter->click();
   EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral(
@@ -119,7 +119,7 @@ TEST_F(ManagerialScreensTest, RatiosWithoutConfigurationPrintNothing) {
 TEST_F(ManagerialScreensTest, BranchesTypedAndNeverLeftReachTheRun) {
   // The print button takes no focus, so the edits are never left.
   control.CompanyProperties.add(QStringLiteral("pr_filial"), QStringLiteral("S"));
-  auto* form = open<statements::TsysRepDlgAnaliseFinanceira>("PluginAnaliseFinanceira");
+  auto* form = open<ld::statements::TsysRepDlgAnaliseFinanceira>("PluginAnaliseFinanceira");
   ASSERT_NE(form, nullptr) << presenter.texts().join('|').toStdString();
   form->findChild<QLineEdit*>(QStringLiteral("def_edtcodFilialInicial"))->setText(QStringLiteral("1"));
   form->findChild<QLineEdit*>(QStringLiteral("def_codFilialFinal"))->setText(QStringLiteral("2"));
@@ -137,15 +137,15 @@ TEST_F(ManagerialScreensTest, BranchesTypedAndNeverLeftReachTheRun) {
 
 TEST_F(ManagerialScreensTest, ScreenshotManagerialStatements) {
   if (qEnvironmentVariable("LD_SCREENSHOT_DIR").isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";
-  auto* plain = open<statements::TsysDlgRepDREGerencial>("PluginDREGerencial");
+  auto* plain = open<ld::statements::TsysDlgRepDREGerencial>("PluginDREGerencial");
   ASSERT_NE(plain, nullptr) << presenter.texts().join('|').toStdString();
   plain->def_cheSaldosZerados->setChecked(true);
   shoot(plain, "dre-gerencial");
-  auto* grouped = open<statements::TsysDlgRepDREGerencial>("PluginDREGerencialAgrupado");
+  auto* grouped = open<ld::statements::TsysDlgRepDREGerencial>("PluginDREGerencialAgrupado");
   ASSERT_NE(grouped, nullptr);
   grouped->def_cheSaldosZerados->setChecked(true);
   shoot(grouped, "dre-gerencial-agrupado");
-  auto* periods = open<statements::TsysDlgRepDREGerencial_A>("PluginDREGerencialAgrupadoA");
+  auto* periods = open<ld::statements::TsysDlgRepDREGerencial_A>("PluginDREGerencialAgrupadoA");
   ASSERT_NE(periods, nullptr);
   periods->def_cheSaldosZerados->setChecked(true);
   periods->cboAnos->setCurrentText(QStringLiteral("4"));
@@ -156,12 +156,12 @@ TEST_F(ManagerialScreensTest, ScreenshotFinancialRatios) {
   if (qEnvironmentVariable("LD_SCREENSHOT_DIR").isEmpty()) GTEST_SKIP() << "LD_SCREENSHOT_DIR not set";
   exec(QStringLiteral(
       "insert into CONFIGURACAO_AN_FINANCEIRA values (12, 12002, 12008, 12003, 12010, 12001)"));
-  auto* config = open<statements::TsysDlgAnaliseFinanceira>("PluginConfigAnaliseFinanc");
+  auto* config = open<ld::statements::TsysDlgAnaliseFinanceira>("PluginConfigAnaliseFinanc");
   ASSERT_NE(config, nullptr) << presenter.texts().join('|').toStdString();
   QCoreApplication::processEvents();
   window->grab().save(
       QDir(qEnvironmentVariable("LD_SCREENSHOT_DIR")).filePath(QStringLiteral("analise-config.png")));
-  auto* form = open<statements::TsysRepDlgAnaliseFinanceira>("PluginAnaliseFinanceira");
+  auto* form = open<ld::statements::TsysRepDlgAnaliseFinanceira>("PluginAnaliseFinanceira");
   ASSERT_NE(form, nullptr);
   shoot(form, "analise-financeira");
 }

@@ -55,7 +55,7 @@ protected:
          {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
     exec(QStringLiteral("update DEMONSTRATIVO_ITEM set DI_TOTALIZAR = '1' where ID_EMPRESA = 12 and "
                         "ID_DEMONSTRATIVO = 5 and ID_ITEM = 3"));
-    statements::registerStatementsScreens();
+    ld::statements::registerStatementsScreens();
   }
   void TearDown() override {
     ShellFixture::TearDown();
@@ -100,10 +100,10 @@ protected:
                .arg(QLatin1String(f)));
   }
 
-  statements::TsysReportDemonstrativo* open() {
+  ld::statements::TsysReportDemonstrativo* open() {
     if (!window) mainWindow();
     runCommand(QStringLiteral("PluginRepDemonstrativo"));
-    return qobject_cast<statements::TsysReportDemonstrativo*>(window->pageControl()->currentWidget());
+    return qobject_cast<ld::statements::TsysReportDemonstrativo*>(window->pageControl()->currentWidget());
   }
 
   test::TestDatabase database;

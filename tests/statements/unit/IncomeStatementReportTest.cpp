@@ -16,15 +16,15 @@
 #include <stdexcept>
 
 using namespace ld;
-using statements::DreModel;
-using statements::IncomeStatementReport;
+using ld::statements::DreModel;
+using ld::statements::IncomeStatementReport;
 
 namespace {
 
 const QStringList kFields{"ID_PLANO", "PL_COD_ORDEM", "PL_DESCRICAO",  "PL_GRAU",
                           "PL_SINAL", "PL_TIPO",      "PL_SALDO_ATUAL"};
 
-Money m(const char* text) {
+Money dreAmount(const char* text) {
   return *Money::parse(QString::fromLatin1(text), u'.');
 }
 
@@ -44,7 +44,7 @@ std::unique_ptr<report::MemoryDataSource> rowsOf(const std::vector<Line>& lines)
                     db::Value(QString::fromUtf8(l.description)), db::Value(QString::fromLatin1(l.grade)),
                     db::Value(QStringLiteral("C")),
                     l.type ? db::Value(QString::fromLatin1(l.type)) : db::Value(),
-                    spacer ? db::Value() : db::Value(m(l.amount))});
+                    spacer ? db::Value() : db::Value(dreAmount(l.amount))});
   }
   return source;
 }
@@ -249,7 +249,7 @@ TEST_F(IncomeStatementTest, TotalsAreCaptionedByTheGroupReadBeforeThemInBothMode
                          "LUCRO DEPOIS DO IMPOSTO DE RENDA  = > "}));
   EXPECT_TRUE(textsOf(model1, QStringLiteral("ppDBDescricao"))
                   .contains(QStringLiteral("LUCRO LIQUIDO DO PERIODO = >")));
-  EXPECT_EQ(dre.periodResult(), m("450"));
+  EXPECT_EQ(dre.periodResult(), dreAmount("450"));
 
   dre.rdgModeloDRE = DreModel::Modelo2;
   const std::vector<Printed> model2 = runTemplate();
@@ -280,11 +280,11 @@ TEST_F(IncomeStatementTest, LossCaptionsFollowTheAmountsSign) {
   };
   for (const auto& c : cases) {
     const QString type = QString::fromLatin1(c.type);
-    EXPECT_EQ(statements::dreTotalCaption(type, m(c.amount), DreModel::Modelo1),
+    EXPECT_EQ(ld::statements::dreTotalCaption(type, dreAmount(c.amount), DreModel::Modelo1),
               QString::fromLatin1(c.printed))
         << c.type << " " << c.amount;
-    EXPECT_EQ(statements::dreTextTotalCaption(type, m(c.amount)), QString::fromLatin1(c.text));
-    EXPECT_EQ(statements::dreTextTotalCaption(type, m(c.amount)).size(), 40);
+    EXPECT_EQ(ld::statements::dreTextTotalCaption(type, dreAmount(c.amount)), QString::fromLatin1(c.text));
+    EXPECT_EQ(ld::statements::dreTextTotalCaption(type, dreAmount(c.amount)).size(), 40);
   }
 }
 
@@ -310,22 +310,22 @@ TEST_F(IncomeStatementTest, GradeFilterKeepsTotalsAndBothProvisions) {
   }
   // A provision account of grade 4 under "3" still prints; an account that
   // is not a provision does not.
-  EXPECT_TRUE(statements::dreRowShown(QStringLiteral("4"), 60, QStringLiteral("3"), 50, 60));
-  EXPECT_FALSE(statements::dreRowShown(QStringLiteral("4"), 61, QStringLiteral("3"), 50, 60));
-  EXPECT_FALSE(statements::dreRowShown(QStringLiteral("4"), 0, QStringLiteral("3"), 0, 0));
+  EXPECT_TRUE(ld::statements::dreRowShown(QStringLiteral("4"), 60, QStringLiteral("3"), 50, 60));
+  EXPECT_FALSE(ld::statements::dreRowShown(QStringLiteral("4"), 61, QStringLiteral("3"), 50, 60));
+  EXPECT_FALSE(ld::statements::dreRowShown(QStringLiteral("4"), 0, QStringLiteral("3"), 0, 0));
 }
 
 TEST_F(IncomeStatementTest, DlpaAddsTheEarlierGroupTotalToTheTypedAmountOnAPageOfItsOwn) {
   dre.chkImprimirDLPA = true;
   dre.chkInfoSaldoAntDLPA = true;
-  dre.edtDLPA = m("100");
+  dre.edtDLPA = dreAmount("100");
   const std::vector<Printed> printed = runTemplate();
   // The earlier run: exercise start to the day before "Data Inicial".
   ASSERT_EQ(dre.reads.size(), 2u);
   EXPECT_EQ(dre.reads[1], std::make_pair(QDate(2024, 1, 1), QDate(2024, 1, 31)));
   // 100 + 300 (the expenses' total; the non-operating account row after it
   // and the provisions' rows do not count).
-  EXPECT_EQ(dre.dlpa().prior, m("400"));
+  EXPECT_EQ(dre.dlpa().prior, dreAmount("400"));
   EXPECT_EQ(textsOf(printed, QStringLiteral("ppLabel5")),
             QStringList{QString::fromUtf8("LUCRO ACUMULADO EXERCÍCIO ANTERIOR =>")});
   EXPECT_EQ(textsOf(printed, QStringLiteral("ppLabel13")), QStringList{local("400,00")});
@@ -362,7 +362,7 @@ TEST_F(IncomeStatementTest, DlpaAddsTheEarlierGroupTotalToTheTypedAmountOnAPageO
   dre.earlier = {{std::nullopt, "", "", "1", "-700"}, {0, "", "", nullptr, "0"}};
   dre.period.back() = {999999, "PREJUIZO LIQUIDO DO PERIODO = >", "", "T", "-200"};
   const std::vector<Printed> loss = runTemplate();
-  EXPECT_EQ(dre.dlpa().prior, m("-700"));
+  EXPECT_EQ(dre.dlpa().prior, dreAmount("-700"));
   EXPECT_EQ(textsOf(loss, QStringLiteral("ppLabel5")),
             QStringList{QString::fromUtf8("PREJUÍZO ACUMULADO EXERCÍCIO ANTERIOR =>")});
   EXPECT_EQ(textsOf(loss, QStringLiteral("ppLabel13")), QStringList{local("(700,00)")});
@@ -432,7 +432,7 @@ TEST_F(IncomeStatementTest, TextModeHeaderTotalsAndWholeAmounts) {
   EXPECT_EQ(small->column, 63);
   EXPECT_EQ(small->text.size(), 10);
   // The period result is the final line's amount.
-  EXPECT_EQ(dre.periodResult(), m("450"));
+  EXPECT_EQ(dre.periodResult(), dreAmount("450"));
 }
 
 TEST_F(IncomeStatementTest, TextModeDlpaPageAndSignatureDueAtLine59GoesToANewPage) {

@@ -2,7 +2,7 @@
 // database: the periods and their headings, the totals' captions, and the
 // ten ratio texts.
 
-#include "tests/platform/unit/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include "statements/FinancialRatiosReport.h"
 #include "statements/ManagerialDreReport.h"

@@ -35,7 +35,7 @@ StatementFormula formula(int id, const QString& text, QDate start = {}, QDate en
   return {id, text, start, end};
 }
 
-StatementLine line(int id, std::optional<int> parent, std::vector<StatementFormula> formulas = {}) {
+StatementLine chartLine(int id, std::optional<int> parent, std::vector<StatementFormula> formulas = {}) {
   StatementLine l;
   l.id = id;
   l.parent = parent;
@@ -45,7 +45,7 @@ StatementLine line(int id, std::optional<int> parent, std::vector<StatementFormu
   return l;
 }
 
-Money money(const char* text) {
+Money chartMoney(const char* text) {
   return *Money::parse(std::string_view(text), '.');
 }
 
@@ -59,33 +59,33 @@ QStringList table(const std::vector<ChartValueRow>& rows) {
   return out;
 }
 
-const QDate kStart(2024, 3, 1);
-const QDate kEnd(2024, 3, 31);
+const QDate kChartStart(2024, 3, 1);
+const QDate kChartEnd(2024, 3, 31);
 
 TEST(StatementChartRows, GroupLinesAreNotDrawnButTheirSumReachesTheLinesNamingThem) {
   Accounts accounts;
-  accounts.closing[15] = money("1200");
-  accounts.closing[16] = money("-300.25");
+  accounts.closing[15] = chartMoney("1200");
+  accounts.closing[16] = chartMoney("-300.25");
   const QHash<int, QString> names{{1, QStringLiteral("RECEITAS")},   {2, QStringLiteral("Vendas")},
                                   {3, QStringLiteral("Serviços")},   {4, QStringLiteral("Margem %")},
                                   {5, QStringLiteral("Devoluções")}, {6, QStringLiteral("Sem valor")},
                                   {7, QStringLiteral("Orçado")}};
   std::vector<StatementLine> lines = {
-      line(1, std::nullopt), // group: never drawn, worth 1.000 to others
-      line(2, 1, {formula(1, QStringLiteral("( C(15) )"))}),
-      line(3, 1, {formula(1, QStringLiteral("( -200 )"))}),
+      chartLine(1, std::nullopt), // group: never drawn, worth 1.000 to others
+      chartLine(2, 1, {formula(1, QStringLiteral("( C(15) )"))}),
+      chartLine(3, 1, {formula(1, QStringLiteral("( -200 )"))}),
       // A ratio over the group: with the group read as 0 it would divide by zero.
-      line(4, std::nullopt, {formula(1, QStringLiteral("( I(2) * 100 / I(1) )"))}),
-      line(5, std::nullopt, {formula(1, QStringLiteral("( C(16) )"))}), // negative: drawn as it is
-      line(6, std::nullopt, {formula(1, QStringLiteral("( C(99) )"))}), // no row: 0, removed
+      chartLine(4, std::nullopt, {formula(1, QStringLiteral("( I(2) * 100 / I(1) )"))}),
+      chartLine(5, std::nullopt, {formula(1, QStringLiteral("( C(16) )"))}), // negative: drawn as it is
+      chartLine(6, std::nullopt, {formula(1, QStringLiteral("( C(99) )"))}), // no row: 0, removed
       // Two formulas for different exercise ranges: both drawn, both on the period.
-      line(7, std::nullopt,
-           {formula(1, QStringLiteral("( 10 )"), QDate(2020, 1, 1), QDate(2020, 12, 1)),
-            formula(2, QStringLiteral("( 20 )"), QDate(2030, 1, 1))}),
+      chartLine(7, std::nullopt,
+                {formula(1, QStringLiteral("( 10 )"), QDate(2020, 1, 1), QDate(2020, 12, 1)),
+                 formula(2, QStringLiteral("( 20 )"), QDate(2030, 1, 1))}),
   };
   for (StatementLine& l : lines)
     l.name = names.value(l.id);
-  const auto rows = buildChartRows(accounts, lines, kStart, kEnd);
+  const auto rows = buildChartRows(accounts, lines, kChartStart, kChartEnd);
   EXPECT_EQ(table(rows), (QStringList{
                              "Vendas|( C(15) )|1200.000|2",
                              "Serviços|( -200 )|-200.000|3",
@@ -108,12 +108,12 @@ TEST(StatementChartRows, ValuesKeepThreeDecimalsAndLongFormulasAreEvaluatedWhole
   longFormula += QStringLiteral(" )");
   ASSERT_GT(longFormula.size(), 150);
   const std::vector<StatementLine> lines = {
-      line(1, std::nullopt, {formula(1, QStringLiteral("( 1 / 3 )"))}),
-      line(2, std::nullopt, {formula(1, QStringLiteral("( 0,0004 )"))}), // 0 at three decimals: removed
-      line(3, std::nullopt, {formula(1, longFormula)}),
-      line(4, std::nullopt, {formula(1, QStringLiteral("( 2 - 2 )"))}),
+      chartLine(1, std::nullopt, {formula(1, QStringLiteral("( 1 / 3 )"))}),
+      chartLine(2, std::nullopt, {formula(1, QStringLiteral("( 0,0004 )"))}), // 0 at three decimals: removed
+      chartLine(3, std::nullopt, {formula(1, longFormula)}),
+      chartLine(4, std::nullopt, {formula(1, QStringLiteral("( 2 - 2 )"))}),
   };
-  const auto rows = buildChartRows(accounts, lines, kStart, kEnd);
+  const auto rows = buildChartRows(accounts, lines, kChartStart, kChartEnd);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].balance.toString(4, QLatin1Char('.')), QStringLiteral("0.3330"));
   EXPECT_EQ(rows[1].itemId, 3);
@@ -123,12 +123,12 @@ TEST(StatementChartRows, ValuesKeepThreeDecimalsAndLongFormulasAreEvaluatedWhole
 TEST(StatementChartRows, AFailingLineStopsTheBuildWithTheChartsMessage) {
   Accounts accounts;
   const std::vector<StatementLine> lines = {
-      line(1, std::nullopt, {formula(1, QStringLiteral("( 5 )"))}),
-      line(2, std::nullopt, {formula(1, QStringLiteral("( I(1) / 0 )"))}),
+      chartLine(1, std::nullopt, {formula(1, QStringLiteral("( 5 )"))}),
+      chartLine(2, std::nullopt, {formula(1, QStringLiteral("( I(1) / 0 )"))}),
   };
   std::vector<ChartValueRow> before;
   try {
-    buildChartRows(accounts, lines, kStart, kEnd, &before);
+    buildChartRows(accounts, lines, kChartStart, kChartEnd, &before);
     FAIL() << "no error";
   } catch (const StatementFormulaError& e) {
     EXPECT_EQ(e.lineId(), 2);
@@ -142,8 +142,8 @@ TEST(StatementChartRows, AFailingLineStopsTheBuildWithTheChartsMessage) {
 }
 
 TEST(StatementChartRows, EveryPageDrawsTheTableTitledWithTheStatement) {
-  const std::vector<ChartValueRow> rows = {{QStringLiteral("Vendas"), QString(), money("1234.5"), 2},
-                                           {QStringLiteral("Custos"), QString(), money("-10"), 3}};
+  const std::vector<ChartValueRow> rows = {{QStringLiteral("Vendas"), QString(), chartMoney("1234.5"), 2},
+                                           {QStringLiteral("Custos"), QString(), chartMoney("-10"), 3}};
   for (const report::ChartKind kind : {report::ChartKind::Pie, report::ChartKind::Column,
                                        report::ChartKind::Points, report::ChartKind::Line}) {
     const report::ChartData chart = chartOfRows(rows, kind, QStringLiteral("Fluxo"));

@@ -1,4 +1,5 @@
 #include "statements/StatementFormulaEngine.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@
 
 using ld::Money;
 using namespace ld::statements;
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
