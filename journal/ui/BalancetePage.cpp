@@ -24,16 +24,16 @@ namespace ld::journal {
 
 namespace {
 
-enum Column {
-  ColCodigo,
-  ColConta,
-  ColGrau,
-  ColSinal,
-  ColAnterior,
-  ColDebito,
-  ColCredito,
-  ColAtual,
-  ColumnCount
+enum BalanceteColumn {
+  BalColCodigo,
+  BalColConta,
+  BalColGrau,
+  BalColSinal,
+  BalColAnterior,
+  BalColDebito,
+  BalColCredito,
+  BalColAtual,
+  BalColumnCount
 };
 
 } // namespace
@@ -71,17 +71,18 @@ void BalancetePage::build() {
        {edtContaInicial, edtContaFinal, edtFilialInicial, edtFilialFinal, edtCustoInicial, edtCustoFinal})
     CodeEditFilter::install(e);
 
-  m_rows = new QStandardItemModel(0, ColumnCount, this);
+  m_rows = new QStandardItemModel(0, BalColumnCount, this);
   m_rows->setHorizontalHeaderLabels({QStringLiteral("Cód"), QStringLiteral("Conta"), QStringLiteral("Grau"),
                                      QStringLiteral("Sinal"), QStringLiteral("Saldo Anterior"),
                                      QStringLiteral("Débito"), QStringLiteral("Crédito"),
                                      QStringLiteral("Saldo Atual")});
   grdBalancete->setModel(m_rows);
   grdBalancete->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  grdBalancete->horizontalHeader()->setSectionResizeMode(ColConta, QHeaderView::Stretch);
+  grdBalancete->horizontalHeader()->setSectionResizeMode(BalColConta, QHeaderView::Stretch);
   // Wide enough for a code with its check digit.
-  grdBalancete->horizontalHeader()->setSectionResizeMode(ColCodigo, QHeaderView::Fixed);
-  grdBalancete->setColumnWidth(ColCodigo, fontMetrics().horizontalAdvance(QStringLiteral("00000000-0")) + 16);
+  grdBalancete->horizontalHeader()->setSectionResizeMode(BalColCodigo, QHeaderView::Fixed);
+  grdBalancete->setColumnWidth(BalColCodigo,
+                               fontMetrics().horizontalAdvance(QStringLiteral("00000000-0")) + 16);
 
   connect(btnExecutar, &QPushButton::clicked, this, &BalancetePage::RunTrialBalance);
   connect(cboContaInicial, &QComboBox::activated, this,
