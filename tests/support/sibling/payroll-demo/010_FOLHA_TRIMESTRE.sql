@@ -1,6 +1,7 @@
--- Demonstration payroll: company 1, branch 1, one department, two events and
+-- Demonstration payroll: company 1 with its branch 1, one department, two events and
 -- two employees, calculated for January to March 2024, with the FGTS of each
 -- month among the complementary totals.
+INSERT INTO EMPRESA (ID_EMPRESA, EM_NOMERAZAO, EM_FANTASIA) VALUES (1, 'EMPRESA DEMONSTRACAO LTDA', 'DEMONSTRACAO');
 INSERT INTO FILIAL_DADOS (ID_EMPRESA, ID_FILIAL, FL_NOME, FL_CNPJ) VALUES (1, 1, 'MATRIZ', '12345678000195');
 INSERT INTO DEPARTAMENTO (ID_DEPARTAMENTO, DP_DESCRICAO) VALUES (3, 'ADMINISTRACAO');
 INSERT INTO EVENTO (ID_EVENTO, EV_DESCRICAO, EV_TITULO, EV_OPERACAO, EV_TIPO, EV_OCORRENCIA, INCIDE)
