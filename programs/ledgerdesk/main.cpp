@@ -4,6 +4,7 @@
 // the company and the period.
 
 #include "books/ui/BooksScreens.h"
+#include "exchange/ui/ExchangeScreens.h"
 #include "framework/base/Messages.h"
 #include "framework/base/ProgramEnd.h"
 #include "framework/data/SqlBuilder.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   ld::masterdata::registerMasterdataScreens();
   ld::journal::registerJournalScreens();
   ld::statements::registerStatementsScreens();
+  ld::exchange::registerExchangeScreens();
   ld::integration::registerIntegrationScreens();
 
   // Wardlock comes from the installation this executable belongs to.

@@ -1,0 +1,13 @@
+#include "exchange/ui/ExchangeScreens.h"
+
+#include "exchange/ui/SysDlgImportExport.h"
+#include "framework/ui/shell/FormFactory.h"
+
+namespace ld::exchange {
+
+void registerExchangeScreens() {
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgImportExport"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgImportExport; });
+}
+
+} // namespace ld::exchange
