@@ -42,14 +42,32 @@ struct ImportRunContext {
 
 using ImportAction = std::function<void(ImportRunContext&)>;
 
-enum class ImportRunOutcome { Committed, NothingWritten, Failed, NotCommittedErrors };
+// Committed: written and committed. NothingWritten: the action completed
+// without writing anything (rolled back, no success text). Failed: an error
+// (or a silent abort) rolled everything back. NotCommittedErrors: the summary
+// held errors in the commit-only-without-errors mode (rolled back). Refused:
+// a run was already under way; nothing was done.
+enum class ImportRunOutcome { Committed, NothingWritten, Failed, NotCommittedErrors, Refused };
 
-// The frame of every import run: the undo of the period's imported entries
-// (when asked) and the action's writes in one journal write unit on the main
-// connection, committed only when the action completes; the validation
-// summary shown after the unit; the closing message; and, after an entry
-// import, the synchronisation of the company's balances over the period in a
-// unit of its own. A failure rolls all of it back and says so.
+// The frame of every import run:
+//  - the undo of the period's imported entries of the action's system (when
+//    asked, actions 3 to 6) and the action's writes in one journal write unit
+//    on the main connection. The unit may run more than once (lock
+//    conflicts, raced keys): each attempt gets a fresh context and a fresh
+//    summary, so the action must rebuild whatever it produces from what the
+//    context gives it. With createsAccounts a race for a new account's code
+//    is retried too.
+//  - commit when the action completed and something was written (with
+//    commitOnlyWithoutErrors only when the summary holds no error);
+//    otherwise, and on any error, everything is rolled back.
+//  - the summary shown after the unit (never while it holds locks) when it
+//    holds any line; then "Operação concluída !" for a run that wrote
+//    something, and for an entry import the synchronisation of the company's
+//    monthly balances over the period, in a unit of its own.
+//  - a failure is told with the line being read (entry imports) and the
+//    error, and nothing is synchronised.
+// The export (action 7) writes a file, not the database: its action reads in
+// a read-only transaction that is never committed.
 class ImportRun {
 public:
   using ShowSummary = std::function<void(ValidationSummary&)>; // shows the summary modally

@@ -145,6 +145,13 @@ int ImportUndo::undo(const ImportUndoRequest& request, const Progress& progress)
   return removed;
 }
 
+int ImportUndo::undoIn(db::Transaction& tx, const ImportUndoRequest& request, const Progress& progress) {
+  if (!isValid(request)) throw std::invalid_argument("ImportUndo: incomplete request");
+  const int removed = static_cast<int>(removeAll(tx, request, nullptr, progress).size());
+  if (removed > 0) writeAudit(tx, request, removed);
+  return removed;
+}
+
 std::vector<ListedEntry> ImportUndo::removeAll(db::Transaction& tx, const ImportUndoRequest& request,
                                                const std::vector<ListedEntry>* planned,
                                                const Progress& progress) {
@@ -165,41 +172,11 @@ std::vector<ListedEntry> ImportUndo::list(db::Transaction& tx, const ImportUndoR
   db::Connection& connection = tx.connection();
   const ImportSystem system = *request.system;
   const QString code = exporterCode(system);
-  switch (system) {
-  case ImportSystem::Automacao:
-  case ImportSystem::Rovevozo: {
-    // By the day they were brought in, whatever their entry date or batch.
-    db::Statement s(connection, tx,
-                    QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA, IT_TIPO, RDB$RECORD_VERSION "
-                                   "from ITEM_LANCAMENTO where ID_EMPRESA = :E and IT_TIPO = 'I' and "
-                                   "IT_SISTEMA_EXPORTADOR = :S and DATA_AQUISICAO_IMPORTACAO between :D1 "
-                                   "and :D2 order by ID_LANCAMENTO, ID_ITEM"));
-    s.setParam(QStringLiteral("E"), request.company);
-    s.setParam(QStringLiteral("S"), code);
-    s.setParam(QStringLiteral("D1"), request.first);
-    s.setParam(QStringLiteral("D2"), request.last);
-    s.open(tx);
-    return fetchListed(s);
-  }
-  case ImportSystem::Fiscal:
-  case ImportSystem::Zodad:
-  case ImportSystem::Outros: {
-    db::Statement s(connection, tx,
-                    QStringLiteral("select l.ID_LANCAMENTO, l.ID_ITEM, l.IT_DATA, l.IT_TIPO, "
-                                   "i.RDB$RECORD_VERSION from SP_LIST_LANCAMENTO_EC(:E, :D1, :D2, 'I', :L1, "
-                                   ":L2) l join ITEM_LANCAMENTO i on i.ID_EMPRESA = :E and "
-                                   "i.ID_LANCAMENTO = l.ID_LANCAMENTO and i.ID_ITEM = l.ID_ITEM "
-                                   "where l.IT_SISTEMA_EXPORTADOR = :S order by 1, 2"));
-    s.setParam(QStringLiteral("E"), request.company);
-    s.setParam(QStringLiteral("D1"), request.filterPeriod ? db::Value(request.first) : db::Value());
-    s.setParam(QStringLiteral("D2"), request.filterPeriod ? db::Value(request.last) : db::Value());
-    s.setParam(QStringLiteral("L1"), request.filterBatch ? request.firstBatch : 0);
-    s.setParam(QStringLiteral("L2"), request.filterBatch ? request.lastBatch : 0);
-    s.setParam(QStringLiteral("S"), code);
-    s.open(tx);
-    return fetchListed(s);
-  }
-  case ImportSystem::Ofx: {
+  // By the day they were brought in, whatever their entry date or batch; the
+  // wizard's own undo of exchange files goes by entry date instead.
+  const bool byImportDay =
+      system == ImportSystem::Automacao || (system == ImportSystem::Rovevozo && !request.byEntryDate);
+  if (system == ImportSystem::Ofx) {
     // Only the postings themselves: the entries typed into the same
     // batches stay, with their balances.
     db::Statement s(connection, tx,
@@ -213,8 +190,34 @@ std::vector<ListedEntry> ImportUndo::list(db::Transaction& tx, const ImportUndoR
     s.open(tx);
     return fetchListed(s);
   }
+  if (byImportDay) {
+    db::Statement s(connection, tx,
+                    QStringLiteral("select ID_LANCAMENTO, ID_ITEM, IT_DATA, IT_TIPO, RDB$RECORD_VERSION "
+                                   "from ITEM_LANCAMENTO where ID_EMPRESA = :E and IT_TIPO = 'I' and "
+                                   "IT_SISTEMA_EXPORTADOR = :S and DATA_AQUISICAO_IMPORTACAO between :D1 "
+                                   "and :D2 order by ID_LANCAMENTO, ID_ITEM"));
+    s.setParam(QStringLiteral("E"), request.company);
+    s.setParam(QStringLiteral("S"), code);
+    s.setParam(QStringLiteral("D1"), request.first);
+    s.setParam(QStringLiteral("D2"), request.last);
+    s.open(tx);
+    return fetchListed(s);
   }
-  return {};
+  // By entry date within the period and/or by batch.
+  db::Statement s(connection, tx,
+                  QStringLiteral("select l.ID_LANCAMENTO, l.ID_ITEM, l.IT_DATA, l.IT_TIPO, "
+                                 "i.RDB$RECORD_VERSION from SP_LIST_LANCAMENTO_EC(:E, :D1, :D2, 'I', :L1, "
+                                 ":L2) l join ITEM_LANCAMENTO i on i.ID_EMPRESA = :E and "
+                                 "i.ID_LANCAMENTO = l.ID_LANCAMENTO and i.ID_ITEM = l.ID_ITEM "
+                                 "where l.IT_SISTEMA_EXPORTADOR = :S order by 1, 2"));
+  s.setParam(QStringLiteral("E"), request.company);
+  s.setParam(QStringLiteral("D1"), request.filterPeriod ? db::Value(request.first) : db::Value());
+  s.setParam(QStringLiteral("D2"), request.filterPeriod ? db::Value(request.last) : db::Value());
+  s.setParam(QStringLiteral("L1"), request.filterBatch ? request.firstBatch : 0);
+  s.setParam(QStringLiteral("L2"), request.filterBatch ? request.lastBatch : 0);
+  s.setParam(QStringLiteral("S"), code);
+  s.open(tx);
+  return fetchListed(s);
 }
 
 void ImportUndo::writeAudit(db::Transaction& tx, const ImportUndoRequest& request, int removed) {

@@ -39,6 +39,10 @@ struct ImportUndoRequest {
   bool filterBatch = false;
   int firstBatch = 0;
   int lastBatch = 0;
+  // ROVEVOZO: list by entry date within the period, as FISCAL, ZODAD and
+  // OUTROS do, instead of by the day of the import (the import/export
+  // wizard's undo before it imports the period again).
+  bool byEntryDate = false;
 };
 
 // Takes a company's imported entries out of the journal again: each one
@@ -48,6 +52,7 @@ struct ImportUndoRequest {
 // one audit row naming the system, the period and the number removed.
 //
 //   AUTOMAÇÃO, ROVEVOZO  imported entries ("I") of that system ("3", "1")
+//                        (ROVEVOZO by entry date on request, as FISCAL)
 //                        brought in during the period (by the day of the
 //                        import), whatever their entry date or batch;
 //   FISCAL, ZODAD,       imported entries of that system ("0", "2", "4")
@@ -79,6 +84,13 @@ public:
   // The undo itself, without questions or messages; throws on failure
   // (nothing of it stays). Returns the number of entries removed.
   int undo(const ImportUndoRequest& request, const Progress& progress = {});
+
+  // The undo inside the caller's unit, which commits or rolls it back with
+  // the rest of its work: the entries listed and removed with the triggers
+  // handled as undo() does, and the audit row in the same transaction when
+  // any entry went. Throws on failure or an invalid request. Returns the
+  // number of entries removed.
+  int undoIn(db::Transaction& tx, const ImportUndoRequest& request, const Progress& progress = {});
 
   // False for a request the dialog refuses: no system, or a batch filter
   // with a bound of 0 or the final batch below the initial one.

@@ -55,6 +55,11 @@ bool JournalWriteRetry::isRetryable(const db::DbError& error) {
   return name.startsWith(QLatin1StringView("PK_"), Qt::CaseInsensitive) && isRacedKeyTable(name.mid(3));
 }
 
+bool JournalWriteRetry::isChartCodeKeyViolation(const db::DbError& error) {
+  return db::DbError::classify(error.codes()) == db::ErrorKind::UniqueViolation &&
+         error.constraintName().compare(QLatin1StringView("IDX_COD_ORDEM"), Qt::CaseInsensitive) == 0;
+}
+
 int JournalWriteRetry::runUnit(const Unit& unit, bool commit) {
   for (int attempt = 1;; ++attempt) {
     db::Transaction transaction(m_connection, transactionOptions());
@@ -68,7 +73,8 @@ int JournalWriteRetry::runUnit(const Unit& unit, bool commit) {
       return attempt;
     } catch (const db::DbError& e) {
       // Leaving this scope rolls the transaction back.
-      if (attempt >= kMaxAttempts || !isRetryable(e)) throw;
+      const bool retryable = isRetryable(e) || (m_retryChartCodeKey && isChartCodeKeyViolation(e));
+      if (attempt >= kMaxAttempts || !retryable) throw;
       ++m_retries;
     }
   }

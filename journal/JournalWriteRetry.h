@@ -40,6 +40,12 @@ public:
   // run that follows the answer is a unit of its own that checks them.
   void plan(const Unit& unit);
 
+  // In a unit that creates accounts, two workstations may create the same
+  // new account: with this on, a unique violation of the chart's code key
+  // (company and classified code) runs the unit again as well.
+  void setRetryChartCodeKey(bool on) { m_retryChartCodeKey = on; }
+  bool retryChartCodeKey() const { return m_retryChartCodeKey; }
+
   // Attempts beyond the first, over every run of this object.
   int retries() const { return m_retries; }
 
@@ -53,11 +59,15 @@ public:
   // the same new row).
   static bool isRetryable(const db::DbError& error);
 
+  // A unique violation of the chart's code key (IDX_COD_ORDEM).
+  static bool isChartCodeKeyViolation(const db::DbError& error);
+
 private:
   int runUnit(const Unit& unit, bool commit);
 
   db::Connection& m_connection;
   int m_retries = 0;
+  bool m_retryChartCodeKey = false;
 };
 
 } // namespace ld::journal

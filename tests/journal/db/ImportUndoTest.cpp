@@ -350,6 +350,49 @@ TEST_F(ImportUndoTest, EntriesChangedWhileTheQuestionIsOpenAreNotRemoved) {
   EXPECT_EQ(invariant(), QString());
 }
 
+TEST_F(ImportUndoTest, InsideACallersUnitTheUndoAndItsAuditFollowTheCallersEnd) {
+  // The import/export wizard's undo of exchange files (ROVEVOZO) selects by
+  // entry date: r2 (entered in March, brought in in April) goes, r1
+  // (entered in February, brought in in March) stays.
+  ImportUndoRequest r = march(ImportSystem::Rovevozo);
+  r.byEntryDate = true;
+  const QStringList before = snapshot();
+  test::RecordingPresenter presenter;
+  ImportUndo undo(modules, session, presenter);
+  {
+    db::TransactionGuard tx(*conn);
+    EXPECT_EQ(undo.undoIn(*tx, r), 1);
+    // Rolled back by the caller: nothing of it stays, the triggers included.
+  }
+  EXPECT_EQ(snapshot(), before);
+
+  std::vector<std::pair<int, int>> steps;
+  {
+    db::TransactionGuard tx(*conn);
+    EXPECT_EQ(undo.undoIn(*tx, r, [&steps](int done, int total) { steps.emplace_back(done, total); }), 1);
+    // Nothing of the fiscal system in January: no audit row for it.
+    ImportUndoRequest none = march(ImportSystem::Fiscal);
+    none.first = QDate(2024, 1, 1);
+    none.last = QDate(2024, 1, 31);
+    EXPECT_EQ(undo.undoIn(*tx, none), 0);
+    tx.commit();
+  }
+  EXPECT_EQ(remaining(), QStringLiteral("a1 f1 f2 f3 f4 o1 r1 t1 t2 x1 z1"));
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}));
+  EXPECT_EQ(auditTexts(), QStringList({QStringLiteral(
+                              "Desfazer Importação: [Sistema:=ROVEVOZO; Período:=01/03/2024 a 31/03/2024; "
+                              "Lançamentos excluídos:=1]")}));
+  EXPECT_EQ(presenter.texts(), QStringList());
+  EXPECT_EQ(invariant(), QString());
+
+  // The tool keeps selecting by the day of the import.
+  db::TransactionGuard tx(*conn);
+  EXPECT_EQ(undo.undoIn(*tx, march(ImportSystem::Rovevozo)), 1);
+  tx.commit();
+  EXPECT_EQ(remaining(), QStringLiteral("a1 f1 f2 f3 f4 o1 t1 t2 x1 z1"));
+  EXPECT_EQ(invariant(), QString());
+}
+
 TEST(ImportUndoPeriod, MonthsOfTheYear) {
   EXPECT_EQ(ImportUndo::monthsPeriod(2, 3, 2024), (std::pair{QDate(2024, 2, 1), QDate(2024, 3, 31)}));
   EXPECT_EQ(ImportUndo::monthsPeriod(2, 2, 2023), (std::pair{QDate(2023, 2, 1), QDate(2023, 2, 28)}));

@@ -192,4 +192,41 @@ TEST_F(JournalWriteRetryDb, AKeyViolationNamesItsConstraintAndTable) {
   EXPECT_FALSE(JournalWriteRetry::isRetryable(group));
 }
 
+TEST_F(JournalWriteRetryDb, AUnitThatCreatesAccountsRetriesTheChartsCodeKey) {
+  // Another workstation created the account "1.9" meanwhile: the engine
+  // names the chart's code key.
+  const auto createAccount = [&](db::Transaction& tx, int id) {
+    db::Statement s(*conn, tx,
+                    QStringLiteral("insert into PLANO_CONTA (ID_EMPRESA, ID_PLANO, PL_COD_ORDEM, "
+                                   "PL_COD_ORDEM_PARENTE, PL_GRAU) values (1, :P, '1.9', '1', '2')"));
+    s.setParam(QStringLiteral("P"), id);
+    s.execute(tx);
+  };
+  {
+    db::TransactionGuard tx(*conn);
+    createAccount(*tx, 9001);
+    tx.commit();
+  }
+  for (const bool createsAccounts : {false, true}) {
+    SCOPED_TRACE(createsAccounts);
+    JournalWriteRetry retry(*conn);
+    retry.setRetryChartCodeKey(createsAccounts);
+    int calls = 0;
+    try {
+      // The second attempt finds the account there and uses it.
+      retry.run([&](db::Transaction& tx) {
+        if (++calls == 1) createAccount(tx, 9002);
+      });
+      EXPECT_TRUE(createsAccounts);
+      EXPECT_EQ(calls, 2);
+    } catch (const db::DbError& e) {
+      EXPECT_FALSE(createsAccounts);
+      EXPECT_EQ(calls, 1);
+      EXPECT_TRUE(JournalWriteRetry::isChartCodeKeyViolation(e)) << e.what();
+      EXPECT_FALSE(JournalWriteRetry::isRetryable(e));
+    }
+  }
+  EXPECT_EQ(count(QStringLiteral("select count(*) from PLANO_CONTA where PL_COD_ORDEM = '1.9'")), 1);
+}
+
 } // namespace

@@ -53,6 +53,25 @@ TEST(JournalWriteRetryCodes, ConflictsAnywhereInTheStatusAndRacedKeysAreRetried)
   EXPECT_EQ(db::DbError::classify({isc_concurrent_transaction}), db::ErrorKind::LockConflict);
 }
 
+TEST(JournalWriteRetryCodes, OnlyTheChartsCodeKeyIsTheChartCodeViolation) {
+  struct Case {
+    const char* what;
+    db::DbError error;
+    bool chartCode;
+  };
+  const Case cases[] = {
+      {"the code key", error({isc_no_dup}, "IDX_COD_ORDEM"), true},
+      {"the code key in lower case", error({isc_unique_key_violation}, "idx_cod_ordem", "PLANO_CONTA"), true},
+      {"the chart's primary key", error({isc_unique_key_violation}, "XPKPLANO_CONTA", "PLANO_CONTA"), false},
+      {"a foreign key naming the index", error({isc_foreign_key}, "IDX_COD_ORDEM"), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JournalWriteRetry::isChartCodeKeyViolation(c.error), c.chartCode) << c.what;
+    // Without the option a unit never retries it.
+    EXPECT_FALSE(JournalWriteRetry::isRetryable(c.error)) << c.what;
+  }
+}
+
 TEST(JournalWriteRetryCodes, UnitsRunReadCommittedWaitingThreeSeconds) {
   const db::TransactionOptions o = JournalWriteRetry::transactionOptions();
   EXPECT_EQ(o.isolation, db::TransactionOptions::Isolation::ReadCommitted);
