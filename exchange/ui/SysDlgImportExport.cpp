@@ -612,9 +612,9 @@ void TsysDlgImportExport::btnExportarClick() {
   setRunning(false);
   if (result != ImportExportStartResult::Ran) return;
   const std::optional<ImportRunOutcome>& outcome = m_launcher.lastOutcome();
-  // Another run needs a new wizard; a failed one may be tried again.
-  if (outcome == ImportRunOutcome::Committed || outcome == ImportRunOutcome::NothingWritten)
-    btnExportar->setEnabled(false);
+  // Another run needs a new wizard; one that failed or wrote nothing may be
+  // tried again.
+  if (outcome == ImportRunOutcome::Committed) btnExportar->setEnabled(false);
 }
 
 } // namespace ld::exchange
