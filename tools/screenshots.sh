@@ -10,7 +10,7 @@ src=$(pwd)
 
 tools/setup.sh
 
-programs=(framework_ui_tests dialogs_ui_tests masterdata_ui_tests journal_ui_tests books_ui_tests statements_ui_tests integration_ui_tests)
+programs=(framework_ui_tests dialogs_ui_tests masterdata_ui_tests journal_ui_tests books_ui_tests statements_ui_tests exchange_ui_tests integration_ui_tests)
 cmake --preset default
 cmake --build --preset default --target "${programs[@]}"
 

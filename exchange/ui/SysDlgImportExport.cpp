@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace ld::exchange {
 
@@ -47,28 +48,17 @@ constexpr int kBranchRole = Qt::UserRole + 2;
 // 3 the fiscal root, 4 a company, 5 a branch or company, 6 a cost centre,
 // 7 a root, 8 the payroll root; the actions use the others.
 QIcon wizardImage(const QStyle* style, int index) {
-  switch (index) {
-  case 0:
-    return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-  case 1:
-    return style->standardIcon(QStyle::SP_DirOpenIcon);
-  case 2:
-    return style->standardIcon(QStyle::SP_FileDialogInfoView);
-  case 3:
-    return style->standardIcon(QStyle::SP_DriveHDIcon);
-  case 4:
-    return style->standardIcon(QStyle::SP_ComputerIcon);
-  case 5:
-    return style->standardIcon(QStyle::SP_DirIcon);
-  case 6:
-    return style->standardIcon(QStyle::SP_FileIcon);
-  case 7:
-    return style->standardIcon(QStyle::SP_DriveNetIcon);
-  case 8:
-    return style->standardIcon(QStyle::SP_DialogYesButton);
-  default:
-    return style->standardIcon(QStyle::SP_ArrowRight);
-  }
+  static constexpr std::array<QStyle::StandardPixmap, 9> kImages = {QStyle::SP_FileDialogDetailedView,
+                                                                    QStyle::SP_DirOpenIcon,
+                                                                    QStyle::SP_FileDialogInfoView,
+                                                                    QStyle::SP_DriveHDIcon,
+                                                                    QStyle::SP_ComputerIcon,
+                                                                    QStyle::SP_DirIcon,
+                                                                    QStyle::SP_FileIcon,
+                                                                    QStyle::SP_DriveNetIcon,
+                                                                    QStyle::SP_DialogYesButton};
+  const bool known = index >= 0 && index < static_cast<int>(kImages.size());
+  return style->standardIcon(known ? kImages[static_cast<size_t>(index)] : QStyle::SP_ArrowRight);
 }
 
 // A colour of the form description (0x00BBGGRR).
@@ -207,6 +197,7 @@ void TsysDlgImportExport::FormCreate() {
   ntbGuia->setCurrentIndex(pgPrincipal);
 
   const QStyle* looks = style();
+  ExportType->setIconSize(QSize(16, 16));
   for (const ExportTypeItem& item : exportTypeItems())
     new QListWidgetItem(wizardImage(looks, item.image), item.caption, ExportType);
   lstDoravive->addItems(doraviveEntries());

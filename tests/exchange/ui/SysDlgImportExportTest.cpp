@@ -18,8 +18,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -95,8 +95,8 @@ TEST_F(SysDlgImportExportTest, PagesForwardAndBackByActionAndSwitches) {
     // The export lists the working company too, under "Todas as Empresas".
     dialog->ExportType->setCurrentRow(acExchangeFileExport);
     dialog->btnAvancar->click();
-    EXPECT_EQ(captions(dialog->TreeNTEmpSistema),
-              QStringList({"Empresas do Sistema", "Todas as Empresas", "EMPRESA 1 LTDA", "ZULU COMERCIO LTDA"}));
+    EXPECT_EQ(captions(dialog->TreeNTEmpSistema), QStringList({"Empresas do Sistema", "Todas as Empresas",
+                                                               "EMPRESA 1 LTDA", "ZULU COMERCIO LTDA"}));
     EXPECT_TRUE(dialog->filexpArquivo->text().endsWith(QStringLiteral("Davazedu.exp")));
   }
 
@@ -185,7 +185,8 @@ TEST_F(SysDlgImportExportTest, PayrollLookupsAndAnUnreachableFiscalDatabase) {
   dialog->ExportType->setCurrentRow(acFiscalEntries);
   dialog->btnAvancar->click();
   EXPECT_EQ(dialog->currentPageCaption(), QStringLiteral("SelecionarArquivo"));
-  for (QComboBox* lookup : {dialog->editEmp, dialog->cboNomeEmpresa, dialog->editFilial, dialog->cboNomeFilial}) {
+  for (QComboBox* lookup :
+       {dialog->editEmp, dialog->cboNomeEmpresa, dialog->editFilial, dialog->cboNomeFilial}) {
     EXPECT_FALSE(lookup->isEnabled()) << lookup->objectName().toStdString();
     EXPECT_EQ(lookup->count(), 0);
   }
@@ -219,7 +220,8 @@ TEST_F(SysDlgImportExportTest, IniciarRunsOnlyAnAvailableReaderTheUserMayRun) {
   presenter.clear();
   dialog->ExportType->setCurrentRow(acExchangeFileImport);
   dialog->btnExportar->click();
-  EXPECT_EQ(presenter.texts(), QStringList({"Usuário não tem acesso para incluir Lancamentos Contábeis !!!"}));
+  EXPECT_EQ(presenter.texts(),
+            QStringList({"Usuário não tem acesso para incluir Lancamentos Contábeis !!!"}));
   EXPECT_EQ(ran, 0);
 }
 
@@ -230,7 +232,8 @@ TEST_F(SysDlgImportExportTest, ASecondStartAndClosingAreRefusedWhileARunWorks) {
   bool busyLooks = false;
   dialog->dispatch().setReader(acCopyHistory, {[&](ImportRunContext& context) {
                                                  ++ran;
-                                                 busyLooks = dialog->running() && !dialog->Animate->isHidden() &&
+                                                 busyLooks = dialog->running() &&
+                                                             !dialog->Animate->isHidden() &&
                                                              !dialog->ntbGuia->isEnabled();
                                                  dialog->btnExportarClick();
                                                  dialog->close();
@@ -253,8 +256,8 @@ TEST_F(SysDlgImportExportTest, ASecondStartAndClosingAreRefusedWhileARunWorks) {
 
   // A reader that fails leaves "&Iniciar" for another try.
   const auto second = makeDialog();
-  second->dispatch().setReader(acCopyHistory,
-                               {[](ImportRunContext&) { throw std::runtime_error("sem acesso ao arquivo"); }, false});
+  second->dispatch().setReader(
+      acCopyHistory, {[](ImportRunContext&) { throw std::runtime_error("sem acesso ao arquivo"); }, false});
   second->ExportType->setCurrentRow(acCopyHistory);
   presenter.clear();
   second->btnExportar->click();

@@ -151,6 +151,7 @@ TEST(ImportExportFlowTest, CompanyPageLabelAndSiblingNextRule) {
 TEST(ImportExportFlowTest, ListsAndSiblingPageLooks) {
   const auto& items = exportTypeItems();
   std::vector<int> images;
+  images.reserve(items.size());
   for (const ExportTypeItem& item : items)
     images.push_back(item.image);
   EXPECT_EQ(images, (std::vector<int>{0, 1, 2, 3, 8, 7, 10, 7, 0, 0}));
