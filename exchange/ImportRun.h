@@ -57,9 +57,10 @@ enum class ImportRunOutcome { Committed, NothingWritten, Failed, NotCommittedErr
 //    summary, so the action must rebuild whatever it produces from what the
 //    context gives it. With createsAccounts a race for a new account's code
 //    is retried too.
-//  - commit when the action completed and something was written (with
-//    commitOnlyWithoutErrors only when the summary holds no error);
-//    otherwise, and on any error, everything is rolled back.
+//  - commit when the action completed and something was written (rows the
+//    action counted in `written`, or entries the undo removed); with
+//    commitOnlyWithoutErrors only when the summary holds no error.
+//    Otherwise, and on any error, everything is rolled back.
 //  - the summary shown after the unit (never while it holds locks) when it
 //    holds any line; then "Operação concluída !" for a run that wrote
 //    something, and for an entry import the synchronisation of the company's

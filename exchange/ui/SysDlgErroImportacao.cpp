@@ -33,6 +33,7 @@ TsysDlgErroImportacao::TsysDlgErroImportacao(const ValidationSummary& summary, Q
   lstErros->setColumnCount(1);
   lstErros->setHeaderLabels({QString()});
   lstErros->header()->setStretchLastSection(true);
+  lstErros->setHeaderHidden(true);
   lstErros->setRootIsDecorated(false);
   lstErros->setFrameShape(QFrame::NoFrame);
   lstErros->setSelectionMode(QAbstractItemView::SingleSelection);

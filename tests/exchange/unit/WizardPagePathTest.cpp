@@ -19,6 +19,7 @@ TEST(WizardPagePath, StepsForwardAlongThePathAndStopsAtItsEnd) {
   ASSERT_TRUE(p.SetPagePath(2, {0, 1, 6, 5, 9}));
   ASSERT_TRUE(p.setCurrentPath(2));
   std::vector<int> shown;
+  shown.reserve(4);
   for (int i = 0; i < 4; ++i)
     shown.push_back(p.NextPage().value_or(-99));
   EXPECT_EQ(shown, (std::vector<int>{1, 6, 5, 9}));
