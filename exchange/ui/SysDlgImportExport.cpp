@@ -157,7 +157,8 @@ TsysDlgImportExport::TsysDlgImportExport(fw::TsysDataModules& modules, fw::TsysC
     return chooseSiblingAlias(this, aliases, current);
   };
 
-  connect(ExportType, &QListWidget::currentRowChanged, this, [this] { ExportTypeSelectItem(); });
+  // A click makes the row current before it selects it; the action counts once selected.
+  connect(ExportType, &QListWidget::itemSelectionChanged, this, [this] { ExportTypeSelectItem(); });
   for (QAbstractItemView* view :
        {static_cast<QAbstractItemView*>(ExportType), static_cast<QAbstractItemView*>(EmpListTreeview),
         static_cast<QAbstractItemView*>(TreeNTFiliaisCustos),

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 using namespace ld;
 using namespace ld::exchange;
@@ -160,6 +161,23 @@ TEST_F(SysDlgImportExportTest, PagesForwardAndBackByActionAndSwitches) {
     dialog->btnVoltar->click();
     EXPECT_EQ(dialog->currentPageCaption(), QStringLiteral("OutrosDoravive"));
   }
+}
+
+TEST_F(SysDlgImportExportTest, AnActionPickedWithTheMouseOrTheKeyboardEnablesNextAndShowsItsDescription) {
+  setSwitches(false, false);
+  const auto dialog = makeDialog();
+  QListWidget* list = dialog->ExportType;
+  for (const int row : {acCopyChart, acCopyHistory, acCopyChart}) {
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(dialog->btnAvancar->isEnabled()) << row;
+    EXPECT_EQ(dialog->LabelDesc->text(), exportTypeItems()[static_cast<std::size_t>(row)].description) << row;
+  }
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(dialog->LabelDesc->text(),
+            exportTypeItems()[static_cast<std::size_t>(acCopyChart) + 1].description);
+  dialog->btnAvancar->click();
+  EXPECT_EQ(dialog->currentPageCaption(), QStringLiteral("Empresas"));
 }
 
 TEST_F(SysDlgImportExportTest, PayrollLookupsAndAnUnreachableFiscalDatabase) {
