@@ -15,8 +15,12 @@
 #
 # Job counts are never fixed: ninja, ctest and clang-tidy take them from the
 # cores the process may use (nproc honours the pinning). The clone sits
-# beside this checkout so that the shared specification folder (../shared)
-# is found as it is in CI. The whole log goes to <clone>.log.
+# beside this checkout, at one fixed place (ci-time-clone) as CI's clone does,
+# so that the shared specification folder (../shared) is found and a warm
+# cache serves it as it serves CI: a unity batch names its sources by their
+# full paths, so objects cached for one folder are found directly only from
+# the same folder. One measurement runs at a time (ci-time.lock). The whole
+# log goes to ci-time.log beside the clone.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,9 +44,16 @@ if ! command -v taskset >/dev/null; then
 fi
 commit=$(git -C "$root" rev-parse --verify "$rev^{commit}")
 
-work=$(mktemp -d "$(dirname "$root")/ci-time.XXXXXX")
-clone=$work/ledgerdesk
-log=$work.log
+parent=$(dirname "$root")
+exec 9>"$parent/ci-time.lock"
+if ! flock -n 9; then
+  echo "ci-time: another measurement is running ($parent/ci-time.lock)" >&2
+  exit 1
+fi
+clone=$parent/ci-time-clone
+log=$parent/ci-time.log
+rm -rf "$clone"
+work=$(mktemp -d)
 own_cache=0
 if [ -z "$cache" ]; then
   cache=$work/ccache
@@ -54,7 +65,7 @@ cleanup() {
   if [ $keep -eq 0 ]; then
     rm -rf "$clone"
     [ $own_cache -eq 1 ] && rm -rf "$cache"
-    rmdir "$work" 2>/dev/null || true
+    rm -rf "$work"
   fi
 }
 trap cleanup EXIT

@@ -14,6 +14,13 @@
 # through one source that includes it. Only what is found in the changed
 # files is reported (--line-filter), so the other sources of a batch, checked
 # when they changed, do not count again.
+#
+# A unit that passed is remembered: its key is the preprocessed unit with
+# comments (so a NOLINT counts) and the checkout's path taken out, the changed
+# files it holds, the compile flags, .clang-tidy and clang-tidy's version. A
+# unit whose key passed before is not checked again. The keys live in
+# LD_TIDY_CACHE, by default the folder "ld-tidy" in ccache's folder, so a warm
+# cache carries them; LD_TIDY_CACHE=none checks every unit.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,6 +49,12 @@ if [[ -z $base ]]; then
 fi
 
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
+cache=${LD_TIDY_CACHE:-}
+if [[ -z $cache ]] && command -v ccache >/dev/null; then
+  cache=$(ccache -k cache_dir)/ld-tidy
+fi
+[[ $cache == none ]] && cache=""
+[[ -n $cache ]] && mkdir -p "$cache"
 
 mapfile -t changed < <(cd "$root" && git diff --name-only --diff-filter=ACMR "$base" -- '*.cpp' '*.h' | sort -u)
 if [[ ${#changed[@]} -eq 0 ]]; then
@@ -55,10 +68,11 @@ trap 'rm -rf "$work"' EXIT
 # The translation units to check, the line filter naming the changed files,
 # and a compile database without what only GCC reads: its precompiled header
 # (every file includes what it uses) and its warning switches.
-python3 - "$root" "$build/compile_commands.json" "$work" "${changed[@]}" <<'PY'
-import json, os, re, shlex, subprocess, sys
+python3 - "$root" "$build/compile_commands.json" "$work" "$tidy" "$cache" "$jobs" "${changed[@]}" <<'PY'
+import concurrent.futures, hashlib, json, os, re, shlex, subprocess, sys
 
-root, database, work, changed = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+root, database, work, tidy, cache, jobs = sys.argv[1:7]
+changed = sys.argv[7:]
 entries, unit_of = [], {}
 for entry in json.load(open(database)):
     path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
@@ -93,15 +107,62 @@ for f in changed:
         if built:
             units.add(unit_of[os.path.join(root, built[0])])
             names.append(path)
-open(os.path.join(work, "units"), "w").write("".join(u + "\0" for u in sorted(units)))
 json.dump([{"name": n} for n in names], open(os.path.join(work, "line-filter"), "w"))
 print(f"tidy: {len(names)} changed file(s) in {len(units)} translation unit(s)")
+
+def strip_root(text):
+    return text.replace(root + "/", "@/")
+
+def key(unit):
+    """The unit's key, or None when it cannot be preprocessed (then it is checked)."""
+    entry = next(e for e in entries if e["file"] == unit)
+    args, skip = [], False
+    for a in entry["arguments"]:
+        if skip:
+            skip = False
+        elif a in ("-o", "-MF", "-MT", "-MQ"):
+            skip = True
+        elif a not in ("-c", "-MD", "-MMD"):
+            args.append(a)
+    run = subprocess.run(args + ["-E", "-C"], cwd=entry["directory"], capture_output=True, text=True,
+                         errors="replace")
+    if run.returncode != 0:
+        return None
+    text = run.stdout
+    held = sorted({strip_root(os.path.normpath(os.path.join(entry["directory"], f)))
+                   for f in re.findall(r'^# \d+ "([^"]+)"', text, re.M)} & {strip_root(n) for n in names})
+    h = hashlib.sha256()
+    for part in (tidy_identity, " ".join(strip_root(a) for a in args), "\n".join(held), strip_root(text)):
+        h.update(part.encode())
+        h.update(b"\0")
+    return h.hexdigest()
+
+todo = sorted(units)
+keys = {}
+if cache:
+    version = subprocess.run([tidy, "--version"], capture_output=True, text=True).stdout
+    config = open(os.path.join(root, ".clang-tidy")).read()
+    tidy_identity = version + "\0" + config + "\0--warnings-as-errors=* --header-filter=.*"
+    with concurrent.futures.ThreadPoolExecutor(max_workers=int(jobs)) as pool:
+        keys = dict(zip(todo, pool.map(key, todo)))
+    passed = [u for u in todo if keys[u] and os.path.exists(os.path.join(cache, keys[u]))]
+    todo = [u for u in todo if u not in passed]
+    print(f"tidy: {len(passed)} unit(s) passed before with the same key; {len(todo)} to check")
+open(os.path.join(work, "units"), "w").write("".join(f"{keys.get(u) or '-'}\t{u}\0" for u in todo))
 PY
 
 if [[ ! -s $work/units ]]; then
-  echo "tidy: no changed file is built (nothing to check since $base)"
+  echo "tidy: nothing to check since $base"
   exit 0
 fi
 echo "tidy: checking the files changed since $base with $jobs jobs"
-xargs -0 -n 1 -P "$jobs" "$tidy" -p "$work" --quiet --warnings-as-errors='*' --header-filter='.*' \
-  --line-filter="$(cat "$work/line-filter")" < "$work/units"
+# One unit per call: "<key>\t<unit>"; a unit that passes leaves its key.
+check_unit() {
+  local key=${1%%$'\t'*} unit=${1#*$'\t'}
+  "$tidy" -p "$work" --quiet --warnings-as-errors='*' --header-filter='.*' \
+    --line-filter="$(cat "$work/line-filter")" "$unit" || return 1
+  if [[ -n $cache && $key != - ]]; then touch "$cache/$key"; fi
+}
+export -f check_unit
+export tidy work cache
+xargs -0 -n 1 -P "$jobs" bash -c 'check_unit "$1"' _ < "$work/units"
