@@ -16,7 +16,7 @@
 # Job counts are never fixed: ninja, ctest and clang-tidy take them from the
 # cores the process may use (nproc honours the pinning). The clone sits
 # beside this checkout, at one fixed place (ci-time-clone) as CI's clone does,
-# so that the shared specification folder (../shared) is found and a warm
+# so that the shared folder beside it (../shared) is found and a warm
 # cache serves it as it serves CI: a unity batch names its sources by their
 # full paths, so objects cached for one folder are found directly only from
 # the same folder. One measurement runs at a time (ci-time.lock). The whole
