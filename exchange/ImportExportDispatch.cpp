@@ -3,6 +3,8 @@
 #include "framework/session/SysControl.h"
 #include "journal/JournalRights.h"
 
+#include <QScopedValueRollback>
+
 #include <utility>
 
 namespace ld::exchange {
@@ -71,11 +73,7 @@ ImportExportStartResult ImportExportLauncher::start(const ImportExportStart& sta
   if (!reader) return ImportExportStartResult::NotAvailable;
   const ImportRunRequest r = request(start);
   if (!mayRun(r)) return ImportExportStartResult::Refused;
-  m_running = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{m_running};
+  const QScopedValueRollback<bool> running(m_running, true);
   // A copy: a reader replaced while it runs stays whole.
   const ImportAction action = reader.action;
   m_outcome = m_run.run(r, action, progress);

@@ -9,6 +9,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
+#include <QScopedValueRollback>
+
 #include <exception>
 #include <optional>
 
@@ -19,18 +21,6 @@ namespace {
 // Raised inside the unit to roll it back without an error.
 struct RollBackRun {
   ImportRunOutcome outcome;
-};
-
-// Sets a flag for the lifetime of the run.
-class RunningFlag {
-public:
-  explicit RunningFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-  ~RunningFlag() { m_flag = false; }
-  RunningFlag(const RunningFlag&) = delete;
-  RunningFlag& operator=(const RunningFlag&) = delete;
-
-private:
-  bool& m_flag;
 };
 
 // The system whose imported entries an entry import undoes first.
@@ -68,7 +58,7 @@ ImportRun::ImportRun(fw::TsysDataModules& modules, const fw::TsysControl& sessio
 ImportRunOutcome ImportRun::run(const ImportRunRequest& request, const ImportAction& action,
                                 const UndoProgress& progress) {
   if (m_running) return ImportRunOutcome::Refused;
-  const RunningFlag running(m_running);
+  const QScopedValueRollback<bool> running(m_running, true);
 
   const bool entries = importsEntries(request.action);
   ValidationSummary summary;
