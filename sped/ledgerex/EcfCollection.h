@@ -14,9 +14,9 @@ namespace ld::sped::ledgerex {
 // What the generator window's controls yield when "Gerar Sped" is pressed:
 // the value of each choice (not its text) and the plain texts of the edits.
 struct EcfWindowAnswers {
-  int layoutPosition = 6; // "Versão Layout": 0..6 give layouts 3.00..9.00
-  QDate start;            // "Data Inicial"
-  QDate end;              // "Data Final"
+  int layoutPosition = 6;                      // "Versão Layout": 0..6 give layouts 3.00..9.00
+  QDate start;                                 // "Data Inicial"
+  QDate end;                                   // "Data Final"
   QString retificadora = QStringLiteral("N");  // S, N or F
   QString tipoEcf = QStringLiteral("A");       // A, M or T
   QString refis = QStringLiteral("N");         // S or N
@@ -26,8 +26,8 @@ struct EcfWindowAnswers {
   QString qualiPj = QStringLiteral("01");      // 01, 02 or 03
   std::array<QString, 4> trimestres{QStringLiteral("R"), QStringLiteral("R"), QStringLiteral("R"),
                                     QStringLiteral("R")}; // 0, R, P, A or E each
-  QString mesBal;                              // empty (nothing chosen), 0, E or B
-  QString reg09;                               // empty, C or L
+  QString mesBal;                                         // empty (nothing chosen), 0, E or B
+  QString reg09;                                          // empty, C or L
   QString naturezaJuridica = QStringLiteral("2305");
   QString cnae;  // "CNAE FISCAL" as typed
   QString email; // "e-mail" as typed
