@@ -48,6 +48,13 @@ const char* storageName(Storage storage) {
   return "?";
 }
 
+// The period-start condition of a form; an invalid start lies before every date.
+bool startsWithin(const FieldForm& form, QDate start) {
+  if (form.startFrom.isValid() && (!start.isValid() || start < form.startFrom)) return false;
+  if (form.startBefore.isValid() && start.isValid() && start >= form.startBefore) return false;
+  return true;
+}
+
 bool isLeading(const RegisterDef& def) {
   return def.parent == nullptr || *def.parent == '\0';
 }
@@ -370,8 +377,9 @@ const FieldForm* SpedBlock::formFor(const RegisterDef& def) const {
   if (def.forms.empty()) return nullptr;
   const int layout = layoutKey();
   for (const FieldForm& form : def.forms)
-    if (form.from <= layout && layout <= form.to) return &form;
-  throw std::logic_error("register " + key(def.code) + " has no form for layout " + std::to_string(layout));
+    if (form.from <= layout && layout <= form.to && startsWithin(form, DT_INI)) return &form;
+  throw std::logic_error("register " + key(def.code) + " has no form for layout " + std::to_string(layout) +
+                         " and period start " + DT_INI.toString(Qt::ISODate).toStdString());
 }
 
 QString SpedBlock::fillField(const Record& record, const FieldDef& field) {

@@ -76,9 +76,15 @@ struct FieldDef {
 constexpr int AnyLayoutFrom = INT_MIN;
 constexpr int AnyLayoutTo = INT_MAX;
 
+// A form applies when the layout key lies in from..to and the block's period
+// start (DT_INI) is on or after `startFrom` and before `startBefore`; a null
+// date leaves that side open. A block without a period start counts as
+// starting before every date, so it takes the forms open towards the past.
 struct FieldForm {
   int from = AnyLayoutFrom;
   int to = AnyLayoutTo;
+  QDate startFrom = {};
+  QDate startBefore = {};
   std::vector<FieldDef> fields = {}; // in writing order, after the register code
 };
 
@@ -285,7 +291,8 @@ public:
   int count(std::string_view code) const;
 
   // The layout key the forms are chosen by (the ECF writer: the layout
-  // version of register 0000). Unset: every form's key is 0.
+  // version of register 0000), besides the period start DT_INI. Unset: every
+  // form's key is 0.
   void setLayoutKey(std::function<int()> key) { m_layoutKey = std::move(key); }
   int layoutKey() const { return m_layoutKey ? m_layoutKey() : 0; }
 

@@ -44,4 +44,30 @@ QString compareWithGolden(const QString& goldenPath, const QString& actual) {
   return diff;
 }
 
+QString compareBytesWithGolden(const QString& goldenPath, const QByteArray& actual) {
+  const QString path = QDir(sourceRoot()).filePath(goldenPath);
+  if (qEnvironmentVariable("LD_UPDATE_GOLDEN") == u"1") {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(actual);
+      file.commit();
+    }
+    return {};
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("golden file %1 is missing").arg(path);
+  const QByteArray expected = file.readAll();
+  if (expected == actual) return {};
+  const QList<QByteArray> want = expected.split('\n');
+  const QList<QByteArray> got = actual.split('\n');
+  QString diff = QStringLiteral("golden file %1 differs:\n").arg(path);
+  for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
+    if (want.value(i) == got.value(i)) continue;
+    diff += QStringLiteral("line %1\n  expected: [%2]\n  actual:   [%3]\n")
+                .arg(i + 1)
+                .arg(QString::fromLatin1(want.value(i)), QString::fromLatin1(got.value(i)));
+  }
+  return diff;
+}
+
 } // namespace ld::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Golden files: expected outputs kept in the source tree and compared with
@@ -19,5 +20,9 @@ QString readUtf8(const QString& path);
 // in the environment the golden file is rewritten instead. Returns an empty
 // string when equal, otherwise a readable line diff naming the file.
 QString compareWithGolden(const QString& goldenPath, const QString& actual);
+
+// The same for a file kept byte for byte (e.g. Windows-1252 with CR LF):
+// the lines that differ are shown as Latin-1.
+QString compareBytesWithGolden(const QString& goldenPath, const QByteArray& actual);
 
 } // namespace ld::test

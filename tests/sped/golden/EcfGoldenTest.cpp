@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using namespace ld::sped;
 using namespace ld::sped::ecf;
 using ld::Money;
@@ -25,30 +23,6 @@ namespace {
 QByteArray readBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Compares the written bytes with the golden file (Windows-1252, CR LF),
-// naming the lines that differ.
-QString compareBytes(const QString& goldenPath, const QByteArray& actual) {
-  const QString path = QDir(ld::test::sourceRoot()).filePath(goldenPath);
-  if (qEnvironmentVariable("LD_UPDATE_GOLDEN") == u"1") {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(actual);
-    return {};
-  }
-  if (!QFile::exists(path)) return QStringLiteral("golden file %1 is missing").arg(path);
-  const QByteArray expected = readBytes(path);
-  if (expected == actual) return {};
-  const QList<QByteArray> want = expected.split('\n');
-  const QList<QByteArray> got = actual.split('\n');
-  QString diff = QStringLiteral("golden file %1 differs:\n").arg(path);
-  for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
-    if (want.value(i) == got.value(i)) continue;
-    diff += QStringLiteral("line %1\n  expected: [%2]\n  actual:   [%3]\n")
-                .arg(i + 1)
-                .arg(QString::fromLatin1(want.value(i)), QString::fromLatin1(got.value(i)));
-  }
-  return diff;
 }
 
 void setBalance(Record& r, Money ini, const char* indIni, Money deb, Money cred, Money fin,
@@ -181,7 +155,8 @@ TEST(EcfGolden, BooksOfOneYear) {
             QStringList{QStringLiteral("SPED_ECF.txt")});
   const QByteArray bytes = readBytes(path);
   EXPECT_EQ(ld::test::checkSpedFile(path), QStringList());
-  const QString diff = compareBytes(QStringLiteral("tests/sped/golden/ecf-books/SPED_ECF.txt"), bytes);
+  const QString diff =
+      ld::test::compareBytesWithGolden(QStringLiteral("tests/sped/golden/ecf-books/SPED_ECF.txt"), bytes);
   EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
 
   // The "|" of the company name is dropped (and reported); "é" is one byte.
