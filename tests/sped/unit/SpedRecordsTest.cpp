@@ -155,6 +155,52 @@ TEST(SpedRecords, SingleRegistersAndConditionsAndLayoutForms) {
   EXPECT_TRUE(block.hasContent());
 }
 
+// Forms chosen by the period start: a form open towards the past, a window
+// of one year and a form open towards the future, each also bound to layout
+// keys; a block without a period start takes the form open towards the past.
+TEST(SpedRecords, FormsFollowThePeriodStartAndTheLayoutKey) {
+  const QDate y2018(2018, 1, 1);
+  const QDate y2019(2019, 1, 1);
+  const BlockModel periodModel(BlockDef{
+      .letter = QStringLiteral("B"),
+      .openingCode = QStringLiteral("B001"),
+      .closingCode = QStringLiteral("B990"),
+      .initialIndDad = idComDados,
+      .registers = {RegisterDef{
+          .code = "B100",
+          .parent = "B001",
+          .forms = {
+              FieldForm{.startBefore = y2018, .fields = {FieldDef{.name = "OLD"}}},
+              FieldForm{
+                  .to = 4, .startFrom = y2018, .startBefore = y2019, .fields = {FieldDef{.name = "MID"}}},
+              FieldForm{.from = 5,
+                        .startFrom = y2018,
+                        .startBefore = y2019,
+                        .fields = {FieldDef{.name = "MID"}, FieldDef{.name = "NEW"}}},
+              FieldForm{.startFrom = y2019, .fields = {FieldDef{.name = "NEW"}}}}}}});
+  const struct {
+    QDate start;
+    int layout;
+    const char* line;
+  } cases[] = {
+      {QDate(), 9, "|B100|o"}, {QDate(2017, 12, 31), 9, "|B100|o"},
+      {y2018, 4, "|B100|m"},   {QDate(2018, 12, 31), 5, "|B100|m|n"},
+      {y2019, 0, "|B100|n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString() + " " + std::to_string(c.layout));
+    SpedBlock block(periodModel);
+    block.setDelimitador(QStringLiteral("|"));
+    block.DT_INI = c.start;
+    block.setLayoutKey([&c] { return c.layout; });
+    Record& record = block.New("B100");
+    record.setText("OLD", QStringLiteral("o"));
+    record.setText("MID", QStringLiteral("m"));
+    record.setText("NEW", QStringLiteral("n"));
+    EXPECT_EQ(block.buildLine(record), QString::fromLatin1(c.line));
+  }
+}
+
 TEST(SpedRecords, ChildWithoutParentRaisesAndLeavesTheTreeUnchanged) {
   TestBlock block;
   try {
