@@ -15,6 +15,8 @@ namespace {
 class EcfCollectionTest : public test::EcfCollectionFixture {};
 
 TEST_F(EcfCollectionTest, AYearOfBooksBecomesAWellFormedFile) {
+  // An account changed after the period is dated at the period's end.
+  exec(QStringLiteral("update PLANO_CONTA set DT_UPDATE = '2025-03-01 08:00:00' where ID_PLANO = 3"));
   const Generated g = generate(answers2024());
   EXPECT_EQ(test::checkSpedFile(g.path), QStringList());
 
@@ -45,7 +47,8 @@ TEST_F(EcfCollectionTest, AYearOfBooksBecomesAWellFormedFile) {
       EXPECT_EQ(parent, QString()) << line.toStdString();
     else
       EXPECT_TRUE(written.contains(parent)) << line.toStdString();
-    EXPECT_EQ(f.value(2), QStringLiteral("02012024")) << line.toStdString();
+    EXPECT_EQ(f.value(2), code == u"1.1.01" ? QStringLiteral("31122024") : QStringLiteral("02012024"))
+        << line.toStdString();
     written << code;
   }
   // J051 only for analytic accounts with a code that are not compensation
