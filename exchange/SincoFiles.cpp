@@ -3,6 +3,7 @@
 #include "exchange/TransferFields.h"
 #include "framework/base/StrUtils.h"
 #include "platform/StagedFile.h"
+#include "platform/Win1252.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -15,38 +16,153 @@ namespace ld::exchange {
 
 namespace {
 
-QString sincoNumber(std::int64_t value, int width) {
-  return sincoText(QString::number(value), width);
+// Records are built as Windows-1252 bytes: only the texts need encoding,
+// numbers and dates are written digit by digit.
+class SincoBytes {
+public:
+  explicit SincoBytes(int length) { m_bytes.reserve(length + 2); }
+
+  SincoBytes& date(const QDate& value) {
+    const QDate d = value.isValid() ? value : zeroDate();
+    digits(d.day(), 2);
+    digits(d.month(), 2);
+    digits(d.year(), 4);
+    return *this;
+  }
+  // The text cut or blank-filled to `width` characters; a character without
+  // a Windows-1252 byte is "?", CR and LF are blanks.
+  SincoBytes& text(const QString& value, int width) {
+    QByteArray bytes = win1252::encode(value);
+    bytes.replace('\r', ' ');
+    bytes.replace('\n', ' ');
+    return fitted(bytes, width);
+  }
+  SincoBytes& number(std::int64_t value, int width) {
+    char buffer[24];
+    int at = 24;
+    std::uint64_t magnitude =
+        value < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+      buffer[--at] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0) buffer[--at] = '-';
+    return fitted(QByteArrayView(buffer + at, 24 - at), width);
+  }
+  SincoBytes& optionalNumber(const std::optional<std::int64_t>& value, int width) {
+    return value ? number(*value, width) : blanks(width);
+  }
+  SincoBytes& blanks(int count) {
+    m_bytes.append(count, ' ');
+    return *this;
+  }
+  SincoBytes& letter(char c) {
+    m_bytes.append(c);
+    return *this;
+  }
+  // Two decimals rounded half away from zero, digits only (at least "0"
+  // before the cents), "0" in front up to 17; a negative keeps its "-"
+  // after the fill zeros, as the zero-fill helpers write it.
+  SincoBytes& amount(Money value) {
+    const std::int64_t cents = value.toScaled(2, Rounding::HalfAwayFromZero);
+    QByteArray field = QByteArray::number(cents < 0 ? -cents : cents);
+    if (field.size() < 3) field.prepend(3 - field.size(), '0');
+    if (cents < 0) field.prepend('-');
+    if (field.size() < 17) m_bytes.append(17 - field.size(), '0');
+    m_bytes.append(field);
+    return *this;
+  }
+
+  const QByteArray& bytes() const { return m_bytes; }
+
+private:
+  void digits(int value, int count) {
+    char buffer[4];
+    for (int i = count - 1; i >= 0; --i) {
+      buffer[i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    m_bytes.append(buffer, count);
+  }
+  SincoBytes& fitted(QByteArrayView bytes, int width) {
+    if (bytes.size() >= width) {
+      m_bytes.append(bytes.first(width));
+    } else {
+      m_bytes.append(bytes);
+      m_bytes.append(width - bytes.size(), ' ');
+    }
+    return *this;
+  }
+
+  QByteArray m_bytes;
+};
+
+QByteArray sincoChartBytes(const QDate& updated, std::int64_t account, bool analytic,
+                           const std::optional<std::int64_t>& parent, const QString& description) {
+  SincoBytes b(110);
+  b.date(updated)
+      .number(account, 28)
+      .letter(analytic ? 'A' : 'S')
+      .optionalNumber(parent, 28)
+      .text(description, 45);
+  return b.bytes();
 }
 
-QString sincoOptionalNumber(const std::optional<std::int64_t>& value, int width) {
-  return value ? sincoNumber(*value, width) : Spaces(width);
+QByteArray sincoCostCentreBytes(const QDate& updated, std::int64_t costCentre, const QString& description) {
+  SincoBytes b(81);
+  b.date(updated).number(costCentre, 28).text(description, 45);
+  return b.bytes();
+}
+
+QByteArray sincoBalanceBytes(const QDate& periodEnd, std::int64_t account, Money previous,
+                             const QString& previousSide, Money debits, Money credits, Money current,
+                             const QString& currentSide) {
+  SincoBytes b(106);
+  b.date(periodEnd).number(account, 28).amount(previous).text(previousSide, 1);
+  b.amount(debits).amount(credits).amount(current).text(currentSide, 1);
+  return b.bytes();
 }
 
 std::optional<std::int64_t> sincoOptionalInt(const db::Value& value) {
   return value.asOptionalInt();
 }
 
-// One file under its temporary name; commit() puts it in place.
+// One file under its temporary name, written in large pieces; commit() puts
+// it in place.
 class SincoOutput {
 public:
   explicit SincoOutput(const QString& target) : m_staged(target), m_file(m_staged.temporaryPath()) {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
       throw StagedFileError(target, m_file.errorString());
+    m_pending.reserve(kPiece + 512);
   }
 
-  void write(const QString& line) { writeTransferLine(m_file, line); }
+  void write(const QByteArray& line) {
+    m_pending.append(line);
+    m_pending.append("\r\n", 2);
+    if (m_pending.size() >= kPiece) flush();
+  }
 
   QString commit() {
-    if (!m_file.flush()) throw StagedFileError(m_staged.target(), m_file.errorString());
+    flush();
     m_file.close();
     m_staged.commit();
     return m_staged.target();
   }
 
 private:
+  static constexpr qsizetype kPiece = 1 << 20;
+
+  void flush() {
+    if (m_pending.isEmpty()) return;
+    if (m_file.write(m_pending) != m_pending.size())
+      throw StagedFileError(m_staged.target(), m_file.errorString());
+    m_pending.clear();
+  }
+
   StagedFile m_staged;
   QFile m_file;
+  QByteArray m_pending;
 };
 
 } // namespace
@@ -93,53 +209,55 @@ std::vector<SincoPeriod> sincoPeriods(const QDate& start, const QDate& end) {
 // --- Records -------------------------------------------------------------------
 
 QString sincoText(const QString& text, int width) {
-  QString flat = text;
-  flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return fieldA(flat, width);
+  return win1252::decode(SincoBytes(width).text(text, width).bytes());
 }
 
 QString sincoAmount(Money amount) {
-  return CurrencyToDigits(17, amount);
+  return win1252::decode(SincoBytes(17).amount(amount).bytes());
 }
 
 QString sincoDate(const QDate& date) {
-  return fieldD(date);
+  return win1252::decode(SincoBytes(8).date(date).bytes());
 }
 
 QString sincoChartRecord(const QDate& updated, std::int64_t account, bool analytic,
                          std::optional<std::int64_t> parent, const QString& description) {
-  return sincoDate(updated) + sincoNumber(account, 28) + (analytic ? QLatin1Char('A') : QLatin1Char('S')) +
-         sincoOptionalNumber(parent, 28) + sincoText(description, 45);
+  return win1252::decode(sincoChartBytes(updated, account, analytic, parent, description));
 }
 
 QString sincoCostCentreRecord(const QDate& updated, std::int64_t costCentre, const QString& description) {
-  return sincoDate(updated) + sincoNumber(costCentre, 28) + sincoText(description, 45);
+  return win1252::decode(sincoCostCentreBytes(updated, costCentre, description));
 }
 
 QString sincoBalanceRecord(const QDate& periodEnd, std::int64_t account, Money previous,
                            const QString& previousSide, Money debits, Money credits, Money current,
                            const QString& currentSide) {
-  return sincoDate(periodEnd) + sincoNumber(account, 28) + sincoAmount(previous) +
-         sincoText(previousSide, 1) + sincoAmount(debits) + sincoAmount(credits) + sincoAmount(current) +
-         sincoText(currentSide, 1);
+  return win1252::decode(
+      sincoBalanceBytes(periodEnd, account, previous, previousSide, debits, credits, current, currentSide));
+}
+
+QByteArray SincoEntryRecord::bytes() const {
+  SincoBytes b(284);
+  b.date(date).optionalNumber(account, 28).optionalNumber(costCentre, 28).optionalNumber(counterpart, 28);
+  b.amount(amount);
+  b.letter(side == QLatin1Char('C') ? 'C' : 'D').blanks(12).number(item, 12).text(history, 150);
+  return b.bytes();
 }
 
 QString SincoEntryRecord::line() const {
-  return sincoDate(date) + sincoText(account, 28) + sincoText(costCentre, 28) + sincoText(counterpart, 28) +
-         sincoAmount(amount) + side + Spaces(12) + sincoNumber(item, 12) + sincoText(history, 150);
+  return win1252::decode(bytes());
 }
 
 std::vector<SincoEntryRecord> plainItemRecords(const SincoItem& item) {
   const QString history = item.history + QLatin1Char(' ') + item.complement;
-  const auto code = [](const std::optional<std::int64_t>& v) { return v ? QString::number(*v) : QString(); };
   std::vector<SincoEntryRecord> records;
+  records.reserve(2);
   if (item.debitAccount)
-    records.push_back({item.date, code(item.debitAccount), code(item.debitCostCentre),
-                       code(item.creditAccount), item.amount, QLatin1Char('D'), item.item, history});
+    records.push_back({item.date, item.debitAccount, item.debitCostCentre, item.creditAccount, item.amount,
+                       QLatin1Char('D'), item.item, history});
   if (item.creditAccount)
-    records.push_back({item.date, code(item.creditAccount), code(item.creditCostCentre),
-                       code(item.debitAccount), item.amount, QLatin1Char('C'), item.item, history});
+    records.push_back({item.date, item.creditAccount, item.creditCostCentre, item.debitAccount, item.amount,
+                       QLatin1Char('C'), item.item, history});
   return records;
 }
 
@@ -177,27 +295,19 @@ std::vector<SincoEntryRecord> GravarGrupo(const std::vector<SincoGroupRow>& grou
 
   std::vector<SincoEntryRecord> records;
   for (const SincoGroupRow& r : group) {
-    const auto record = [&r](std::int64_t account, std::int64_t cost, const QString& other, QChar side) {
-      return SincoEntryRecord{r.data,
-                              QString::number(account),
-                              QString::number(cost),
-                              other,
-                              r.valor,
-                              side,
-                              r.numero_lancamento,
-                              r.historico};
+    const auto record = [&r](std::int64_t account, std::int64_t cost, std::optional<std::int64_t> other,
+                             QChar side) {
+      return SincoEntryRecord{r.data, account, cost, other, r.valor, side, r.numero_lancamento, r.historico};
     };
     if (r.plano_debito > 0 && r.plano_credito > 0) {
-      records.push_back(
-          record(r.plano_debito, r.custo_debito, QString::number(r.plano_credito), QLatin1Char('D')));
-      records.push_back(
-          record(r.plano_credito, r.custo_credito, QString::number(r.plano_debito), QLatin1Char('C')));
+      records.push_back(record(r.plano_debito, r.custo_debito, r.plano_credito, QLatin1Char('D')));
+      records.push_back(record(r.plano_credito, r.custo_credito, r.plano_debito, QLatin1Char('C')));
       continue;
     }
     if (r.plano_debito <= 0 && r.plano_credito <= 0) continue;
     const bool debit = r.plano_debito > 0;
     const bool own = counterpart <= 0 || r.plano_debito == counterpart || r.plano_credito == counterpart;
-    const QString other = own ? QString() : QString::number(counterpart);
+    const std::optional<std::int64_t> other = own ? std::nullopt : std::optional(counterpart);
     records.push_back(debit ? record(r.plano_debito, r.custo_debito, other, QLatin1Char('D'))
                             : record(r.plano_credito, r.custo_credito, other, QLatin1Char('C')));
   }
@@ -254,7 +364,7 @@ QString SincoGenerator::GerarCentroCusto() {
   q.setParam(QStringLiteral("pid_empresa"), m_request.company);
   q.open(m_transaction);
   while (q.fetch())
-    out.write(sincoCostCentreRecord(q.value(0).toDate(), q.value(1).toInt(), q.value(2).toString()));
+    out.write(sincoCostCentreBytes(q.value(0).toDate(), q.value(1).toInt(), q.value(2).toString()));
   q.close();
   return out.commit();
 }
@@ -280,8 +390,8 @@ QString SincoGenerator::GerarPlanoContas() {
       parent.execute(m_transaction);
       if (parent.hasRow()) parentId = parent.value(0).asOptionalInt();
     }
-    out.write(sincoChartRecord(q.value(0).toDate(), q.value(1).toInt(),
-                               q.value(2).toString().trimmed() == lastGrau, parentId, q.value(5).toString()));
+    out.write(sincoChartBytes(q.value(0).toDate(), q.value(1).toInt(),
+                              q.value(2).toString().trimmed() == lastGrau, parentId, q.value(5).toString()));
   }
   q.close();
   return out.commit();
@@ -309,7 +419,7 @@ QString SincoGenerator::GerarLancamentos() {
   std::vector<SincoGroupRow> tabLancamentoGrupo;
   const auto writeAll = [&out](const std::vector<SincoEntryRecord>& records) {
     for (const SincoEntryRecord& r : records)
-      out.write(r.line());
+      out.write(r.bytes());
   };
   std::int64_t previousGroup = 0;
   q.open(m_transaction);
@@ -375,9 +485,8 @@ QString SincoGenerator::GerarSaldos() {
       // Movement of either sign counts: an entry may carry a negative
       // amount, and the entries file lists it.
       if (debits.isZero() && credits.isZero()) continue;
-      out.write(sincoBalanceRecord(period.end, q.value(0).toInt(), q.value(3).toMoney(),
-                                   q.value(1).toString(), debits, credits, q.value(6).toMoney(),
-                                   q.value(2).toString()));
+      out.write(sincoBalanceBytes(period.end, q.value(0).toInt(), q.value(3).toMoney(), q.value(1).toString(),
+                                  debits, credits, q.value(6).toMoney(), q.value(2).toString()));
     }
     q.close();
   }

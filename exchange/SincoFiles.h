@@ -2,6 +2,7 @@
 
 #include "platform/Money.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -72,14 +73,16 @@ QString sincoBalanceRecord(const QDate& periodEnd, std::int64_t account, Money p
 // One side of an entry item: 284 characters.
 struct SincoEntryRecord {
   QDate date;
-  QString account;     // as written: the code, or blanks
-  QString costCentre;  // as written
-  QString counterpart; // as written; empty for blanks
+  std::optional<std::int64_t> account;     // blanks when none
+  std::optional<std::int64_t> costCentre;  // blanks when none
+  std::optional<std::int64_t> counterpart; // blanks when none
   Money amount;
   QChar side; // 'D' or 'C'
   std::int64_t item = 0;
   QString history;
 
+  // The record in Windows-1252, without its line end.
+  QByteArray bytes() const;
   QString line() const;
 };
 

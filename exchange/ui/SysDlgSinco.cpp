@@ -160,15 +160,17 @@ void TsysDlgSinco::BT_GerarClick() {
     db::Connection& connection = m_modules.VantorServer();
     db::TransactionGuard tx(connection, {db::TransactionOptions::Isolation::Snapshot, true, 0, true});
     SincoGenerator generator(connection, *tx, r);
-    const auto step = [&written](bool checked, const auto& write) {
+    const auto step = [&written](bool checked, const auto& write, bool counts) {
       if (!checked) return;
       write();
-      written = true;
+      written = written || counts;
     };
-    step(r.costCentres, [&] { generator.GerarCentroCusto(); });
-    step(r.chart, [&] { generator.GerarPlanoContas(); });
-    step(r.entries, [&] { generator.GerarLancamentos(); });
-    step(r.balances, [&] { generator.GerarSaldos(); });
+    step(r.costCentres, [&] { generator.GerarCentroCusto(); }, true);
+    step(r.chart, [&] { generator.GerarPlanoContas(); }, true);
+    step(r.entries, [&] { generator.GerarLancamentos(); }, true);
+    // The balances file counts as written when it covers a month; without
+    // one it is still written, empty.
+    step(r.balances, [&] { generator.GerarSaldos(); }, !sincoPeriods(r.start, r.end).empty());
     tx.commit();
   } catch (const std::exception& e) {
     ShowErrorMessage(m_presenter, QString::fromStdString(e.what()));

@@ -4,6 +4,7 @@
 #include "tests/support/QStringPrinter.h"
 
 #include "exchange/SincoFiles.h"
+#include "framework/base/StrUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,10 @@ TEST(SincoRecords, EachLayoutHasItsLengthAndFields) {
                          QStringLiteral("00000000000001000D") + QStringLiteral("00000000000123456") +
                          QStringLiteral("00000000000000000") + QStringLiteral("00000000000124456C"));
 
-  SincoEntryRecord entry{QDate(2024, 1, 31),     QStringLiteral("1005"),        QString(),
-                         QStringLiteral("1011"), sincoMoney("1234.56"),         QLatin1Char('D'),
-                         123456789012LL,         QString(200, QLatin1Char('h'))};
+  SincoEntryRecord entry{QDate(2024, 1, 31),    1005,
+                         std::nullopt,          1011,
+                         sincoMoney("1234.56"), QLatin1Char('D'),
+                         123456789012LL,        QString(200, QLatin1Char('h'))};
   const QString line = entry.line();
   ASSERT_EQ(line.size(), 284);
   EXPECT_EQ(line.mid(0, 8), QStringLiteral("31012024"));
@@ -75,12 +77,15 @@ TEST(SincoRecords, AmountsAndTextsKeepTheRecordWhole) {
                  {"1000000", "00000000100000000"}};
   for (const auto& a : amounts)
     EXPECT_EQ(sincoAmount(sincoMoney(a.amount)), QString::fromLatin1(a.written)) << a.amount;
+  // The spelling of the shared zero-fill helper, signs and rounding included.
+  for (const char* v : {"0.05", "-0.05", "-0.005", "-1234.565", "999999999999.99", "-7", "0.1"})
+    EXPECT_EQ(sincoAmount(sincoMoney(v)), CurrencyToDigits(17, sincoMoney(v))) << v;
 
   // Line breaks in a history become blanks; the record stays one line.
   SincoEntryRecord entry{QDate(2024, 1, 2),
-                         QStringLiteral("1"),
-                         QStringLiteral("0"),
-                         QString(),
+                         1,
+                         0,
+                         std::nullopt,
                          sincoMoney("1"),
                          QLatin1Char('C'),
                          7,
@@ -154,9 +159,12 @@ TEST(SincoMonthWalk, PeriodsFollowTheStartAndEndOnMonthEnds) {
 
 // What a record says, in short: side, account, cost centre, counterpart.
 QString sincoSummary(const std::vector<SincoEntryRecord>& records) {
+  const auto code = [](const std::optional<std::int64_t>& v) { return v ? QString::number(*v) : QString(); };
   QStringList parts;
   for (const SincoEntryRecord& r : records)
-    parts << QStringLiteral("%1 %2/%3>%4").arg(r.side).arg(r.account, r.costCentre, r.counterpart);
+    parts << QStringLiteral("%1 %2/%3>%4")
+                 .arg(r.side)
+                 .arg(code(r.account), code(r.costCentre), code(r.counterpart));
   return parts.join(QStringLiteral("; "));
 }
 
