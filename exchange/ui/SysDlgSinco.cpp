@@ -165,12 +165,16 @@ void TsysDlgSinco::BT_GerarClick() {
       write();
       written = written || counts;
     };
-    step(r.costCentres, [&] { generator.GerarCentroCusto(); }, true);
-    step(r.chart, [&] { generator.GerarPlanoContas(); }, true);
-    step(r.entries, [&] { generator.GerarLancamentos(); }, true);
+    step(
+        r.costCentres, [&] { generator.GerarCentroCusto(); }, true);
+    step(
+        r.chart, [&] { generator.GerarPlanoContas(); }, true);
+    step(
+        r.entries, [&] { generator.GerarLancamentos(); }, true);
     // The balances file counts as written when it covers a month; without
     // one it is still written, empty.
-    step(r.balances, [&] { generator.GerarSaldos(); }, !sincoPeriods(r.start, r.end).empty());
+    step(
+        r.balances, [&] { generator.GerarSaldos(); }, !sincoPeriods(r.start, r.end).empty());
     tx.commit();
   } catch (const std::exception& e) {
     ShowErrorMessage(m_presenter, QString::fromStdString(e.what()));
