@@ -1,6 +1,7 @@
 #include "exchange/ui/ExchangeScreens.h"
 
 #include "exchange/ui/SysDlgImportExport.h"
+#include "exchange/ui/SysDlgSinco.h"
 #include "framework/ui/shell/FormFactory.h"
 
 namespace ld::exchange {
@@ -8,6 +9,8 @@ namespace ld::exchange {
 void registerExchangeScreens() {
   fw::RegisterScreenClass(QStringLiteral("TsysDlgImportExport"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgImportExport; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgSinco"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgSinco; });
 }
 
 } // namespace ld::exchange
