@@ -319,6 +319,11 @@ TEST(FormulaStatements, LongAndHostileTextsEndWithoutACrash) {
                        .repeated(20000)),
             QString());
   EXPECT_EQ(std::get<Money>(b.get(QStringLiteral("Teto"))), Money::fromInt(20000));
+  // Many distinct names cost no more than many statements.
+  QString distinct;
+  for (int i = 0; i < 50000; ++i)
+    distinct += QStringLiteral("n%1 := m%1 + 1;").arg(i);
+  EXPECT_NO_THROW(FormulaProgram::checkSyntax(distinct));
   const QStringList hostile = {
       QString(64 * 1024, QLatin1Char('(')),
       QStringLiteral("Provento := ") + QString(64 * 1024, QLatin1Char('(')),
