@@ -303,8 +303,13 @@ private:
     if (m_pos < m_tokens.size() - 1) ++m_pos;
     return t;
   }
+  // What was expected; a word the layer refuses (a "do" in place of a
+  // "then", a "div" after a number) is named as such.
   [[noreturn]] void expected(const char* what) const {
-    failAt(QStringLiteral("Esperado ") + quoted(QString::fromLatin1(what)), peek().at);
+    const Token& t = peek();
+    if (isOneOf(t, kRefusedWords, std::size(kRefusedWords)))
+      failAt(QStringLiteral("Palavra reservada não permitida ") + quoted(t.text), t.at);
+    failAt(QStringLiteral("Esperado ") + quoted(QString::fromLatin1(what)), t.at);
   }
   void expect(const char* symbol) {
     if (!peek().is(symbol)) expected(symbol);
