@@ -350,6 +350,47 @@ TEST(FormulaStatements, LongAndHostileTextsEndWithoutACrash) {
   }
 }
 
+// Deterministic pseudo-random texts over the layer's words and symbols end in
+// a result or a FormulaError that points inside the text.
+TEST(FormulaStatements, ArbitraryTextsEndInAResultOrAnError) {
+  const QStringList pieces = {
+      QStringLiteral("begin "),      QStringLiteral("end"),        QStringLiteral(" if "),
+      QStringLiteral(" then "),      QStringLiteral(" else "),     QStringLiteral(" and "),
+      QStringLiteral(" or "),        QStringLiteral(" not "),      QStringLiteral("Qtd"),
+      QStringLiteral("Provento"),    QStringLiteral("Lancamento"), QStringLiteral("Apuracao."),
+      QStringLiteral("ForceDelete"), QStringLiteral("Contador"),   QStringLiteral(":="),
+      QStringLiteral(";"),           QStringLiteral("("),          QStringLiteral(")"),
+      QStringLiteral(","),           QStringLiteral("+"),          QStringLiteral("-"),
+      QStringLiteral("*"),           QStringLiteral("/"),          QStringLiteral("^"),
+      QStringLiteral("="),           QStringLiteral("<"),          QStringLiteral(">="),
+      QStringLiteral("0"),           QStringLiteral("2.5"),        QStringLiteral("'a'"),
+      QStringLiteral("'"),           QStringLiteral("{"),          QStringLiteral("}"),
+      QStringLiteral("(*"),          QStringLiteral("*)"),         QStringLiteral("//"),
+      QStringLiteral("\n"),          QStringLiteral("Round("),     QStringLiteral("Min("),
+      QStringLiteral("Abs("),        QStringLiteral("Exec("),      QStringLiteral("true"),
+      QStringLiteral("."),           QStringLiteral(" ")};
+  uint32_t seed = 4242;
+  int ran = 0;
+  for (int n = 0; n < 20000; ++n) {
+    QString text;
+    const int length = 1 + static_cast<int>(seed % 24);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      text += pieces.at(static_cast<int>((seed >> 16) % static_cast<uint32_t>(pieces.size())));
+    }
+    MapFormulaBindings b = payrollRecord();
+    try {
+      runOn(b, text);
+      ++ran;
+    } catch (const FormulaError& e) {
+      EXPECT_GT(e.position(), 0) << qPrintable(text);
+      EXPECT_LE(e.position(), text.size() + 1) << qPrintable(text);
+      EXPECT_TRUE(e.message().contains(QStringLiteral(" na linha "))) << qPrintable(text);
+    }
+  }
+  EXPECT_GT(ran, 0);
+}
+
 TEST(FormulaStatements, SyntaxAloneLeavesNamesToTheCaller) {
   EXPECT_NO_THROW(FormulaProgram::checkSyntax(
       QStringLiteral("if Apuracao.Qualquer > 0 then Outro := Round(Nome, 2) else Texto := 'x'")));
