@@ -4,7 +4,9 @@
 #include "platform/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <variant>
@@ -30,6 +32,32 @@ public:
   virtual bool acceptsPrefix(const QString& prefix) const = 0;
 };
 
+// `value` in the kind that `like` holds, the conversion an assignment to a
+// name holding `like` makes: a whole number becomes money, money becomes a
+// whole number only when it has no decimals; other kinds must be the same.
+// Throws FormulaError (without a position) otherwise.
+FormulaValue convertFormulaValue(const FormulaValue& value, const FormulaValue& like);
+
+// Bindings held in a map, for tests and simple callers: each name keeps the
+// kind of the value it was bound with (assignments convert through
+// convertFormulaValue).
+class MapFormulaBindings : public FormulaBindings {
+public:
+  explicit MapFormulaBindings(QStringList prefixes = {});
+
+  // Binds (or rebinds) the name, in any case, to the value and its kind.
+  void bind(const QString& name, const FormulaValue& value);
+
+  bool has(const QString& name) const override;
+  FormulaValue get(const QString& name) const override;
+  void set(const QString& name, const FormulaValue& value) override;
+  bool acceptsPrefix(const QString& prefix) const override;
+
+private:
+  QStringList m_prefixes;
+  QHash<QString, FormulaValue> m_values; // by lower-case name
+};
+
 // A compiled statement text: begin/end blocks, ":=" assignments, if/then/else,
 // comparisons, and/or/not, single-quoted texts, comments, the functions
 // Round, Trunc, Abs, Min and Max, over the evaluator's exact arithmetic.
@@ -44,6 +72,9 @@ public:
   FormulaProgram& operator=(FormulaProgram&&) noexcept;
 
   static FormulaProgram compile(const QString& source, const FormulaBindings& bindings);
+  // Checks only the syntax (and that no routine outside the closed list is
+  // called), for a text whose names are bound later. Throws FormulaError.
+  static void checkSyntax(const QString& source);
   // Runs the statements; assignments go through bindings.set.
   void run(FormulaBindings& bindings) const;
 
