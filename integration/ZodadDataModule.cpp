@@ -252,8 +252,9 @@ void TsysDataModules_Zodad::SaveEmployeeData(int company, int branch, int employ
     }
     db::Statement& outputs = m_locateFuncionario.statement();
     for (int i = 0; i < outputs.columnCount(); ++i) {
+      // A missing record answers NULL everywhere; the keys given stay.
       const QString to = QStringLiteral("P") + outputs.columnName(i).mid(1);
-      if (takes(to)) target.setParam(to, outputs.value(i));
+      if (takes(to) && !outputs.value(i).isNull()) target.setParam(to, outputs.value(i));
     }
     for (int i = 0; i < names.size() && i < static_cast<int>(values.size()); ++i) {
       const QString to = QStringLiteral("P") + names.at(i);
