@@ -350,8 +350,10 @@ bool PayrollEngine::CalculateEvent(const std::shared_ptr<TEvento>& event, bool m
   // Stored before its dependents, so that their bases count it.
   if (!zero) event->Estado = 1;
   m_trace += traceMark(event->Id);
-  const bool neverStored = monthRun ? event->Estado == 0 : event->Estado == 2;
-  if (!(zero && neverStored)) RecalcDependents(event, zero, monthRun);
+  // A zero event leaves its dependents as they are when the month run had
+  // not calculated it yet, or when it was created and never stored.
+  const bool leaveDependents = zero && (monthRun ? event->Estado == 0 : event->Estado == 2);
+  if (!leaveDependents) RecalcDependents(event, zero, monthRun);
   if (zero && m_current == event) m_current.reset();
   return zero;
 }
