@@ -226,6 +226,41 @@ TEST_F(PayrollEngineTest, ACalculatedEmployeeKeepsAmountsUnlessTheEventIsRecompu
   }
 }
 
+TEST_F(PayrollEngineTest, ADependentIsCalculatedOnlyInTheMonthsItsCodeNames) {
+  struct Case {
+    int exibir;
+    int month; // the month node: 13 thirteenth salary, 14 next January
+    const char* situation;
+    bool calculated;
+  };
+  const Case cases[] = {
+      {14, 3, "0", true},  {13, 3, "0", false},  {13, 13, "5", true},  {17, 13, "5", true},
+      {17, 3, "3", true},  {17, 3, "4", false},  {18, 3, "4", true},   {18, 3, "3", false},
+      {19, 3, "3", true},  {19, 13, "5", false}, {20, 13, "5", true},  {20, 3, "4", true},
+      {20, 3, "2", false}, {15, 3, "3", true},   {15, 3, "4", false},  {16, 3, "4", true},
+      {0, 3, "0", true},   {0, 13, "5", false},  {3, 3, "0", true},    {4, 3, "0", false},
+      {1, 14, "0", true},  {14, 14, "0", true},  {12, 14, "0", false},
+  };
+  pdb.runScript(QStringLiteral("delete from OCORRENCIA where ID_EVENTO <> 2;"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("Exibir %1, month %2, situation %3")
+                     .arg(c.exibir)
+                     .arg(c.month)
+                     .arg(QString::fromLatin1(c.situation))
+                     .toStdString());
+    pdb.runScript(QStringLiteral("delete from ZODAD; update EVENTO set EV_EXIBIR = %1 where ID_EVENTO = 3;")
+                      .arg(c.exibir));
+    employee.Situacao = QString::fromLatin1(c.situation);
+    engine.LoadSetup(2024);
+    engine.SelectEmployee(&employee, 3, c.month);
+    engine.LoadEmployeeEvents(engine.OpenOccurrences(QStringLiteral("N")), EventSource::Occurrences);
+    engine.setCurrentEvent(engine.FindEvent(2));
+    engine.ApplyTypedValues(Money::fromInt(1), Money(), Money());
+    EXPECT_EQ(stored(3), c.calculated ? QStringLiteral("0.00|1.00|10.00|P") : QStringLiteral("none"));
+    EXPECT_EQ(engine.FindEvent(3) != nullptr, c.calculated);
+  }
+}
+
 TEST_F(PayrollEngineTest, AFormulaSettingForceDeleteDeletesTheStoredRow) {
   pdb.runScript(QStringLiteral("insert into ZODAD (ID_EMPRESA, ID_FILIAL, ID_FUNCIONARIO, ID_EVENTO, "
                                "FH_EXERCICIO, FH_PROVENTO, FH_QTDE, "
