@@ -2,7 +2,7 @@
 
 #include "platform/FormulaArithmetic.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <stdexcept>
 #include <vector>
@@ -109,7 +109,7 @@ public:
         t.kind = TokenKind::Symbol;
         t.text = symbol();
       }
-      tokens.push_back(t);
+      tokens.push_back(std::move(t));
     }
   }
 
@@ -180,21 +180,22 @@ private:
     }
   }
 
+  // The symbols, shared by every token that holds one (no copy per token).
   QString symbol() {
-    static const char* const twoChars[] = {":=", "<=", ">=", "<>"};
-    for (const char* s : twoChars) {
-      if (m_src.at(m_here.offset) == QLatin1Char(s[0]) && charAt(m_here.offset + 1) == QLatin1Char(s[1])) {
-        advance();
-        advance();
-        return QString::fromLatin1(s);
+    static const QString symbols[] = {QStringLiteral(":="), QStringLiteral("<="), QStringLiteral(">="),
+                                      QStringLiteral("<>"), QStringLiteral("+"),  QStringLiteral("-"),
+                                      QStringLiteral("*"),  QStringLiteral("/"),  QStringLiteral("^"),
+                                      QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">"),
+                                      QStringLiteral("("),  QStringLiteral(")"),  QStringLiteral(","),
+                                      QStringLiteral(";"),  QStringLiteral(".")};
+    for (const QString& s : symbols) {
+      if (m_src.at(m_here.offset) == s.at(0) && (s.size() == 1 || charAt(m_here.offset + 1) == s.at(1))) {
+        for (int i = 0; i < s.size(); ++i)
+          advance();
+        return s;
       }
     }
-    const QChar c = m_src.at(m_here.offset);
-    if (QStringLiteral("+-*/^=<>(),;.").contains(c)) {
-      advance();
-      return QString(c);
-    }
-    failAt(QStringLiteral("Caractere inválido ") + quoted(QString(c)), m_here);
+    failAt(QStringLiteral("Caractere inválido ") + quoted(QString(m_src.at(m_here.offset))), m_here);
   }
 };
 
@@ -291,6 +292,7 @@ private:
   int m_depth = 0;
   const FormulaBindings* m_bindings;
   StatementCode& m_out;
+  QHash<QString, int> m_slots; // by lower-case name
 
   const Token& peek(size_t ahead = 0) const {
     const size_t i = m_pos + ahead;
@@ -301,8 +303,13 @@ private:
     if (m_pos < m_tokens.size() - 1) ++m_pos;
     return t;
   }
+  // What was expected; a word the layer refuses (a "do" in place of a
+  // "then", a "div" after a number) is named as such.
   [[noreturn]] void expected(const char* what) const {
-    failAt(QStringLiteral("Esperado ") + quoted(QString::fromLatin1(what)), peek().at);
+    const Token& t = peek();
+    if (isOneOf(t, kRefusedWords, std::size(kRefusedWords)))
+      failAt(QStringLiteral("Palavra reservada não permitida ") + quoted(t.text), t.at);
+    failAt(QStringLiteral("Esperado ") + quoted(QString::fromLatin1(what)), t.at);
   }
   void expect(const char* symbol) {
     if (!peek().is(symbol)) expected(symbol);
@@ -435,11 +442,14 @@ private:
   }
 
   int slotOf(const QString& name, Kind kind) {
-    for (size_t i = 0; i < m_out.names.size(); ++i)
-      if (m_out.names[i].compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    const QString key = name.toLower();
+    const auto it = m_slots.constFind(key);
+    if (it != m_slots.constEnd()) return *it;
     m_out.names.push_back(name);
     m_out.nameKinds.push_back(kind);
-    return int(m_out.names.size()) - 1;
+    const int slot = int(m_out.names.size()) - 1;
+    m_slots.insert(key, slot);
+    return slot;
   }
 
   // expression := conjunction { "or" conjunction }

@@ -64,6 +64,42 @@ private:
 // Compiling checks the syntax and (given bindings) that every name is bound,
 // so nothing runs from a text that would fail to resolve. Errors are
 // FormulaError with the line and column in the message.
+//
+// Syntax (words in any case): statements are separated by ";" (empty ones
+// allowed, a final "." after the last "end" too):
+//   statement := "begin" statements "end" | "if" expr "then" statement
+//                [ "else" statement ] | name ":=" expr | (empty)
+//   name      := Name | Prefix "." Name
+// "else" belongs to the nearest "if". Comments: "//" to the end of the line,
+// "{ ... }" and "(* ... *)". Texts: 'd''água' (a doubled quote is one quote,
+// a text ends on its line). Expressions, loosest first: "or", "and", "not",
+// one comparison (= <> < <= > >=), "+" "-", "*" "/", a sign ("-" "+"), "^"
+// (left to right, as in the evaluator); parentheses; numbers as the
+// evaluator reads them; true and false. "and" and "or" evaluate their right
+// side only when the left does not decide.
+//
+// Kinds are checked while compiling (a name has the kind of the value the
+// bindings give for it then): "+ - * ^" of two whole numbers give a whole
+// number, with money on either side money; "/" always gives money; numbers
+// compare with numbers, texts with texts (by character code), dates with
+// dates, truth values with truth values (only "=" and "<>"); "if", "and",
+// "or" and "not" take truth values; a number may be assigned to a number
+// (the bindings' set converts it, see convertFormulaValue), any other value
+// only to a name of its own kind. Round(x) and Trunc(x) give whole numbers
+// (half away from zero, toward zero); Round(x, n) and Trunc(x, n) money with
+// n decimals (0 to 4); Abs(x) keeps the kind; Min(a, b) and Max(a, b) are
+// money when either side is. Any other call, a loop or a declaration is
+// refused while compiling.
+//
+// Arithmetic is the evaluator's: 12 decimals on the way, every step within
+// 10^24, an assigned number within 999.999.999.999,99 and money rounded half
+// away from zero to four decimals. Running fails (FormulaError, with line and
+// column) on a division by zero, an exponent other than a whole number from 0
+// to 64, a number out of range, or a value the bindings refuse; what was
+// assigned before the failure stays assigned. Blocks, conditions,
+// parentheses, signs and calls nest at most FormulaEvaluator::MaxNesting
+// levels; the work is linear in the length of the text (every jump goes
+// forward), so no text can crash or hang it.
 class FormulaProgram {
 public:
   FormulaProgram();

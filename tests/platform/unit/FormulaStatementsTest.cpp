@@ -185,7 +185,11 @@ TEST(FormulaStatements, RefusesWhatDoesNotCompileWithLineAndColumn) {
       {"Provento := Apuracao.Calcula(1)", "Rotina não permitida \"Apuracao.Calcula\" na linha 1, coluna 13"},
       {"Provento := Qtd(1)", "Rotina não permitida \"Qtd\" na linha 1, coluna 13"},
       {"while Qtd > 0 do Qtd := Qtd - 1", "Palavra reservada não permitida \"while\" na linha 1, coluna 1"},
-      {"Provento := Qtd div 2", "Esperado \";\" na linha 1, coluna 17"},
+      {"Provento := Qtd div 2", "Palavra reservada não permitida \"div\" na linha 1, coluna 17"},
+      {"if Qtd > 0 do Provento := 1", "Palavra reservada não permitida \"do\" na linha 1, coluna 12"},
+      {"for Contador := 1 to 10 do Provento := Provento + 1",
+       "Palavra reservada não permitida \"for\" na linha 1, coluna 1"},
+      {"repeat Provento := 1 until false", "Palavra reservada não permitida \"repeat\" na linha 1, coluna 1"},
       {"if Qtd > 0 Provento := 1", "Esperado \"then\" na linha 1, coluna 12"},
       {"Provento = 1", "Esperado \":=\" na linha 1, coluna 10"},
       {"Provento := 1 Desconto := 2", "Esperado \";\" na linha 1, coluna 15"},
@@ -319,6 +323,11 @@ TEST(FormulaStatements, LongAndHostileTextsEndWithoutACrash) {
                        .repeated(20000)),
             QString());
   EXPECT_EQ(std::get<Money>(b.get(QStringLiteral("Teto"))), Money::fromInt(20000));
+  // Many distinct names cost no more than many statements.
+  QString distinct;
+  for (int i = 0; i < 50000; ++i)
+    distinct += QStringLiteral("n%1 := m%1 + 1;").arg(i);
+  EXPECT_NO_THROW(FormulaProgram::checkSyntax(distinct));
   const QStringList hostile = {
       QString(64 * 1024, QLatin1Char('(')),
       QStringLiteral("Provento := ") + QString(64 * 1024, QLatin1Char('(')),
@@ -339,6 +348,47 @@ TEST(FormulaStatements, LongAndHostileTextsEndWithoutACrash) {
       EXPECT_LE(e.position(), text.size() + 1);
     }
   }
+}
+
+// Deterministic pseudo-random texts over the layer's words and symbols end in
+// a result or a FormulaError that points inside the text.
+TEST(FormulaStatements, ArbitraryTextsEndInAResultOrAnError) {
+  const QStringList pieces = {
+      QStringLiteral("begin "),      QStringLiteral("end"),        QStringLiteral(" if "),
+      QStringLiteral(" then "),      QStringLiteral(" else "),     QStringLiteral(" and "),
+      QStringLiteral(" or "),        QStringLiteral(" not "),      QStringLiteral("Qtd"),
+      QStringLiteral("Provento"),    QStringLiteral("Lancamento"), QStringLiteral("Apuracao."),
+      QStringLiteral("ForceDelete"), QStringLiteral("Contador"),   QStringLiteral(":="),
+      QStringLiteral(";"),           QStringLiteral("("),          QStringLiteral(")"),
+      QStringLiteral(","),           QStringLiteral("+"),          QStringLiteral("-"),
+      QStringLiteral("*"),           QStringLiteral("/"),          QStringLiteral("^"),
+      QStringLiteral("="),           QStringLiteral("<"),          QStringLiteral(">="),
+      QStringLiteral("0"),           QStringLiteral("2.5"),        QStringLiteral("'a'"),
+      QStringLiteral("'"),           QStringLiteral("{"),          QStringLiteral("}"),
+      QStringLiteral("(*"),          QStringLiteral("*)"),         QStringLiteral("//"),
+      QStringLiteral("\n"),          QStringLiteral("Round("),     QStringLiteral("Min("),
+      QStringLiteral("Abs("),        QStringLiteral("Exec("),      QStringLiteral("true"),
+      QStringLiteral("."),           QStringLiteral(" ")};
+  uint32_t seed = 4242;
+  int ran = 0;
+  for (int n = 0; n < 20000; ++n) {
+    QString text;
+    const int length = 1 + static_cast<int>(seed % 24);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      text += pieces.at(static_cast<int>((seed >> 16) % static_cast<uint32_t>(pieces.size())));
+    }
+    MapFormulaBindings b = payrollRecord();
+    try {
+      runOn(b, text);
+      ++ran;
+    } catch (const FormulaError& e) {
+      EXPECT_GT(e.position(), 0) << qPrintable(text);
+      EXPECT_LE(e.position(), text.size() + 1) << qPrintable(text);
+      EXPECT_TRUE(e.message().contains(QStringLiteral(" na linha "))) << qPrintable(text);
+    }
+  }
+  EXPECT_GT(ran, 0);
 }
 
 TEST(FormulaStatements, SyntaxAloneLeavesNamesToTheCaller) {
