@@ -1,0 +1,10 @@
+-- The apuration status of a branch's month ("0" none, "1" partly, "2"
+-- calculated) and whether the month is blocked ("S").
+CREATE TABLE SITUACAO_APURACAO (
+  ID_EMPRESA   INTEGER NOT NULL,
+  ID_FILIAL    INTEGER NOT NULL,
+  ST_EXERCICIO VARCHAR(8) NOT NULL,
+  ST_APURADO   CHAR(1),
+  ST_BLOQUEADO CHAR(1) DEFAULT 'N',
+  CONSTRAINT PK_SITUACAO_APURACAO PRIMARY KEY (ID_EMPRESA, ID_FILIAL, ST_EXERCICIO)
+);
