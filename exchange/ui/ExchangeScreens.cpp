@@ -1,6 +1,7 @@
 #include "exchange/ui/ExchangeScreens.h"
 
 #include "exchange/ui/SysDlgImportExport.h"
+#include "exchange/ui/SysDlgManadRovevozo.h"
 #include "framework/ui/shell/FormFactory.h"
 
 namespace ld::exchange {
@@ -8,6 +9,8 @@ namespace ld::exchange {
 void registerExchangeScreens() {
   fw::RegisterScreenClass(QStringLiteral("TsysDlgImportExport"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgImportExport; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgManadRovevozo"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgManadRovevozo; });
 }
 
 } // namespace ld::exchange
