@@ -31,6 +31,14 @@ namespace {
 
 const char* const kManadDefaultName = "ManadRovevozo.txt";
 
+bool isMultiClient(const fw::TsysControl& session) {
+  try {
+    return !fw::MultiClientFileFolder(session).isEmpty();
+  } catch (const std::invalid_argument&) {
+    return true; // no name is accepted then; the generation says why
+  }
+}
+
 } // namespace
 
 TsysDlgManadRovevozo::TsysDlgManadRovevozo(QWidget* parent)
@@ -96,6 +104,8 @@ void TsysDlgManadRovevozo::FormCreate() {
   cboFinalidadeArquivo->setCurrentIndex(0);
   Iniciocontrato->setDate(readManadContractStart(QDate::currentDate(), m_registryFile));
   RptMand->setText(defaultFileName(m_session));
+  // The client's folder is fixed: only the name is typed.
+  if (isMultiClient(m_session)) gbFile->setTitle(QStringLiteral("Informe Somente o Nome do Arquivo"));
 
   // Taken once: every generation of this dialog uses them.
   m_gradeCount = fw::hasCompanyHeader() ? fw::companyHeader().LastGrau : 5;
@@ -104,13 +114,7 @@ void TsysDlgManadRovevozo::FormCreate() {
 }
 
 QString TsysDlgManadRovevozo::defaultFileName(const fw::TsysControl& session) {
-  bool multiClient = false;
-  try {
-    multiClient = !fw::MultiClientFileFolder(session).isEmpty();
-  } catch (const std::invalid_argument&) {
-    multiClient = true; // no name is accepted then; the generation says why
-  }
-  if (multiClient) return QLatin1String(kManadDefaultName);
+  if (isMultiClient(session)) return QLatin1String(kManadDefaultName);
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   return QDir::toNativeSeparators(QDir(documents).filePath(QLatin1String(kManadDefaultName)));
 }
