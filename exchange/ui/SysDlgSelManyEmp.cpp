@@ -41,8 +41,6 @@ TsysDlgSelManyEmp::TsysDlgSelManyEmp(fw::TsysDataModules& modules, const fw::Tsy
   connect(EmpList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { EmpListChecked(item); });
 }
 
-TsysDlgSelManyEmp::~TsysDlgSelManyEmp() = default;
-
 QString TsysDlgSelManyEmp::companyCaption(const QString& name, int company) {
   return name + QStringLiteral("[%1]").arg(company, 5, 10, QLatin1Char('0'));
 }

@@ -33,7 +33,6 @@ class TsysDlgSelManyEmp : public fw::TsysFormDialogo {
 
 public:
   TsysDlgSelManyEmp(fw::TsysDataModules& modules, const fw::TsysControl& session, QWidget* parent = nullptr);
-  ~TsysDlgSelManyEmp() override;
 
   QTreeWidget* EmpList = nullptr;
   QPushButton* btnOk = nullptr;

@@ -4,11 +4,13 @@
 
 #include "tests/exchange/ManadFixture.h"
 
+#include "exchange/ui/ExchangeScreens.h"
 #include "exchange/ui/SysDlgManadRovevozo.h"
 #include "exchange/ui/SysDlgSelManyEmp.h"
 #include "framework/record/MultiClientFiles.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
+#include "framework/ui/shell/FormFactory.h"
 #include "tests/journal/JournalUser.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/RecordingPresenter.h"
@@ -21,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -170,6 +173,25 @@ TEST_F(ManadDialogTest, MultiClientNamesStayInTheClientsFolder) {
 TEST_F(ManadDialogTest, KeepsTheContractStart) {
   makeDialog()->Iniciocontrato->setDate(QDate(2019, 7, 15));
   EXPECT_EQ(makeDialog()->Iniciocontrato->date(), QDate(2019, 7, 15));
+}
+
+TEST_F(ManadDialogTest, TheCommandOpensTheDialog) {
+  qputenv("LD_REGISTRY_FILE", registry.toUtf8());
+  fw::ScopedSysControl installControl(session);
+  fw::ScopedSysDataModules installModules(modules);
+  exchange::registerExchangeScreens();
+  fw::TCreateFormFactory factory;
+  factory.FormClass = QStringLiteral("TsysDlgManadRovevozo");
+  QPointer<QWidget> screen(factory.NewForm(true));
+  auto* dialog = qobject_cast<TsysDlgManadRovevozo*>(screen.data());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->def_btnCancelar->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(screen.isNull());
+  EXPECT_TRUE(QFile::exists(registry)); // the contract start was stored
+  fw::UnregisterScreenClass(QStringLiteral("TsysDlgManadRovevozo"));
+  qunsetenv("LD_REGISTRY_FILE");
 }
 
 TEST_F(ManadDialogTest, PickerStartsOnTheSessionsBranch) {
