@@ -30,7 +30,7 @@ const char* const kManadBalanceSql =
     ":PVALOR_MOEDA, :PEXERCICIO, :PDATA_INI, :PDATA_FIM, :PTIPO1, :PTIPO2, :PTIPO3, :PEX_SALDOS_ZERO, "
     ":PEX_CONTA_SEM_MOV, :PTIPOSELECAO, :PTIPOBALANCO, :PSINAL_MOEDA, :PGRAU)";
 
-void bindBalances(db::Statement& s, const ManadOptions& o, const QString& withoutMovement) {
+void bindManadBalances(db::Statement& s, const ManadOptions& o, const QString& withoutMovement) {
   s.setParam(QStringLiteral("PID_EMPRESA"), o.company);
   for (const char* bound : {"PID_FILIAL_INI", "PID_FILIAL_FIM", "PID_CUSTO_INI", "PID_CUSTO_FIM"})
     s.setParam(QLatin1String(bound), 0);
@@ -61,6 +61,21 @@ const QStringList& ManadFile::registerOrder() {
                                  QStringLiteral("I990"), QStringLiteral("9001"), QStringLiteral("9900"),
                                  QStringLiteral("9990"), QStringLiteral("9999")};
   return order;
+}
+
+QString ManadFile::balanceSql() {
+  return QString::fromLatin1(kManadBalanceSql);
+}
+
+void ManadFile::bindBalances(db::Statement& s, const ManadOptions& o, const QString& withoutMovement,
+                             const QDate& first, const QDate& last) {
+  bindManadBalances(s, o, withoutMovement);
+  s.setParam(QStringLiteral("PDATA_INI"), first);
+  s.setParam(QStringLiteral("PDATA_FIM"), last);
+}
+
+QString ManadFile::resultBalanceSql() {
+  return balanceSql() + QStringLiteral(" where PL_COD_NATUREZA = :NATUREZA order by PL_COD_ORDEM");
 }
 
 QString ManadFile::entrySql() {
@@ -298,10 +313,8 @@ void ManadFile::writeBlockI(db::Transaction& tx, const ManadOptions& o, QIODevic
   {
     TRegistroI150 r;
     db::Statement s(m_connection, tx, QString::fromLatin1(kManadBalanceSql));
-    bindBalances(s, o, QStringLiteral("S"));
     for (const ManadMonth& m : months(o.start, o.end)) {
-      s.setParam(QStringLiteral("PDATA_INI"), m.first);
-      s.setParam(QStringLiteral("PDATA_FIM"), m.last);
+      bindBalances(s, o, QStringLiteral("S"), m.first, m.last);
       s.open(tx);
       const QString month = m.first.toString(QStringLiteral("MMyyyy"));
       while (s.fetch()) {
@@ -350,12 +363,8 @@ void ManadFile::writeBlockI(db::Transaction& tx, const ManadOptions& o, QIODevic
   // The result accounts' balances at the end date.
   {
     TRegistroI250 r;
-    db::Statement s(m_connection, tx,
-                    QString::fromLatin1(kManadBalanceSql) +
-                        QStringLiteral(" where PL_COD_NATUREZA = :NATUREZA order by PL_COD_ORDEM"));
-    bindBalances(s, o, QStringLiteral("N"));
-    s.setParam(QStringLiteral("PDATA_INI"), o.start);
-    s.setParam(QStringLiteral("PDATA_FIM"), o.end);
+    db::Statement s(m_connection, tx, resultBalanceSql());
+    bindBalances(s, o, QStringLiteral("N"), o.start, o.end);
     s.setParam(QStringLiteral("NATUREZA"), QStringLiteral("04"));
     s.open(tx);
     while (s.fetch()) {

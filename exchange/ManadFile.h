@@ -72,6 +72,15 @@ public:
   static QString entrySql();
   static void bindEntries(db::Statement& statement, int company, const QDate& start, const QDate& end);
 
+  // The query of the analytic accounts' balances (I150 by month, I250 over
+  // the range with a nature filter appended) and its parameters for a
+  // period; `withoutMovement` is PEX_CONTA_SEM_MOV.
+  static QString balanceSql();
+  static void bindBalances(db::Statement& statement, const ManadOptions& options,
+                           const QString& withoutMovement, const QDate& first, const QDate& last);
+  // The same restricted to the result accounts (nature :NATUREZA, "04").
+  static QString resultBalanceSql();
+
   // Lines written per register by the last run.
   int count(const QString& registerCode) const;
 

@@ -2,17 +2,24 @@
 
 #include "framework/base/StrUtils.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ld::exchange {
 
 namespace {
 
-// "|" would split the field, CR and LF the line.
+bool breaksTheLine(QChar c) {
+  return c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// "|" would split the field, CR and LF the line. A text without them is
+// shared, not copied.
 QString manadFieldText(const QString& value) {
+  if (std::none_of(value.cbegin(), value.cend(), breaksTheLine)) return value;
   QString text = value;
   for (QChar& c : text)
-    if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+    if (breaksTheLine(c)) c = QLatin1Char(' ');
   return text;
 }
 
@@ -76,7 +83,12 @@ void TManad::setDigitsFirst(int position, const QString& value, int length) {
 }
 
 void TManad::setDate(int position, const QDate& value) {
-  setWhole(position, value.isValid() ? value.toString(QStringLiteral("ddMMyyyy")) : QString());
+  // Lines come in date order: the last date's text serves again.
+  if (value != m_lastDate) {
+    m_lastDate = value;
+    m_lastDateText = value.isValid() ? value.toString(QStringLiteral("ddMMyyyy")) : QString();
+  }
+  slot(position) = m_lastDateText;
 }
 
 TManadRovevozo::TManadRovevozo(const QString& code, int fieldCount, ManadLineForm form)

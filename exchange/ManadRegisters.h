@@ -76,6 +76,8 @@ private:
   QString m_code;
   ManadLineForm m_form;
   std::vector<QString> m_fields;
+  QDate m_lastDate;
+  QString m_lastDateText;
 };
 
 // The block bases: they create the line builder of their registers.
