@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -156,7 +157,12 @@ void timeManad(db::Connection& c) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  auto c = openBooksDatabase();
-  timeManad(*c);
+  try {
+    auto c = openBooksDatabase();
+    timeManad(*c);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "statutory_bench: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }
