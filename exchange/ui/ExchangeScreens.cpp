@@ -1,6 +1,7 @@
 #include "exchange/ui/ExchangeScreens.h"
 
 #include "exchange/ui/SysDlgImportExport.h"
+#include "exchange/ui/SysDlgManadRovevozo.h"
 #include "exchange/ui/SysDlgSinco.h"
 #include "framework/ui/shell/FormFactory.h"
 
@@ -11,6 +12,8 @@ void registerExchangeScreens() {
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgImportExport; });
   fw::RegisterScreenClass(QStringLiteral("TsysDlgSinco"),
                           [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgSinco; });
+  fw::RegisterScreenClass(QStringLiteral("TsysDlgManadRovevozo"),
+                          [](fw::TMenuSecurity*) -> QWidget* { return new TsysDlgManadRovevozo; });
 }
 
 } // namespace ld::exchange
