@@ -21,6 +21,7 @@
 
 #include "bench/BooksBenchData.h"
 #include "exchange/ManadFile.h"
+#include "exchange/SincoFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -153,12 +155,33 @@ void timeManad(db::Connection& c) {
                   [&](const QString& path) { ManadFile(c).generate(o, path); });
 }
 
+// The SINCO entries file of the whole year against its query: the entry
+// items of every kind, in the file's order.
+void timeSincoEntries(db::Connection& c) {
+  exchange::SincoRequest r =
+      exchange::SincoRequest::forCompany(c, kCompany, QDate(2024, 1, 1), QDate(2024, 12, 31), QString());
+  r.costCentres = r.chart = r.balances = false;
+  using exchange::SincoGenerator;
+  const std::vector<ScanQuery> queries{
+      {SincoGenerator::entrySql(), [r](db::Statement& s) { SincoGenerator::bindEntries(s, r); }}};
+  timeAgainstScan("SINCO entries file, 2024", c, queries, [&](const QString& path) {
+    exchange::SincoRequest toFolder = r;
+    toFolder.folder = QFileInfo(path).absolutePath();
+    const QStringList written = exchange::writeSincoFiles(c, toFolder);
+    // Under the name the timing reads, for its size.
+    QFile::remove(path);
+    if (written.isEmpty() || !QFile::rename(written.first(), path))
+      throw std::runtime_error("the SINCO entries file was not written");
+  });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   try {
     auto c = openBooksDatabase();
+    timeSincoEntries(*c);
     timeManad(*c);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "statutory_bench: %s\n", e.what());

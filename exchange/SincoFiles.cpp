@@ -397,24 +397,31 @@ QString SincoGenerator::GerarPlanoContas() {
   return out.commit();
 }
 
+QString SincoGenerator::entrySql() {
+  return QStringLiteral("select it_data, it_valor, id_Item, id_custo_debito, id_custo_credito, "
+                        "id_plano_credito, id_plano_debito, it_historico, it_historico_complemento, "
+                        "id_item_grupo from item_lancamento where id_empresa=:pid_empresa "
+                        "and it_data between :dataini and :dataFin "
+                        "and it_tipo in (:tipo1, :tipo2, :tipo3, :tipo4) "
+                        "order by it_data, id_item_grupo, id_lancamento, id_item");
+}
+
+void SincoGenerator::bindEntries(db::Statement& q, const SincoRequest& request) {
+  q.setParam(QStringLiteral("pid_empresa"), request.company);
+  q.setParam(QStringLiteral("dataini"), request.start);
+  q.setParam(QStringLiteral("dataFin"), request.end);
+  q.setParam(QStringLiteral("tipo1"), QStringLiteral("N"));
+  q.setParam(QStringLiteral("tipo2"), QStringLiteral("I"));
+  q.setParam(QStringLiteral("tipo3"), request.withDepreciation ? QStringLiteral("D") : QStringLiteral("N"));
+  q.setParam(QStringLiteral("tipo4"), request.withClosing ? QStringLiteral("E") : QStringLiteral("N"));
+}
+
 QString SincoGenerator::GerarLancamentos() {
   SincoOutput out(fileName(SincoFile::Entries));
   // Typed and imported entries always; correction and depreciation, and
   // closing entries, when asked for (a kind left out repeats "N").
-  db::Statement q(m_connection, m_transaction,
-                  QStringLiteral("select it_data, it_valor, id_Item, id_custo_debito, id_custo_credito, "
-                                 "id_plano_credito, id_plano_debito, it_historico, it_historico_complemento, "
-                                 "id_item_grupo from item_lancamento where id_empresa=:pid_empresa "
-                                 "and it_data between :dataini and :dataFin "
-                                 "and it_tipo in (:tipo1, :tipo2, :tipo3, :tipo4) "
-                                 "order by it_data, id_item_grupo, id_lancamento, id_item"));
-  q.setParam(QStringLiteral("pid_empresa"), m_request.company);
-  q.setParam(QStringLiteral("dataini"), m_request.start);
-  q.setParam(QStringLiteral("dataFin"), m_request.end);
-  q.setParam(QStringLiteral("tipo1"), QStringLiteral("N"));
-  q.setParam(QStringLiteral("tipo2"), QStringLiteral("I"));
-  q.setParam(QStringLiteral("tipo3"), m_request.withDepreciation ? QStringLiteral("D") : QStringLiteral("N"));
-  q.setParam(QStringLiteral("tipo4"), m_request.withClosing ? QStringLiteral("E") : QStringLiteral("N"));
+  db::Statement q(m_connection, m_transaction, entrySql());
+  bindEntries(q, m_request);
 
   std::vector<SincoGroupRow> tabLancamentoGrupo;
   const auto writeAll = [&out](const std::vector<SincoEntryRecord>& records) {

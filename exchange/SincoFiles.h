@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Money.h"
+#include "platform/db/Statement.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -183,6 +184,11 @@ public:
   // The checked files, in the order cost centres, chart, entries, balances;
   // the names of the files written.
   QStringList run();
+
+  // The entries file's query and its parameters (the benchmark scans the
+  // same rows).
+  static QString entrySql();
+  static void bindEntries(db::Statement& statement, const SincoRequest& request);
 
 private:
   QString fileName(SincoFile file) const;
