@@ -43,9 +43,15 @@ void fillYesNo(TVnCombobox& box) {
 } // namespace
 
 QString spedChecksWarningText(const QStringList& checks) {
-  return QStringLiteral("O arquivo SPED ECF foi gerado, mas a verificação encontrou as seguintes "
-                        "ocorrências:\n\n") +
-         checks.join(QLatin1Char('\n'));
+  // A box taller than the screen would hide its button: a long list is cut
+  // and says how many more there are.
+  constexpr qsizetype kListed = 10;
+  QString text = QStringLiteral("O arquivo SPED ECF foi gerado, mas a verificação encontrou as seguintes "
+                                "ocorrências:\n\n") +
+                 checks.mid(0, kListed).join(QLatin1Char('\n'));
+  if (checks.size() > kListed)
+    text += QStringLiteral("\n... e mais %1 ocorrência(s).").arg(checks.size() - kListed);
+  return text;
 }
 
 TFrmMenuSPED::TFrmMenuSPED(fw::TsysDataModules& modules, QWidget* parent)
@@ -97,6 +103,13 @@ TFrmMenuSPED::TFrmMenuSPED(fw::TsysDataModules& modules, QWidget* parent)
     edt_dir_arq->hideColumn(column);
   connect(edt_dir_arq->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { folderListChanged(); });
+  // The folders load in the background: the output folder is brought into
+  // view once the folders above it are read.
+  connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    const QString folder = QDir::fromNativeSeparators(m_folder);
+    const QString above = loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/');
+    if (folder == loaded || folder.startsWith(above)) revealOutputFolder();
+  });
 
   // "Razão Social" shows upper case, "e-mail" is typed in lower case.
   connect(edt_email_0030, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -185,11 +198,14 @@ void TFrmMenuSPED::fillChoices() {
 
 void TFrmMenuSPED::setOutputFolder(const QString& folder) {
   edt_dir_arqChange(folder);
-  const QModelIndex index = m_folders->index(folder);
-  if (index.isValid()) {
-    edt_dir_arq->setCurrentIndex(index);
-    edt_dir_arq->scrollTo(index);
-  }
+  revealOutputFolder();
+}
+
+void TFrmMenuSPED::revealOutputFolder() {
+  const QModelIndex index = m_folders->index(QDir::fromNativeSeparators(m_folder));
+  if (!index.isValid()) return;
+  if (edt_dir_arq->currentIndex() != index) edt_dir_arq->setCurrentIndex(index);
+  edt_dir_arq->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void TFrmMenuSPED::edt_dir_arqChange(const QString& folder) {

@@ -106,6 +106,8 @@ public:
 private:
   void fillChoices();
   void folderListChanged();
+  // Selects the output folder in the folder list and scrolls it into view.
+  void revealOutputFolder();
 
   std::unique_ptr<Ui::FrmMenuSPED> m_ui;
   fw::TsysDataModules& m_modules;

@@ -297,6 +297,10 @@ TEST_F(SpedGeneratorWindow, AFutureEndIsWrittenAndListed) {
                                    QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_TRUE(warnings.first().split(QLatin1Char('\n')).contains(check)) << warnings.first().toStdString();
     EXPECT_TRUE(warnings.first().startsWith(sped::spedChecksWarningText({})));
+    // A long list is cut so that the box stays on the screen.
+    const QString cut = sped::spedChecksWarningText(QStringList(25, QStringLiteral("x")));
+    EXPECT_EQ(cut.count(QStringLiteral("\nx")), 10);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("\n... e mais 15 ocorrência(s)."))) << cut.toStdString();
     EXPECT_EQ(ld::test::checkSpedFile(outputFile()), QStringList());
     EXPECT_EQ(w.PageControl->currentIndex(), 1);
   }));
