@@ -181,9 +181,8 @@ void EcfCollector::readCompany() {
       m_tx.connection(), m_tx,
       QStringLiteral(
           "select E.EM_NOMERAZAO, E.EM_EXERCICIO, F.ID_FILIAL, F.FL_CGC, F.FL_IND_SIT_INI_PER, "
-          "F.FL_ENDERECO, "
-          "F.FL_COMPLEMENTO, F.FL_BAIRRO, F.FL_CEP, F.FL_TEL1, M.ID_UF, M.MU_CODIGO, P.ID_EMPRESA as "
-          "PR_EMPRESA, P.PR_GRAU, P.PR_IND_SIT_ESPECIAL, P.ID_CONTADOR "
+          "F.FL_ENDERECO, F.FL_COMPLEMENTO, F.FL_BAIRRO, F.FL_CEP, F.FL_TEL1, M.ID_UF, M.MU_CODIGO, "
+          "P.PR_GRAU, P.PR_IND_SIT_ESPECIAL, P.ID_CONTADOR "
           "from EMPRESA E "
           "left join FILIAL F on F.ID_EMPRESA = E.ID_EMPRESA and F.FL_MATRIZ = 'S' "
           "left join MUNICIPIO M on M.ID_MUNICIPIO = F.ID_MUNICIPIO "
@@ -248,9 +247,7 @@ void EcfCollector::fill(ecf::TACBrSPEDECF& writer) {
   fill0030(bloco0);
   fill0930(bloco0);
 
-  writer.Bloco_J().LimpaRegistros();
   fillJ(writer.Bloco_J());
-  writer.Bloco_K().LimpaRegistros();
   fillK(writer.Bloco_K());
 }
 
@@ -457,6 +454,8 @@ std::vector<TRegK030> EcfCollector::getRegK030() const {
   const QDate start = m_answers.start;
   const QDate end = m_answers.end;
   std::vector<TRegK030> periods;
+  // Without a range the writer refuses the file itself.
+  if (!start.isValid() || !end.isValid()) return periods;
   // Keeps a period that meets the window's range, cut to it.
   const auto add = [&](QDate from, QDate to, const QString& code) {
     if (to < start || from > end) return;
