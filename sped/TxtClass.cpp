@@ -311,8 +311,6 @@ void TACBrTXTClass::LoadFromFile() {
 void TACBrTXTClass::Reset() {
   m_conteudo.clear();
   m_pendingCleanUps.clear();
-  if (!m_nomeArquivo.isEmpty() && QFile::exists(m_nomeArquivo) && !QFile::remove(m_nomeArquivo))
-    throw EACBrTXTClassErro(QStringLiteral("Não foi possível apagar o arquivo \"%1\".").arg(m_nomeArquivo));
 }
 
 void TACBrTXTClass::Check(bool condition, const QString& message) {

@@ -130,7 +130,8 @@ public:
   void SaveToFile() { WriteBuffer(); }
   // Replaces Conteudo by the file's lines (Windows-1252).
   void LoadFromFile();
-  // Clears Conteudo and deletes NomeArquivo when it exists.
+  // Clears Conteudo for a new generation. An existing file of that name is
+  // left alone: it goes only when a finished file is moved over it.
   void Reset();
 
   // --- checks -------------------------------------------------------------

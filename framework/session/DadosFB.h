@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 // The parameter record that Ledgerdesk hands by value to the libraries it
 // loads by file name (Ledgerex's Sped_Show and ofx's OFX_Show). Its byte
@@ -97,11 +98,45 @@ inline QString padToWidth(const QString& text, int width) {
   return (text + QString(width, QLatin1Char(' '))).left(width);
 }
 
+// A server name or database path longer than the record holds. Cutting it
+// would point the library at another server or file, so the call is refused.
+class EDadosFBTooLong : public std::runtime_error {
+public:
+  explicit EDadosFBTooLong(const QString& message)
+      : std::runtime_error(message.toStdString()), m_message(message) {}
+  const QString& message() const { return m_message; }
+
+private:
+  QString m_message;
+};
+
+inline constexpr qsizetype kDadosServerMax = 60;
+inline constexpr qsizetype kDadosDatabaseMax = 255;
+
+// Throws EDadosFBTooLong when the server name or the database path does not
+// fit into the record.
+inline void checkDadosFBHost(const QString& hostName, const QString& hostPath) {
+  if (hostName.size() > kDadosServerMax)
+    throw EDadosFBTooLong(
+        QStringLiteral("O nome do servidor do banco de dados tem mais de %1 caracteres e não pode ser "
+                       "passado à biblioteca:\n%2")
+            .arg(kDadosServerMax)
+            .arg(hostName));
+  if (hostPath.size() > kDadosDatabaseMax)
+    throw EDadosFBTooLong(
+        QStringLiteral("O caminho do banco de dados tem mais de %1 caracteres e não pode ser passado à "
+                       "biblioteca:\n%2")
+            .arg(kDadosDatabaseMax)
+            .arg(hostPath));
+}
+
 // The record of a library call: cleared, then the server and database path
 // padded with blanks to their full capacity, the branch CNPJ cut to 14
-// characters and the first day of the working period.
+// characters and the first day of the working period. A server name or path
+// longer than its field is refused (EDadosFBTooLong), never cut.
 inline TDadosFB makeDadosFB(const QString& hostName, const QString& hostPath, const QString& branchCnpj,
                             const QDate& periodStart) {
+  checkDadosFBHost(hostName, hostPath);
   TDadosFB record = emptyDadosFB();
   record.Server.assign(padToWidth(hostName, 60));
   record.Database.assign(padToWidth(hostPath, 255));
@@ -110,8 +145,8 @@ inline TDadosFB makeDadosFB(const QString& hostName, const QString& hostPath, co
   return record;
 }
 
-// The record of the statement import: as above, plus the user and a
-// statement file of 255 blanks (no file chosen yet).
+// The record of the statement import: as above (the same refusal), plus the
+// user and a statement file of 255 blanks (no file chosen yet).
 inline TDadosFB makeOfxDadosFB(const QString& hostName, const QString& hostPath, const QString& branchCnpj,
                                const QDate& periodStart, int userId) {
   TDadosFB record = makeDadosFB(hostName, hostPath, branchCnpj, periodStart);

@@ -50,10 +50,11 @@ db::Connection& TsysDataModules::VantorServer() const {
   return *m_main;
 }
 
-void TsysDataModules::setMainConnection(std::unique_ptr<db::Connection> connection) {
+void TsysDataModules::setMainConnection(std::unique_ptr<db::Connection> connection,
+                                        db::TransactionOptions options) {
   closeMainConnection();
   m_main = std::move(connection);
-  m_transaction = std::make_unique<db::Transaction>(*m_main);
+  m_transaction = std::make_unique<db::Transaction>(*m_main, options);
 }
 
 void TsysDataModules::closeMainConnection() {

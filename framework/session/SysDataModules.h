@@ -55,8 +55,9 @@ public:
   // The main connection. Throws when none is open.
   db::Connection& VantorServer() const;
   bool isConnected() const { return m_main != nullptr && m_main->isOpen(); }
-  // Takes over an open connection as the main one (drops any open transaction).
-  void setMainConnection(std::unique_ptr<db::Connection> connection);
+  // Takes over an open connection as the main one (drops any open
+  // transaction); its transaction is made with `options`.
+  void setMainConnection(std::unique_ptr<db::Connection> connection, db::TransactionOptions options = {});
   void closeMainConnection();
 
   // The main connection's transaction (started or not).

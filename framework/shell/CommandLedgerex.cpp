@@ -100,4 +100,17 @@ LibraryCallOutcome CallSpedShow(const QString& libraryPath, std::int32_t empresa
   return outcome;
 }
 
+LibraryCallOutcome RunSpedShow(const TsysControl& session, const QString& libraryPath, TpSPED mode) {
+  TDadosFB record = emptyDadosFB();
+  try {
+    record = makeSpedDadosFB(session);
+  } catch (const EDadosFBTooLong& e) {
+    LibraryCallOutcome refused;
+    refused.result = LibraryCallResult::Refused;
+    refused.message = e.message();
+    return refused;
+  }
+  return CallSpedShow(libraryPath, session.Empresa, session.Estabelecimento, record, mode);
+}
+
 } // namespace ld::fw

@@ -52,7 +52,7 @@ inline QString spedJarMissingText() {
 // <parent of the executable's folder>/Dll/Ledgerex.so.
 QString ledgerexLibraryPath(const TsysControl& session);
 
-enum class LibraryCallResult { Called, LibraryMissing, EntryMissing };
+enum class LibraryCallResult { Called, LibraryMissing, EntryMissing, Refused };
 
 struct LibraryCallOutcome {
   LibraryCallResult result = LibraryCallResult::Called;
@@ -60,7 +60,8 @@ struct LibraryCallOutcome {
 };
 
 // The record of the SPED ECF call: server and database path of the session,
-// the working branch's CNPJ and the first day of the working period.
+// the working branch's CNPJ and the first day of the working period. Throws
+// EDadosFBTooLong when the server name or the path does not fit.
 TDadosFB makeSpedDadosFB(const TsysControl& session);
 
 // Loads the library, resolves "Sped_Show", calls it with the company, the
@@ -70,5 +71,11 @@ TDadosFB makeSpedDadosFB(const TsysControl& session);
 //   entry missing:   "A função [Sped_Show] não foi encontrada na biblioteca !"
 LibraryCallOutcome CallSpedShow(const QString& libraryPath, std::int32_t empresa, std::int32_t filial,
                                 const TDadosFB& record, TpSPED mode);
+
+// The main window's SPED ECF command: the record of the session, then
+// CallSpedShow with the session's company and branch. A server name or path
+// too long for the record is refused before the library is even loaded
+// (Refused, with the text for the user).
+LibraryCallOutcome RunSpedShow(const TsysControl& session, const QString& libraryPath, TpSPED mode);
 
 } // namespace ld::fw

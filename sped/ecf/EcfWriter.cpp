@@ -123,8 +123,8 @@ void TACBrSPEDECF::IniciaGeracao() {
   if (m_arquivo.trimmed().isEmpty() || m_path.trimmed().isEmpty())
     throw SpedError(QStringLiteral("Caminho ou nome do arquivo não informado!"));
 
-  // An old file of the same name goes first; the new one is built beside it
-  // under a temporary name and only takes the name once it is complete.
+  // The new file is built beside the target under a temporary name and only
+  // takes the name once it is complete; until then an old file stays.
   m_file.reset();
   m_target = m_path + m_arquivo;
   m_acbrTxt.setNomeArquivo(m_target);

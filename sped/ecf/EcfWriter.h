@@ -35,8 +35,8 @@ namespace ld::sped::ecf {
 //
 // The file is written to a temporary file beside the target and moved over
 // the target once block 9 is written; a failed or cancelled generation
-// leaves nothing under the target name (an existing file of that name is
-// deleted when the generation starts).
+// leaves the target as it was (an earlier file of that name stays until the
+// new one replaces it).
 class TACBrSPEDECF {
 public:
   using ErrorHandler = TACBrTXTClass::ErrorHandler;

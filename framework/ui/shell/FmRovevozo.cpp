@@ -251,8 +251,7 @@ void TFmRovevozo::GerarSpedEcf() {
   LibraryCallOutcome outcome;
   {
     WaitCursor wait;
-    const TDadosFB record = makeSpedDadosFB(session);
-    outcome = CallSpedShow(m_spedLibraryPath, session.Empresa, session.Estabelecimento, record, tpECF);
+    outcome = RunSpedShow(session, m_spedLibraryPath, tpECF);
   }
   if (outcome.result != LibraryCallResult::Called) ShowErrorMessage(outcome.message);
 }

@@ -28,13 +28,13 @@ TEST(DadosFB, LayoutOf616Bytes) {
 }
 
 TEST(DadosFB, FilledAsTheLibrariesReadIt) {
-  const QString longHost = QString(70, QLatin1Char('h'));
-  const TDadosFB r = makeDadosFB(longHost, QStringLiteral("/dados/contábil.fdb"),
+  const QString fullHost = QString(60, QLatin1Char('h'));
+  const TDadosFB r = makeDadosFB(fullHost, QStringLiteral("/dados/contábil.fdb"),
                                  QStringLiteral("123456789012345678"), QDate(2024, 3, 1));
   const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
 
-  EXPECT_EQ(bytes[0], 60); // cut to its capacity
-  EXPECT_EQ(r.Server.toString(), QString(60, QLatin1Char('h')));
+  EXPECT_EQ(bytes[0], 60); // a name of the full capacity fits
+  EXPECT_EQ(r.Server.toString(), fullHost);
   EXPECT_EQ(bytes[61], 255); // padded with blanks to its capacity
   EXPECT_EQ(r.Database.toString().trimmed(), QStringLiteral("/dados/contábil.fdb"));
   EXPECT_EQ(static_cast<unsigned char>(r.Database.text[11]), 0xE1); // "á" in Windows-1252
@@ -69,6 +69,53 @@ TEST(DadosFB, LibraryCallReportsAMissingLibraryOrEntry) {
   const LibraryCallOutcome noEntry = CallSpedShow(framework, 1, 0, record, tpECF);
   EXPECT_EQ(noEntry.result, LibraryCallResult::EntryMissing) << noEntry.message.toStdString();
   EXPECT_EQ(noEntry.message, QStringLiteral("A função [Sped_Show] não foi encontrada na biblioteca !"));
+}
+
+// A server name or path longer than its field would reach the library cut
+// into another server or file: the call is refused with a message instead,
+// before the library is loaded.
+TEST(DadosFB, OverlongServerOrPathIsRefusedNotCut) {
+  const struct {
+    int hostLength;
+    int pathLength;
+    const char* named; // what the message must name; empty: accepted
+  } cases[] = {
+      {60, 255, ""},
+      {61, 10, "servidor"},
+      {10, 256, "caminho"},
+  };
+  for (const auto& c : cases) {
+    const QString host(c.hostLength, QLatin1Char('s'));
+    const QString path = QLatin1Char('/') + QString(c.pathLength - 1, QLatin1Char('p'));
+    QString refusal;
+    try {
+      const TDadosFB r = makeOfxDadosFB(host, path, QString(), QDate(2024, 1, 1), 1);
+      EXPECT_EQ(r.Database.toString(), path);
+    } catch (const EDadosFBTooLong& e) {
+      refusal = e.message();
+    }
+    if (*c.named == '\0') {
+      EXPECT_EQ(refusal, QString());
+      continue;
+    }
+    EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.named))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(c.hostLength > 60 ? host : path)) << refusal.toStdString();
+
+    // The menu command shows the refusal and never reaches the library: the
+    // path below does not exist, so a load would have said so instead. (The
+    // session keeps at most 254 characters of a path, so only the server
+    // name can be too long there.)
+    if (c.hostLength <= 60) continue;
+    TsysControl session;
+    session.HostName = host;
+    session.HostPath = path;
+    session.Ano = 2024;
+    session.Mes = 1;
+    const LibraryCallOutcome outcome =
+        RunSpedShow(session, QStringLiteral("/nonexistent/Dll/Ledgerex.so"), tpECF);
+    EXPECT_EQ(outcome.result, LibraryCallResult::Refused);
+    EXPECT_EQ(outcome.message, refusal);
+  }
 }
 
 TEST(DadosFB, SpedRecordComesFromTheSession) {

@@ -282,7 +282,7 @@ TEST(EcfWriter, InitialChecksOnlyReport) {
   EXPECT_EQ(ld::test::checkSpedFile(dir.filePath(QStringLiteral("SPED_ECF.txt"))), QStringList());
 }
 
-TEST(EcfWriter, FailureMidRunLeavesNoFileUnderTheTargetName) {
+TEST(EcfWriter, FailureMidRunKeepsTheEarlierFile) {
   QTemporaryDir dir;
   {
     QFile old(dir.filePath(QStringLiteral("SPED_ECF.txt")));
@@ -306,7 +306,13 @@ TEST(EcfWriter, FailureMidRunLeavesNoFileUnderTheTargetName) {
   });
   EXPECT_NE(spedMessage([&] { ecf.SaveFileTXT(); }), QStringLiteral("(no error)"));
   EXPECT_GE(opened, 5);
-  EXPECT_EQ(filesIn(dir), QStringList());
+  // The file of the earlier run is left as it was.
+  EXPECT_EQ(filesIn(dir), QStringList(QStringLiteral("SPED_ECF.txt")));
+  {
+    QFile old(dir.filePath(QStringLiteral("SPED_ECF.txt")));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old\r\n"));
+  }
   EXPECT_FALSE(ecf.Inicializado());
   EXPECT_TRUE(ecf.Bloco_J().opening().list("J050").isEmpty());
 }

@@ -80,9 +80,11 @@ TEST(TxtClassFile, EveryLineEndsInCrLfAndLinesAreAppended) {
   EXPECT_EQ(txt.Conteudo(),
             QStringList({QStringLiteral("|0000|"), QStringLiteral("|0001|0|"), QStringLiteral("|0990|3|")}));
 
+  // A new generation starts from no lines; the file written before stays
+  // until a finished one replaces it.
   txt.Reset();
   EXPECT_TRUE(txt.Conteudo().isEmpty());
-  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_EQ(readBytes(path), QByteArray("|0000|\r\n|0001|0|\r\n|0990|3|\r\n"));
 }
 
 // Lines reach the disk in slices of LinhasBuffer, so the buffer never holds
@@ -131,7 +133,7 @@ TEST(TxtClassFile, AFileThatCannotBeOpenedKeepsTheLines) {
 
 // A generation writes beside the target under a temporary name and moves
 // the file into place only when it is complete: a failure in the middle
-// leaves neither the target nor the temporary file.
+// leaves the old target as it was and no temporary file.
 TEST(TxtClassFile, AWriteFailureMidRunLeavesNoFile) {
   QTemporaryDir dir;
   const QString target = dir.filePath(QStringLiteral("SPED_ECF.txt"));
@@ -150,7 +152,7 @@ TEST(TxtClassFile, AWriteFailureMidRunLeavesNoFile) {
   });
   QString error;
   {
-    main.Reset(); // the old target goes at the start
+    main.Reset(); // the old target stays
     TxtTemporaryFile out(target);
     EXPECT_TRUE(QFile::exists(out.temporaryPath()));
     main.setNomeArquivo(out.temporaryPath());
@@ -172,7 +174,8 @@ TEST(TxtClassFile, AWriteFailureMidRunLeavesNoFile) {
   }
   EXPECT_EQ(opened, 2);
   EXPECT_TRUE(error.contains(QStringLiteral("disco cheio"))) << error.toStdString();
-  EXPECT_EQ(txtFilesIn(dir), QStringList());
+  EXPECT_EQ(txtFilesIn(dir), QStringList(QStringLiteral("SPED_ECF.txt")));
+  EXPECT_EQ(readBytes(target), QByteArray("old contents\r\n"));
 }
 
 TEST(TxtClassFile, ACompleteRunReplacesTheTarget) {
