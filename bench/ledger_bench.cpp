@@ -18,6 +18,7 @@
 // in-process instead.
 
 #include "bench/BooksBenchData.h"
+#include "bench/ProcessMemory.h"
 #include "books/LedgerReport.h"
 #include "framework/session/SysControl.h"
 #include "framework/session/SysDataModules.h"
@@ -43,20 +44,6 @@ constexpr int kSmallAccount = kFirstLeaf + 1;
 constexpr int kBigExtra = 100000;
 constexpr int kSmallExtra = 7300;
 constexpr int kFirstExtraItem = 5000000;
-
-long statusKb(const char* key) {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
-// Sets the peak resident size back to the current one.
-void resetPeak() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
 
 // The books database: the one of the current schema when it exists, else
 // the newest kept one (the ledger's procedures are in every one of them),

@@ -3,6 +3,8 @@
 // memory must stay flat because pages are produced and dropped one at a time
 // (the preview keeps its pages in a disk spool).
 
+#include "bench/ProcessMemory.h"
+
 #include "platform/report/PreviewDocument.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
@@ -19,6 +21,8 @@
 #include <cstdio>
 
 namespace {
+
+using ld::bench::statusKb;
 
 // Rows made on demand, so the data takes no memory whatever the count.
 class GeneratedRows : public ld::report::DataSource {
@@ -107,14 +111,6 @@ report rbBench
   end
 end
 )TPL";
-
-long statusKb(const char* key) {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
-  return 0;
-}
 
 void setMemoryCounters(benchmark::State& state) {
   state.counters["rss_MB"] = double(statusKb("VmRSS:")) / 1024;

@@ -20,6 +20,7 @@
 // temporary folder for the next runs.
 
 #include "bench/BooksBenchData.h"
+#include "bench/ProcessMemory.h"
 #include "exchange/ManadFile.h"
 #include "exchange/SincoFiles.h"
 
@@ -38,20 +39,6 @@ namespace {
 
 using namespace ld;
 using namespace ld::bench;
-
-long statusKb(const char* key) {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
-// Sets the peak resident size back to the current one.
-void resetPeak() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
 
 struct Run {
   double seconds = 0;

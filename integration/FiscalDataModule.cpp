@@ -3,6 +3,7 @@
 #include "framework/base/StrUtils.h"
 #include "framework/data/SqlBuilderProc.h"
 #include "framework/session/SysControl.h"
+#include "integration/ModuleTransaction.h"
 #include "platform/db/Statement.h"
 
 #include <stdexcept>
@@ -59,22 +60,7 @@ const QString kCompanyBelowOne =
 } // namespace
 
 void TsysDataModules_Fiscal::inTransaction(const std::function<void(db::Transaction&)>& work) {
-  const bool started = StartTransaction();
-  try {
-    work(m_transaction);
-    // A failing commit leaves the transaction open: it is rolled back below,
-    // so that the next operation does not run inside it and never commit.
-    if (started) CommitTransaction();
-  } catch (...) {
-    if (started) {
-      try {
-        RollbackTransaction();
-      } catch (...) {
-        // The first error is the one to report.
-      }
-    }
-    throw;
-  }
+  runInModuleTransaction(m_transaction, work);
 }
 
 TsysDataModules_Fiscal::TsysDataModules_Fiscal(db::Connection& fiscal, const fw::TsysControl& session,

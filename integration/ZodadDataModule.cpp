@@ -3,6 +3,7 @@
 #include "framework/base/StrUtils.h"
 #include "framework/data/SqlBuilderProc.h"
 #include "framework/session/SysControl.h"
+#include "integration/ModuleTransaction.h"
 #include "platform/db/Statement.h"
 
 #include <array>
@@ -73,22 +74,7 @@ void TsysDataModules_Zodad::RollbackTransaction() {
 }
 
 void TsysDataModules_Zodad::inTransaction(const std::function<void(db::Transaction&)>& work) {
-  const bool started = StartTransaction();
-  try {
-    work(m_transaction);
-    if (started) CommitTransaction();
-  } catch (...) {
-    // Only the starter ends the transaction; a caller's transaction stays
-    // open for the caller to decide.
-    if (started) {
-      try {
-        RollbackTransaction();
-      } catch (...) {
-        // The first error is the one to report.
-      }
-    }
-    throw;
-  }
+  runInModuleTransaction(m_transaction, work);
 }
 
 QString TsysDataModules_Zodad::readStatus(db::StoredProc& proc) {
