@@ -449,15 +449,38 @@ DemoData createDemoData(db::Connection& connection, const QString& supervisorPas
                          {QStringLiteral("PDT_UPDATE"), now}},
                         QStringLiteral("RID_USUARIO"))
           .toInt());
-  for (int right : kMenuRights)
-    callDemoProcedure(connection, *tx, QStringLiteral("SP_USER_ACESSO"),
-                      {{QStringLiteral("PID_USUARIO"), data.groupId},
-                       {QStringLiteral("PID_ACESSO"), right},
-                       {QStringLiteral("PAC_PARTIAL"), QStringLiteral("N")},
-                       {QStringLiteral("PAC_BROWSE"), QStringLiteral("S")},
-                       {QStringLiteral("PAC_INSERT"), QStringLiteral("S")},
-                       {QStringLiteral("PAC_EDIT"), QStringLiteral("S")},
-                       {QStringLiteral("PAC_DELETE"), QStringLiteral("S")}});
+  // The reserved master account decides which entries anybody sees; the
+  // entries kept for it (the statutory files, SPED) are shown only when it
+  // has their right. It is locked, and its password is drawn and dropped:
+  // nobody logs in with it.
+  const int masterId = static_cast<int>(
+      callDemoProcedure(connection, *tx, QStringLiteral("SP_INSERT_USUARIO"),
+                        {{QStringLiteral("PID_USUARIO"), 3},
+                         {QStringLiteral("PUS_LOGIN"), QString::fromLatin1(fw::kMasterLogin)},
+                         {QStringLiteral("PUS_NOME"), QString::fromLatin1(fw::kMasterLogin)},
+                         {QStringLiteral("PUS_SENHA"), fw::HashPassword(generateDemoPassword())},
+                         {QStringLiteral("PUS_DUPLIC"), QStringLiteral("N")},
+                         {QStringLiteral("PUS_LOCKUSER"), QStringLiteral("S")},
+                         {QStringLiteral("PUS_LOCKCOUNT"), 3},
+                         {QStringLiteral("PUS_FORCEPASS"), QStringLiteral("N")},
+                         {QStringLiteral("PUS_DAYS"), 0},
+                         {QStringLiteral("PUS_LASTPASS"), now},
+                         {QStringLiteral("PUS_LOCKED"), QStringLiteral("S")},
+                         {QStringLiteral("PUS_SUPER"), QStringLiteral("N")},
+                         {QStringLiteral("PUS_CHANGEPASS"), QStringLiteral("N")},
+                         {QStringLiteral("PDT_UPDATE"), now}},
+                        QStringLiteral("RID_USUARIO"))
+          .toInt());
+  for (int holder : {data.groupId, masterId})
+    for (int right : kMenuRights)
+      callDemoProcedure(connection, *tx, QStringLiteral("SP_USER_ACESSO"),
+                        {{QStringLiteral("PID_USUARIO"), holder},
+                         {QStringLiteral("PID_ACESSO"), right},
+                         {QStringLiteral("PAC_PARTIAL"), QStringLiteral("N")},
+                         {QStringLiteral("PAC_BROWSE"), QStringLiteral("S")},
+                         {QStringLiteral("PAC_INSERT"), QStringLiteral("S")},
+                         {QStringLiteral("PAC_EDIT"), QStringLiteral("S")},
+                         {QStringLiteral("PAC_DELETE"), QStringLiteral("S")}});
   {
     db::Statement props(connection, *tx,
                         QStringLiteral("insert into PROPRIEDADE_USUARIO (ID_USUARIO, DT_UPDATE) "

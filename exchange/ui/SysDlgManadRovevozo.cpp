@@ -115,8 +115,11 @@ void TsysDlgManadRovevozo::FormCreate() {
 
 QString TsysDlgManadRovevozo::defaultFileName(const fw::TsysControl& session) {
   if (isMultiClient(session)) return QLatin1String(kManadDefaultName);
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return QDir::toNativeSeparators(QDir(documents).filePath(QLatin1String(kManadDefaultName)));
+  // A machine without a documents folder (a fresh account, a server) gets
+  // the home folder rather than a path that cannot be written.
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!QDir(folder).exists()) folder = QDir::homePath();
+  return QDir::toNativeSeparators(QDir(folder).filePath(QLatin1String(kManadDefaultName)));
 }
 
 std::optional<QString> TsysDlgManadRovevozo::targetFileName() const {

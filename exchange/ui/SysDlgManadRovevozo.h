@@ -51,7 +51,8 @@ public:
   void btnFuncionarioClick();
 
   // The default file name: "ManadRovevozo.txt" in the user's documents
-  // folder, or alone in multi-client mode (the client's folder is fixed).
+  // folder (the home folder when there is none), or alone in multi-client mode (the client's folder is
+  // fixed).
   static QString defaultFileName(const fw::TsysControl& session);
   // The file RptMand names; in multi-client mode confined to the client's
   // folder. nullopt (after saying why) when it would leave it.

@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,9 @@ TEST_F(ManadDialogTest, StartsOnTheWorkingMonth) {
   EXPECT_EQ(d->cboFinalidadeArquivo->itemText(2), QStringLiteral("Dados Internos UF"));
   EXPECT_EQ(d->cboFinalidadeArquivo->itemData(1).toString(), QStringLiteral("62"));
   EXPECT_TRUE(d->RptMand->text().endsWith(QStringLiteral("ManadRovevozo.txt")));
+  // In a folder that exists, documents or home, so "&Gerar" can write it.
+  EXPECT_TRUE(QFileInfo(QDir::fromNativeSeparators(d->RptMand->text())).dir().exists())
+      << d->RptMand->text().toStdString();
   EXPECT_EQ(d->gbFile->title(), QStringLiteral("&Localização do Arquivo"));
   EXPECT_EQ(d->BT_Gerar->text(), QStringLiteral("&Gerar"));
   EXPECT_EQ(d->def_btnCancelar->text(), QStringLiteral("&Fechar"));

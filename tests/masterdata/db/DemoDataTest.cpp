@@ -78,12 +78,22 @@ TEST_F(DemoDataTest, TheSupervisorLogsInAndMayOpenBothCompanies) {
             (fw::TSecurityOptions{fw::taBrowse, fw::taInsert, fw::taEdit, fw::taDelete}));
   // Every secured entry of the main menu is granted, the newest ones too,
   // and the audit log's, which stands under a plain entry.
+  // The master account shows every one of them, those kept for it (the
+  // statutory files, SPED) included, and nobody logs in with it.
   fw::MenuItem menu;
   fw::BuildRovevozoMainMenu(menu, fw::MainMenuActions{});
+  QList<int> ids;
   fw::forEachSecuredItem(menu, [&](fw::TMenuSecurity& item) {
     EXPECT_TRUE(fw::GetUserAccess(modules, data.supervisorId, item.accessId()).contains(fw::taBrowse))
         << item.accessId() << " " << item.caption().toStdString();
+    ids << item.accessId();
   });
+  const auto shown = fw::ApplyMasterRights(modules, ids);
+  ASSERT_TRUE(shown.has_value());
+  for (int id : ids)
+    EXPECT_TRUE(shown->at(id)) << id;
+  for (int restricted : {4180, 4181, 4182})
+    EXPECT_TRUE(ids.contains(restricted)) << restricted;
   EXPECT_TRUE(fw::DatabaseAuditLogAccess(modules).mayOpen(data.supervisorId));
 }
 
