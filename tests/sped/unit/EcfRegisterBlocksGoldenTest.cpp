@@ -1,9 +1,9 @@
 // Blocks C, E, L, M, N and P in whole ECF files, byte for byte: each block
 // holds one record of every register type with every field set (accented
-// texts and a "|" among them), written at layout 4.00 with a period starting
-// on 31 December 2017 and at layout 5.00 with one starting on 1 January
-// 2018. The expected files are kept in tests/sped/golden/ecf-blocks/; run
-// with LD_UPDATE_GOLDEN=1 to rewrite them after a deliberate change.
+// texts and a "|" among them), written at layouts 4.00 and 5.00, each with a
+// period starting on 31 December 2017 and with one starting on 1 January
+// 2018 (forms follow the layout or the period start). The expected files are kept in
+// tests/sped/golden/ecf-blocks/; run with LD_UPDATE_GOLDEN=1 to rewrite them after a deliberate change.
 #include "sped/ecf/EcfEnums.h"
 #include "sped/ecf/EcfWriter.h"
 #include "tests/support/Golden.h"
@@ -348,6 +348,8 @@ TEST(EcfRegisterBlocksGolden, EveryRegisterOfBlocksCToPInAWholeFile) {
     QDate start;
   } runs[] = {
       {ECFVersao400, "4.00", QDate(2017, 12, 31)},
+      {ECFVersao400, "4.00", QDate(2018, 1, 1)},
+      {ECFVersao500, "5.00", QDate(2017, 12, 31)},
       {ECFVersao500, "5.00", QDate(2018, 1, 1)},
   };
   for (const auto& block : blocks) {
